@@ -1,0 +1,30 @@
+# Each subsystem folder src/<name> builds up to two static libraries:
+#   kelvra_<name>     the logic: every .cpp directly in the folder, Qt Core/Gui only
+#   kelvra_<name>_ui  the windows: every .cpp under ui/, with Qt Widgets
+# Globbing keeps the folder the single source of truth for what a target holds.
+function(kelvra_subsystem name)
+    cmake_parse_arguments(ARG "" "" "DEPS;UI_DEPS" ${ARGN})
+    file(GLOB logic_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB ui_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)
+    if(logic_sources)
+        add_library(kelvra_${name} STATIC ${logic_sources})
+        target_link_libraries(kelvra_${name} PUBLIC Qt6::Core Qt6::Gui ${ARG_DEPS})
+    else()
+        add_library(kelvra_${name} INTERFACE)
+        target_link_libraries(kelvra_${name} INTERFACE Qt6::Core Qt6::Gui ${ARG_DEPS})
+    endif()
+    if(logic_sources)
+        target_include_directories(kelvra_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    else()
+        target_include_directories(kelvra_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    endif()
+    if(ui_sources)
+        add_library(kelvra_${name}_ui STATIC ${ui_sources})
+        target_link_libraries(kelvra_${name}_ui PUBLIC kelvra_${name} kelvra_winlayer Qt6::Widgets Qt6::PrintSupport
+                                                       ${ARG_UI_DEPS})
+        target_include_directories(kelvra_${name}_ui PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    else()
+        add_library(kelvra_${name}_ui INTERFACE)
+        target_link_libraries(kelvra_${name}_ui INTERFACE kelvra_${name} kelvra_winlayer ${ARG_UI_DEPS})
+    endif()
+endfunction()

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Kelvra Videos in the collection
+# directory (first argument, else $KELVRA_COLLECTION, else ~/KelvraVideos),
+# which is created when absent. With no display, the program runs on a
+# virtual X display served over VNC on 127.0.0.1 only.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh"
+build="${KELVRA_BUILD_DIR:-$root/build}"
+
+collection="${1:-${KELVRA_COLLECTION:-$HOME/KelvraVideos}}"
+mkdir -p "$collection"
+# A new collection gets the help file; an existing one keeps its own.
+if ! ls "$collection" | grep -qi '^kelvra2\.hlp$'; then
+    cp "$root/data/Kelvra2.Hlp" "$collection/Kelvra2.Hlp"
+fi
+cd "$collection"
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    exec "$build/src/app/kelvra"
+fi
+
+# No display: Xvfb on a free display number, x11vnc bound to loopback only
+# (it has no password, so it must never listen on another address).
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+    display=$((display + 1))
+done
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+cleanup() {
+    kill "${vnc_pid:-}" "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+for _ in $(seq 50); do
+    [ -e "/tmp/.X11-unix/X$display" ] && break
+    sleep 0.1
+done
+port=$((5900 + display - 99))
+while ss -ltn 2>/dev/null | grep -q ":$port "; do port=$((port + 1)); done
+x11vnc -display ":$display" -localhost -rfbport "$port" -forever -shared -nopw -quiet >/dev/null 2>&1 &
+vnc_pid=$!
+echo "Kelvra Videos runs on a virtual display."
+echo "Connect a VNC viewer to 127.0.0.1:$port (for example: vncviewer 127.0.0.1::$port)."
+echo "From another machine, tunnel it first: ssh -L $port:127.0.0.1:$port this-host"
+DISPLAY=":$display" "$build/src/app/kelvra" &
+app_pid=$!
+wait "$app_pid"

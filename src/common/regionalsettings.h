@@ -1,0 +1,23 @@
+// Regional number and money settings, read once at start-up.
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+namespace kelvra {
+
+struct RegionalSettings {
+    QString sCurrency = QStringLiteral("$");
+    int iCountry = 1;
+    int iCurrDigits = 2;
+    QChar sDecimal = QLatin1Char('.');
+    QChar sThousand = QLatin1Char(',');
+};
+
+// Reads WIN.INI from the directory named by WINDIR when that variable is set;
+// otherwise takes the five settings from the system locale.
+RegionalSettings LoadRegionalSettings();
+// Reads the five settings from a WIN.INI-style file; defaults when absent.
+RegionalSettings LoadRegionalSettingsFromFile(const QString& path);
+
+} // namespace kelvra

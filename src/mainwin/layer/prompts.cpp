@@ -1,0 +1,123 @@
+#include "prompts.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace kelvra {
+
+PromptAnswer Prompts::Warn(QWidget* parent, const QString& text, const QString& caption)
+{
+    return Message(parent, {text, caption, PromptIcon::Exclamation, PromptButtons::Ok, PromptAnswer::Ok, Beep::Exclamation});
+}
+
+PromptAnswer Prompts::Ask(QWidget* parent, const QString& text, const QString& caption)
+{
+    return Message(parent, {text, caption, PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No, Beep::Question});
+}
+
+PromptAnswer Prompts::Inform(QWidget* parent, const QString& text, const QString& caption)
+{
+    return Message(parent, {text, caption, PromptIcon::Information, PromptButtons::Ok, PromptAnswer::Ok, Beep::None});
+}
+
+namespace {
+QMessageBox::StandardButton ToStandard(PromptAnswer a)
+{
+    switch (a) {
+    case PromptAnswer::Ok: return QMessageBox::Ok;
+    case PromptAnswer::Cancel: return QMessageBox::Cancel;
+    case PromptAnswer::Yes: return QMessageBox::Yes;
+    case PromptAnswer::No: return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+} // namespace
+
+PromptAnswer QtPrompts::Message(QWidget* parent, const MessageRequest& r)
+{
+    if (r.beep != Beep::None)
+        QApplication::beep();
+    QMessageBox box(parent);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setWindowTitle(r.caption);
+    box.setText(r.text);
+    switch (r.icon) {
+    case PromptIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case PromptIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case PromptIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case PromptIcon::Stop: box.setIcon(QMessageBox::Critical); break;
+    }
+    QMessageBox::StandardButtons buttons;
+    switch (r.buttons) {
+    case PromptButtons::Ok: buttons = QMessageBox::Ok; break;
+    case PromptButtons::OkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case PromptButtons::YesNo: buttons = QMessageBox::Yes | QMessageBox::No; break;
+    case PromptButtons::YesNoCancel: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    }
+    box.setStandardButtons(buttons);
+    box.setDefaultButton(ToStandard(r.defaultButton));
+    switch (box.exec()) {
+    case QMessageBox::Yes: return PromptAnswer::Yes;
+    case QMessageBox::No: return PromptAnswer::No;
+    case QMessageBox::Cancel: return PromptAnswer::Cancel;
+    default: break;
+    }
+    // Escape on a Yes/No box answers No, as the default button does.
+    if (r.buttons == PromptButtons::YesNo)
+        return PromptAnswer::No;
+    if (r.buttons == PromptButtons::YesNoCancel || r.buttons == PromptButtons::OkCancel)
+        return PromptAnswer::Cancel;
+    return PromptAnswer::Ok;
+}
+
+QString QtPrompts::OpenFile(QWidget* parent, const FileRequest& r)
+{
+    return QFileDialog::getOpenFileName(parent, r.title, r.directory, r.filter);
+}
+
+QString QtPrompts::SaveFile(QWidget* parent, const FileRequest& r)
+{
+    QFileDialog dialog(parent, r.title, r.directory, r.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!r.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(r.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QColor> QtPrompts::ChooseColour(QWidget* parent, const QColor& initial, QList<QColor>& custom)
+{
+    for (int i = 0; i < custom.size() && i < QColorDialog::customCount(); ++i)
+        QColorDialog::setCustomColor(i, custom.at(i));
+    const QColor c = QColorDialog::getColor(initial, parent);
+    for (int i = 0; i < custom.size() && i < QColorDialog::customCount(); ++i)
+        custom[i] = QColorDialog::customColor(i);
+    if (!c.isValid())
+        return std::nullopt;
+    return c;
+}
+
+std::optional<QFont> QtPrompts::ChooseFont(QWidget* parent, const QFont& initial)
+{
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, initial, parent);
+    if (!ok)
+        return std::nullopt;
+    return f;
+}
+
+bool QtPrompts::ChoosePrinter(QWidget* parent, QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace kelvra

@@ -1,0 +1,140 @@
+// The collection engine: sessions, databases, tables with named orders,
+// record moves, field reads, inserts and updates by assignment list,
+// deletion, packing and derived tables, over SQLite.
+//
+// Invariants the rest of the program relies on:
+//  * Handles are small positive integers; 0 means failure. Every operation on
+//    an unknown or closed handle fails cleanly (false, empty text, 0).
+//  * A database is described by its catalogue file (Kelvra2.SC); each table
+//    keeps its records in <name>.DBF beside the catalogue, and each named
+//    order has an index with a descriptor file <name>00n.NDX.
+//  * The key counter of a table with a unique key is the first four bytes of
+//    <name>.DBB (signed little-endian, the last key given). It is read at
+//    every insert and written before the record is stored, so a crash leaves
+//    a gap in the keys, never a duplicate.
+//  * Deleted records are only marked: moves, finds and derivations skip them
+//    until PackTable purges them.
+//  * Every write is one transaction (or part of a bulk group); a killed
+//    process never loses a committed record.
+//  * User text reaches SQL only as bound parameters.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kelvra {
+
+class EngineImpl;
+
+// Where a table's current record stands in its order; opaque to callers.
+// An invalid position stands before the first record.
+struct RecordPosition {
+    QByteArray orderKey;
+    std::int64_t rowId = 0;
+    bool valid = false;
+    bool operator==(const RecordPosition&) const = default;
+};
+
+// One record read by ReadRows: its position and the requested fields' texts.
+struct RowData {
+    RecordPosition position;
+    QStringList fields;
+};
+
+class Engine {
+public:
+    // Receives the engine's own messages ("Unique Key", ...). The program
+    // shows them in a message box; tests record them.
+    using ErrorCallback = std::function<void(const QString& message)>;
+
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    void SetErrorCallback(ErrorCallback callback);
+
+    int OpenSession(const QString& name);
+    void CloseSession(int session);
+
+    // Opens the database whose catalogue is at catalogPath. When that file is
+    // absent and the name is the program's own database (Kelvra2), the
+    // built-in catalogue is written there first. False on failure.
+    bool OpenDatabase(int session, const QString& databaseName, const QString& catalogPath);
+    bool SelectDatabase(int session, const QString& databaseName);
+
+    // Opens a table of the selected database (creating an absent one empty,
+    // and rebuilding any index whose .NDX file is missing) or a derived table.
+    // The table starts in its first order with no current record.
+    int OpenTable(int session, const QString& tableName);
+    bool CloseTable(int session, int table);
+
+    bool SetOrder(int session, int table, const QString& orderName);
+    QString CurrentOrder(int session, int table) const;
+
+    bool FirstRecord(int session, int table);
+    bool NextRecord(int session, int table);
+    bool PrevRecord(int session, int table);
+    bool LastRecord(int session, int table);
+
+    // Condition: "KTABKey=123", "KTABKEY = ^123^" or any restriction
+    // expression; the first matching record in the current order becomes
+    // current. False when none matches or the condition is malformed.
+    bool FindRecord(int session, int table, const QString& condition);
+
+    QString GetFieldText(int session, int table, const QString& fieldName) const;
+    double GetFieldNumber(int session, int table, const QString& fieldName) const;
+
+    // Inserts a record with the next key from the counter. A duplicate key is
+    // refused with "Unique Key" through the error callback. The new record
+    // becomes current. False on a malformed list or a refused insert.
+    bool InsertRecord(int session, int table, const QString& assignments);
+    // Replaces the named fields of the current record.
+    bool UpdateRecord(int session, int table, const QString& assignments);
+    // Marks the current record deleted; there is no current record after it.
+    bool DeleteRecord(int session, int table);
+    bool PackTable(int session, int table);
+
+    // Bulk grouping: between BeginBulk and EndBulk inserts and updates of the
+    // session commit in groups of many records instead of one by one.
+    bool BeginBulk(int session);
+    bool EndBulk(int session);
+
+    // Expression: "Source" (a copy) or "Source RESTRICT (condition)". The new
+    // table is a snapshot with the source's fields and orders; an existing
+    // derived table of that name is replaced. A malformed expression fails.
+    bool CreateDerivedTable(int session, const QString& databaseName, const QString& newTableName,
+                            const QString& expression);
+    // Removes a derived table and every trace of it. Closing its handles first
+    // is not required: they become invalid.
+    bool DropTable(int session, const QString& tableName);
+
+    // Table view support: the current record's position, a jump back to a
+    // position (false when that record is gone: then the next record after
+    // it becomes current, if any), and a page read of up to count records
+    // after (forward) or before (backward) a position, in order. Backward
+    // results are returned in table order too. An invalid position reads from
+    // the first (forward) or last (backward) record. The current record is
+    // not changed by ReadRows.
+    RecordPosition CurrentPosition(int session, int table) const;
+    bool GotoPosition(int session, int table, const RecordPosition& position);
+    std::vector<RowData> ReadRows(int session, int table, const RecordPosition& from, int count, bool forward,
+                                  const QStringList& fieldNames) const;
+    // Number of records not marked deleted.
+    std::int64_t RecordCount(int session, int table) const;
+    // Name of an open table handle; empty for an invalid handle.
+    QString TableName(int session, int table) const;
+    // Field names of a table, in catalogue order (KTABKey first where present).
+    QStringList TableFields(int session, int table) const;
+
+private:
+    std::unique_ptr<EngineImpl> d;
+};
+
+} // namespace kelvra
