@@ -1,0 +1,64 @@
+// Small services every window uses: fonts, names for tools and screen
+// readers, colours, bevels, the wait cursor, owner disabling, help and the
+// fatal error box.
+#pragma once
+
+#include "store/configrecord.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QAction;
+class QPainter;
+class QWidget;
+
+namespace kelvra {
+
+class Prompts;
+
+// Bold "Arial" (resolved to its metric-compatible font) of a pixel height.
+QFont MakeFont(int pixelHeight);
+
+// A control's Qt object name and accessible description are its control name.
+void SetControlName(QWidget* control, const QString& controlName);
+// A field whose label is painted carries that label as accessible name.
+void SetFieldLabel(QWidget* control, const QString& label);
+
+QColor ToQColor(ColourRef colour);
+ColourRef FromQColor(const QColor& colour);
+// Background, edit and button-text colours of a colour set on a window's palette.
+void ApplyColourSet(QWidget* window, const ColourSet& colours);
+
+// Raised when topLeft is the light colour and bottomRight the dark one.
+void DrawBevel(QPainter& painter, const QRect& rect, int thickness, const QColor& topLeft, const QColor& bottomRight);
+
+void SetMenuItemState(QAction* action, bool enabled);
+
+// The wait cursor around long work; calls nest.
+void BeginWait();
+void EndWait();
+class WaitCursor {
+public:
+    WaitCursor() { BeginWait(); }
+    ~WaitCursor() { EndWait(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Shows window as a window owned by owner. With disableOwner the owner is
+// disabled while window exists and enabled again on every way of closing.
+// The window is deleted when it closes.
+void ShowOwnedWindow(QWidget* owner, QWidget* window, bool disableOwner);
+// Delivers a window's close request, so that its close handling runs.
+void EndWindow(QWidget* window);
+
+// Opens the help file (HTML sections keyed by the windows' key words) in a
+// help viewer window at key; an empty key shows the contents.
+void ShowHelp(QWidget* parent, const QString& helpFile, const QString& key);
+
+// "System Error" box with the stop icon, then the program ends (exit code 1).
+[[noreturn]] void FatalError(Prompts& prompts, const QString& message);
+
+} // namespace kelvra
