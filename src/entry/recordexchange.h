@@ -1,0 +1,42 @@
+// Moving one video between the collection table and the Video Input form.
+//
+// The form always works on K2TAB (CollectionTable): with a search result
+// shown, the highlighted row of VidSrch is found in K2TAB by its key. An
+// Edit remembers the key it loaded and rewrites exactly that video, and in
+// search mode also the search result's copy of it, so the table view never
+// shows values that are no longer stored.
+#pragma once
+
+#include "store/appstate.h"
+#include "videoform.h"
+
+#include <QString>
+
+namespace kelvra {
+
+enum class ExchangeResult { Done, VideoGone };
+
+// Shown when the video to load or rewrite is no longer in the collection.
+inline const QString kVideoGoneText =
+    QStringLiteral("The highlighted video is no longer in the collection.  Nothing was changed.");
+inline const QString kVideoGoneCaption = QStringLiteral("Video Input");
+
+// A loaded video: its form and its key.
+struct LoadedVideo {
+    VideoForm form;
+    QString key;
+};
+
+// Precondition: the table view's highlighted row is the current record of
+// app.ViewTable() (the view's SyncCurrent). Reads the video into a form.
+// VideoGone (and the form untouched) when K2TAB has no current record or, in
+// search mode, the row's key is not found in K2TAB.
+ExchangeResult LoadVideoIntoForm(AppState& app, LoadedVideo& loaded);
+
+// Stores the form: insert true adds a new video to K2TAB (the engine gives
+// the key); false rewrites the video with loadedKey and, in search mode, the
+// search table's record with that key. VideoGone, with nothing written, when
+// that key is not found in K2TAB.
+ExchangeResult StoreFormAsVideo(AppState& app, const VideoForm& form, bool insert, const QString& loadedKey = {});
+
+} // namespace kelvra
