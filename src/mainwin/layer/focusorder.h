@@ -14,6 +14,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QKeyEvent;
 class QWidget;
 
 namespace kelvra {

@@ -7,11 +7,15 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class QPainter;
+class QPoint;
 class QWidget;
 
 namespace kelvra {
@@ -33,6 +37,14 @@ void ApplyColourSet(QWidget* window, const ColourSet& colours);
 
 // Raised when topLeft is the light colour and bottomRight the dark one.
 void DrawBevel(QPainter& painter, const QRect& rect, int thickness, const QColor& topLeft, const QColor& bottomRight);
+
+// Before a control's background is painted: the window's background colour
+// behind it and the system's window-text colour for its text.
+void PrepareBrush(QWidget* control, const QColor& background);
+
+// A picture file (BMP, PNG, ...); a null pixmap when it cannot be read.
+QPixmap LoadPicture(const QString& path);
+void DrawPicture(QPainter& painter, const QPoint& topLeft, const QPixmap& picture);
 
 void SetMenuItemState(QAction* action, bool enabled);
 
@@ -60,5 +72,9 @@ void ShowHelp(QWidget* parent, const QString& helpFile, const QString& key);
 
 // "System Error" box with the stop icon, then the program ends (exit code 1).
 [[noreturn]] void FatalError(Prompts& prompts, const QString& message);
+// Test-only: runs instead of ending the process after the fatal box. A hook
+// that returns still ends the process, so FatalError never returns; tests
+// throw from it.
+void SetFatalExitHookForTests(std::function<void(int code)> hook);
 
 } // namespace kelvra

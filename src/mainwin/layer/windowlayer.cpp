@@ -1,0 +1,258 @@
+#include "windowlayer.h"
+
+#include "prompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPalette>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdlib>
+
+namespace kelvra {
+
+QFont MakeFont(int pixelHeight)
+{
+    // Liberation Sans has Arial's metrics, so texts fit the fixed layouts.
+    static const QString family = [] {
+        const QStringList families = QFontDatabase::families();
+        for (const char* name : {"Arial", "Liberation Sans"}) {
+            if (families.contains(QString::fromLatin1(name), Qt::CaseInsensitive))
+                return QString::fromLatin1(name);
+        }
+        return QStringLiteral("Sans Serif");
+    }();
+    QFont font(family);
+    font.setPixelSize(pixelHeight > 0 ? pixelHeight : 1);
+    font.setBold(true);
+    return font;
+}
+
+void SetControlName(QWidget* control, const QString& controlName)
+{
+    if (!control)
+        return;
+    control->setObjectName(controlName);
+    control->setAccessibleDescription(controlName);
+}
+
+void SetFieldLabel(QWidget* control, const QString& label)
+{
+    if (!control)
+        return;
+    QString name = label.trimmed();
+    name.remove(QLatin1Char('&'));
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    control->setAccessibleName(name);
+}
+
+QColor ToQColor(ColourRef colour)
+{
+    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}
+
+ColourRef FromQColor(const QColor& colour)
+{
+    return ColourRef(colour.red()) | (ColourRef(colour.green()) << 8) | (ColourRef(colour.blue()) << 16);
+}
+
+void ApplyColourSet(QWidget* window, const ColourSet& colours)
+{
+    if (!window)
+        return;
+    QPalette palette = window->palette();
+    const QColor background = ToQColor(colours[Colour::Background]);
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Button, background);
+    palette.setColor(QPalette::Base, ToQColor(colours[Colour::EditBackground]));
+    palette.setColor(QPalette::Text, ToQColor(colours[Colour::EditText]));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+}
+
+void DrawBevel(QPainter& painter, const QRect& rect, int thickness, const QColor& topLeft, const QColor& bottomRight)
+{
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    for (int i = 0; i < thickness; ++i) {
+        const int l = rect.left() + i, t = rect.top() + i, r = rect.right() - i, b = rect.bottom() - i;
+        if (l > r || t > b)
+            break;
+        painter.setPen(QPen(topLeft, 1));
+        painter.drawLine(l, t, r, t);
+        painter.drawLine(l, t, l, b);
+        painter.setPen(QPen(bottomRight, 1));
+        painter.drawLine(l, b, r, b);
+        painter.drawLine(r, t, r, b);
+    }
+    painter.restore();
+}
+
+void PrepareBrush(QWidget* control, const QColor& background)
+{
+    if (!control)
+        return;
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Button, background);
+    const QColor text = QApplication::palette().color(QPalette::WindowText);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::ButtonText, text);
+    control->setPalette(palette);
+}
+
+QPixmap LoadPicture(const QString& path)
+{
+    return QPixmap(path);
+}
+
+void DrawPicture(QPainter& painter, const QPoint& topLeft, const QPixmap& picture)
+{
+    if (!picture.isNull())
+        painter.drawPixmap(topLeft, picture);
+}
+
+void SetMenuItemState(QAction* action, bool enabled)
+{
+    if (action)
+        action->setEnabled(enabled);
+}
+
+void BeginWait()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void EndWait()
+{
+    // An unbalanced EndWait must not take away a cursor somebody else set.
+    if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void ShowOwnedWindow(QWidget* owner, QWidget* window, bool disableOwner)
+{
+    if (!window)
+        return;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (owner) {
+        window->setParent(owner, window->windowFlags() | Qt::Window);
+        if (disableOwner) {
+            // Disabling the owner would disable its child windows too; the
+            // owned window is a window of its own and stays usable.
+            owner->setEnabled(false);
+            window->setEnabled(true);
+            QPointer<QWidget> guard(owner);
+            QObject::connect(window, &QObject::destroyed, owner, [guard] {
+                if (guard)
+                    guard->setEnabled(true);
+            });
+        }
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void EndWindow(QWidget* window)
+{
+    if (window)
+        window->close();
+}
+
+namespace {
+
+class HelpViewer : public QWidget {
+public:
+    HelpViewer()
+    {
+        setObjectName(QStringLiteral("HelpViewer"));
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWindowTitle(QStringLiteral("Kelvra Videos Help"));
+        resize(560, 480);
+        browser_ = new QTextBrowser(this);
+        SetControlName(browser_, QStringLiteral("HelpViewer_Text"));
+        browser_->setAccessibleName(QStringLiteral("Help"));
+        browser_->setOpenExternalLinks(false);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(browser_);
+    }
+
+    void Show(const QString& helpFile, const QString& key)
+    {
+        QFile file(helpFile);
+        if (file.open(QIODevice::ReadOnly)) {
+            if (helpFile != loadedFile_) {
+                browser_->setSearchPaths({QFileInfo(helpFile).absolutePath()});
+                browser_->setHtml(QString::fromUtf8(file.readAll()));
+                loadedFile_ = helpFile;
+            }
+        } else {
+            loadedFile_.clear();
+            browser_->setHtml(QStringLiteral("<h1>Help</h1><p>The help file %1 could not be opened.</p>")
+                                  .arg(helpFile.toHtmlEscaped()));
+        }
+        // An unknown key word shows the contents rather than the last place read.
+        browser_->verticalScrollBar()->setValue(0);
+        if (!key.isEmpty())
+            browser_->scrollToAnchor(key);
+        show();
+        raise();
+        activateWindow();
+    }
+
+private:
+    QTextBrowser* browser_;
+    QString loadedFile_;
+};
+
+} // namespace
+
+void ShowHelp(QWidget* parent, const QString& helpFile, const QString& key)
+{
+    // One help window for the whole program, like the system's help viewer.
+    HelpViewer* viewer = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("HelpViewer")) {
+            viewer = static_cast<HelpViewer*>(w);
+            break;
+        }
+    }
+    if (!viewer)
+        viewer = new HelpViewer;
+    viewer->Show(helpFile, key);
+}
+
+namespace {
+std::function<void(int)>& FatalExitHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
+} // namespace
+
+void SetFatalExitHookForTests(std::function<void(int code)> hook)
+{
+    FatalExitHook() = std::move(hook);
+}
+
+void FatalError(Prompts& prompts, const QString& message)
+{
+    prompts.Message(nullptr, {message, QStringLiteral("System Error"), PromptIcon::Stop, PromptButtons::Ok,
+                              PromptAnswer::Ok, Beep::Default});
+    if (FatalExitHook())
+        FatalExitHook()(1);
+    std::exit(1);
+}
+
+} // namespace kelvra
