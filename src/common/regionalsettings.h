@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QChar>
+#include <QLocale>
 #include <QString>
 
 namespace kelvra {
@@ -19,5 +20,8 @@ struct RegionalSettings {
 RegionalSettings LoadRegionalSettings();
 // Reads the five settings from a WIN.INI-style file; defaults when absent.
 RegionalSettings LoadRegionalSettingsFromFile(const QString& path);
+// The five settings as a locale gives them; what the locale leaves empty keeps
+// its default. iCountry is the country's telephone code (1 when unknown).
+RegionalSettings RegionalSettingsFromLocale(const QLocale& locale);
 
 } // namespace kelvra
