@@ -1,0 +1,83 @@
+#include "exportrun.h"
+
+#include "exportline.h"
+
+#include "store/engine.h"
+#include "store/fieldcatalogue.h"
+
+#include <QSaveFile>
+
+namespace kelvra {
+namespace {
+constexpr int kRowsPerRead = 2000;
+constexpr qsizetype kWriteChunk = 1024 * 1024;
+} // namespace
+
+ExportResult RunExport(Engine& engine, int session, int table, const QString& path, const std::vector<int>& columns,
+                       const ProgressCallback& progress)
+{
+    ExportResult result;
+    QStringList names;
+    for (int element : columns)
+        names << FieldName(element);
+
+    std::vector<RowData> rows = engine.ReadRows(session, table, RecordPosition{}, kRowsPerRead, true, names);
+    if (rows.empty()) {
+        result.status = ExportStatus::NoRecords;
+        return result;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.status = ExportStatus::CannotCreate;
+        return result;
+    }
+    QByteArray pending;
+    pending.reserve(kWriteChunk + 64 * 1024);
+    bool written = true;
+    while (!rows.empty() && written) {
+        for (const RowData& row : rows) {
+            ++result.count;
+            if (progress)
+                progress(result.count);
+            AppendExportLine(pending, row.fields);
+        }
+        if (pending.size() >= kWriteChunk) {
+            written = file.write(pending) == pending.size();
+            pending.clear();
+        }
+        if (static_cast<int>(rows.size()) < kRowsPerRead)
+            break;
+        const RecordPosition last = rows.back().position;
+        rows = engine.ReadRows(session, table, last, kRowsPerRead, true, names);
+    }
+    if (written && !pending.isEmpty())
+        written = file.write(pending) == pending.size();
+    if (!written) {
+        file.cancelWriting();
+        file.commit();
+        result.status = ExportStatus::CannotWrite;
+        return result;
+    }
+    if (!file.commit())
+        result.status = ExportStatus::CannotWrite;
+    return result;
+}
+
+QString ExportStatusMessage(const ExportResult& result)
+{
+    switch (result.status) {
+    case ExportStatus::Complete:
+        return QStringLiteral("Export Complete");
+    case ExportStatus::NoRecords:
+        return QStringLiteral("Export Failed.  No database records were available for export.");
+    case ExportStatus::CannotCreate:
+        return QStringLiteral("Export Failed.  The file could not be created.  Please check the folder and the "
+                              "file name.");
+    case ExportStatus::CannotWrite:
+        return QStringLiteral("Export Failed.  The file could not be written completely.  Any earlier file of that "
+                              "name is unchanged.");
+    }
+    return {};
+}
+
+} // namespace kelvra

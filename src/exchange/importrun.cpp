@@ -1,0 +1,180 @@
+#include "importrun.h"
+
+#include "delimitedreader.h"
+
+#include "store/appstate.h"
+#include "store/engine.h"
+#include "store/fieldcatalogue.h"
+
+#include <QFile>
+
+#include <cmath>
+
+namespace kelvra {
+namespace {
+
+bool SameName(const QString& value, const QString& name)
+{
+    return !name.isEmpty() && value.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// Keeps the engine's messages out of the user's way for one run and gives
+// the previous callback back on every way out.
+class QuietEngineErrors {
+public:
+    explicit QuietEngineErrors(Engine& engine) : engine_(engine) {}
+    ~QuietEngineErrors() {}
+    QuietEngineErrors(const QuietEngineErrors&) = delete;
+    QuietEngineErrors& operator=(const QuietEngineErrors&) = delete;
+
+private:
+    Engine& engine_;
+    Engine::ErrorCallback previous_;
+};
+
+} // namespace
+
+QString ImportPriceText(const QString& value, const RegionalSettings& regional)
+{
+    QString text = TrimBlanks(value);
+    bool ok = false;
+    double number = text.toDouble(&ok);
+    if (!ok) {
+        if (!regional.sCurrency.isEmpty())
+            text.remove(regional.sCurrency);
+        text.remove(regional.sThousand);
+        text.remove(QLatin1Char(' '));
+        if (regional.sDecimal != QLatin1Char('.'))
+            text.replace(regional.sDecimal, QLatin1Char('.'));
+        number = text.toDouble(&ok);
+    }
+    return PlainNumber(ok && std::isfinite(number) ? number : 0.0);
+}
+
+QString ImportAssignmentList(const std::vector<QString>& values, const std::vector<int>& columns,
+                             const RegionalSettings& regional)
+{
+    std::vector<Assignment> entries;
+    entries.reserve(kFieldCount);
+    std::array<bool, kFieldCount> named{};
+    const std::size_t n = std::min(values.size(), columns.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        const int element = columns[k];
+        QString text = TrimBlanks(WithoutCarets(values[k]));
+        if (element == kListPriceElement)
+            text = ImportPriceText(text, regional);
+        else
+            text = TrimBlanks(LeftChars(text, FieldLength(element)));
+        entries.push_back({FieldName(element), text});
+    }
+    for (int element : columns)
+        if (element >= 1 && element <= kFieldCount)
+            named[element - 1] = true;
+    for (int element = 1; element <= kFieldCount; ++element)
+        if (!named[element - 1])
+            entries.push_back({FieldName(element), QString()});
+    return BuildAssignmentList(entries);
+}
+
+bool IsBlankLine(const std::vector<QString>& values)
+{
+    for (const QString& v : values)
+        if (!TrimBlanks(v).isEmpty())
+            return false;
+    return true;
+}
+
+bool IsHeaderLine(const std::vector<QString>& values, const std::vector<int>& columns)
+{
+    // One column could be a video of that title; two or more cannot.
+    if (columns.size() < 2 || values.size() < columns.size())
+        return false;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const QString v = TrimBlanks(values[k]);
+        const int e = columns[k];
+        if (!SameName(v, DisplayLabel(e)) && !SameName(v, FieldName(e)) && !SameName(v, ViewerHeading(e)))
+            return false;
+    }
+    return true;
+}
+
+ImportResult RunImport(Engine& engine, int session, int table, QIODevice& device, const std::vector<int>& columns,
+                       const RegionalSettings& regional, const ProgressCallback& progress)
+{
+    ImportResult result;
+    DelimitedReader reader(device, static_cast<int>(columns.size()));
+    if (!reader.Start()) {
+        result.status = ImportStatus::CannotRead;
+        return result;
+    }
+    QuietEngineErrors quiet(engine);
+    const bool bulk = engine.BeginBulk(session);
+    std::vector<QString> values;
+    while (reader.ReadLine(values)) {
+        ++result.count;
+        if (progress)
+            progress(result.count);
+        if (IsBlankLine(values) || (result.count == 1 && IsHeaderLine(values, columns)))
+            continue;
+        if (engine.InsertRecord(session, table, ImportAssignmentList(values, columns, regional)))
+            ++result.added;
+        else
+            ++result.refused;
+    }
+    if (bulk)
+        engine.EndBulk(session);
+    if (reader.Failed())
+        result.status = ImportStatus::ReadError;
+    return result;
+}
+
+ImportResult RunImport(Engine& engine, int session, int table, const QString& path, const std::vector<int>& columns,
+                       const RegionalSettings& regional, const ProgressCallback& progress)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ImportResult result;
+        result.status = ImportStatus::CannotRead;
+        return result;
+    }
+    return RunImport(engine, session, table, file, columns, regional, progress);
+}
+
+QStringList ImportStatusMessages(const ImportResult& result)
+{
+    QStringList texts;
+    switch (result.status) {
+    case ImportStatus::Complete:
+        texts << QStringLiteral("Import Complete");
+        break;
+    case ImportStatus::CannotRead:
+        texts << QStringLiteral("Import Failed.  The file could not be read.  No records were added.");
+        break;
+    case ImportStatus::ReadError:
+        texts << QStringLiteral("Import Failed.  The file could not be read to its end.  ") +
+                     GroupedCount(result.added) +
+                     (result.added == 1 ? QStringLiteral(" record was added.")
+                                        : QStringLiteral(" records were added."));
+        break;
+    }
+    if (result.refused == 1)
+        texts << QStringLiteral("1 record was not added.  The database refused it.");
+    else if (result.refused > 1)
+        texts << GroupedCount(result.refused) + QStringLiteral(" records were not added.  The database refused them.");
+    return texts;
+}
+
+void ReopenTablesAfterImport(AppState& app)
+{
+    if (!app.SearchMode)
+        return;
+    Engine& engine = app.engine;
+    engine.CloseTable(app.Session, app.SearchTable);
+    engine.CloseTable(app.Session, app.CollectionTable);
+    app.CollectionTable = engine.OpenTable(app.Session, QString::fromLatin1(kCollectionTableName));
+    engine.SetOrder(app.Session, app.CollectionTable, QString::fromLatin1(Order::Title));
+    app.SearchTable = engine.OpenTable(app.Session, QString::fromLatin1(kSearchTableName));
+    engine.SetOrder(app.Session, app.SearchTable, QString::fromLatin1(Order::Title));
+}
+
+} // namespace kelvra

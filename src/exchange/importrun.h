@@ -1,0 +1,66 @@
+// The import run: every line of a delimited file becomes a new record of the
+// collection table, inserted in groups of many records.
+//
+// A line's values belong to the columns' elements in order; values are
+// trimmed, freed of carets and cut to their field lengths; a short line
+// leaves its absent fields empty, extra values are ignored. Lines whose
+// values are all blank, and a first line that only repeats the columns'
+// names (a spreadsheet's header), are skipped. Inserts the engine refuses
+// are counted, not reported one by one.
+#pragma once
+
+#include "progress.h"
+
+#include "common/regionalsettings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+class QIODevice;
+
+namespace kelvra {
+
+class Engine;
+struct AppState;
+
+enum class ImportStatus { Complete, CannotRead, ReadError };
+
+struct ImportResult {
+    ImportStatus status = ImportStatus::Complete;
+    std::int64_t count = 0;   // lines read, as the progress box counted them
+    std::int64_t added = 0;   // records inserted
+    std::int64_t refused = 0; // inserts the engine refused
+};
+
+// The assignment list of one line: the values read, in column order, then
+// every element without a column, empty.
+QString ImportAssignmentList(const std::vector<QString>& values, const std::vector<int>& columns,
+                             const RegionalSettings& regional);
+// A price as the engine takes it: a plain number, also from "$1,234.50"
+// written with the regional signs; anything else is 0.
+QString ImportPriceText(const QString& value, const RegionalSettings& regional);
+bool IsBlankLine(const std::vector<QString>& values);
+// Every column's value is that column's label, field name or heading.
+bool IsHeaderLine(const std::vector<QString>& values, const std::vector<int>& columns);
+
+// Reads device to its end. Engine errors raised by refused inserts are kept
+// from the engine's error callback while the run lasts. CannotRead: nothing
+// was inserted; ReadError: the file failed part way, the records before
+// stay inserted.
+ImportResult RunImport(Engine& engine, int session, int table, QIODevice& device, const std::vector<int>& columns,
+                       const RegionalSettings& regional, const ProgressCallback& progress);
+ImportResult RunImport(Engine& engine, int session, int table, const QString& path, const std::vector<int>& columns,
+                       const RegionalSettings& regional, const ProgressCallback& progress);
+
+// The texts of the "Import Status" boxes: "Import Complete" (or the failure),
+// then, when inserts were refused, how many lines were not added.
+QStringList ImportStatusMessages(const ImportResult& result);
+
+// In search mode the tables are opened again (in order "Title") after an
+// import, so both handles see the new records.
+void ReopenTablesAfterImport(AppState& app);
+
+} // namespace kelvra

@@ -1,0 +1,160 @@
+#include "exchange/delimitedreader.h"
+#include "exchange/exportline.h"
+
+#include <QBuffer>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+using namespace kelvra;
+
+namespace {
+
+using Lines = std::vector<std::vector<QString>>;
+
+Lines ReadAll(const QByteArray& bytes, int maxValues, FileEncoding* encoding = nullptr)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    DelimitedReader reader(buffer, maxValues);
+    EXPECT_TRUE(reader.Start());
+    Lines lines;
+    std::vector<QString> values;
+    while (reader.ReadLine(values))
+        lines.push_back(values);
+    EXPECT_FALSE(reader.Failed());
+    if (encoding)
+        *encoding = reader.Encoding();
+    return lines;
+}
+
+struct HostileCase {
+    const char* name;
+    QByteArray bytes;
+    int maxValues;
+    Lines expected;
+};
+
+QString Repeat(char c, int n)
+{
+    return QString(n, QLatin1Char(c));
+}
+
+} // namespace
+
+TEST(DelimitedReader, HostileFiles)
+{
+    const QString x255 = Repeat('x', 255);
+    const std::vector<HostileCase> cases = {
+        {"empty file", "", 3, {}},
+        {"only blank lines", "\r\n\r\n\n", 3, {{""}, {""}, {""}}},
+        {"no final line end", "\"a\",\"b\"", 3, {{"a", "b"}}},
+        {"final line end adds no line", "\"a\"\r\n", 3, {{"a"}}},
+        {"CR LF, LF and CR ends", "\"a\"\r\n\"b\"\n\"c\"\r\"d\"", 1, {{"a"}, {"b"}, {"c"}, {"d"}}},
+        {"doubled quotes", "\"say \"\"hi\"\"\",\"\"\"\"", 2, {{"say \"hi\"", "\""}}},
+        {"empty quoted values", "\"\",\"\",\"x\"", 3, {{"", "", "x"}}},
+        {"unclosed quote at the end", "\"a\",\"abc", 2, {{"a", "abc"}}},
+        {"unclosed quote before a line", "\"abc\r\n\"d\",\"e\"\r\n", 2, {{"abc"}, {"d", "e"}}},
+        {"malformed quote", "\"abc\"x,\"d\"", 2, {{"abcx", "d"}}},
+        {"quote inside a bare value", "ab\"c,d", 2, {{"ab\"c", "d"}}},
+        {"line break inside quotes", "\"one\r\ntwo\",\"b\"\r\n\"c\"", 2, {{"one\r\ntwo", "b"}, {"c"}}},
+        {"LF inside quotes", "\"one\ntwo\"\n\"c\"", 1, {{"one\ntwo"}, {"c"}}},
+        {"closing quote too far", QByteArray("\"a\r\n") + QByteArray(300, 'x') + "\"", 1, {{"a"}, {x255}}},
+        {"more values than columns", "\"a\",\"b\",\"x,\r\ny\",z\r\n\"d\"", 2, {{"a", "b"}, {"d"}}},
+        {"fewer values than columns", "\"a\"\r\n\"b\",\"c\"", 3, {{"a"}, {"b", "c"}}},
+        {"10,000 characters quoted", "\"" + QByteArray(10000, 'x') + "\",\"b\"", 2, {{x255, "b"}}},
+        {"10,000 characters bare", QByteArray(10000, 'x') + ",b", 2, {{x255, "b"}}},
+        {"NUL and control characters", QByteArray("a\0b\tc,\"d\x01\x7f\"", 13), 2, {{"abc", "d\x7f"}}},
+        {"end-of-file mark", "\"a\"\r\n\x1a\"b\"\r\n", 1, {{"a"}}},
+        {"byte-order mark", "\xEF\xBB\xBF\"Title\",\"1942\"", 2, {{"Title", "1942"}}},
+        {"spreadsheet form",
+         "Casablanca,1942,12.5\r\n\"Gone, with\",1939,\r\n",
+         3,
+         {{"Casablanca", "1942", "12.5"}, {"Gone, with", "1939", ""}}},
+        {"blanks around quotes", "  \"a,b\"  , c ", 2, {{"a,b  ", " c "}}},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadAll(c.bytes, c.maxValues), c.expected);
+    }
+}
+
+TEST(DelimitedReader, CharacterSets)
+{
+    FileEncoding encoding;
+    // Not valid UTF-8: the bytes are Windows-1252, as older programs wrote.
+    EXPECT_EQ(ReadAll("\"Caf\xe9\",\"\x93quoted\x94\"", 2, &encoding),
+              (Lines{{QStringLiteral("Caf\u00e9"), QStringLiteral("\u201cquoted\u201d")}}));
+    EXPECT_EQ(encoding, FileEncoding::Windows1252);
+    EXPECT_EQ(ReadAll("\"Caf\xc3\xa9\"", 1, &encoding), (Lines{{QStringLiteral("Caf\u00e9")}}));
+    EXPECT_EQ(encoding, FileEncoding::Utf8);
+    // One bad byte far into the file still decides the whole file.
+    QByteArray late = "\"\xc3\xa9\"\r\n";
+    late += QByteArray(3 * 1024 * 1024, 'a') + "\r\n\"\xe9\"\r\n";
+    const Lines lines = ReadAll(late, 1, &encoding);
+    EXPECT_EQ(encoding, FileEncoding::Windows1252);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0][0], QStringLiteral("\u00c3\u00a9"));
+    // The 255-character cut counts characters, not bytes.
+    QByteArray wide = "\"";
+    for (int i = 0; i < 300; ++i)
+        wide += "\xc3\xa9";
+    const Lines cut = ReadAll(wide + "\"", 1);
+    EXPECT_EQ(cut[0][0], QString(255, QChar(0xe9)));
+}
+
+// Every value written by the export reads back as its trimmed text, also
+// across the reader's buffer boundaries and with line breaks in values.
+TEST(DelimitedReader, ReadsBackEveryExportedLine)
+{
+    QRandomGenerator random(42);
+    const QString alphabet = QStringLiteral("ab ,\"\r\n^\u00e9\u4e2d\U0001F600");
+    std::vector<QStringList> written;
+    QByteArray file;
+    for (int line = 0; line < 20000; ++line) {
+        QStringList values;
+        for (int v = 0; v < 4; ++v) {
+            QString text;
+            const int length = random.bounded(40);
+            for (int i = 0; i < length; ++i) {
+                const int pick = random.bounded(int(alphabet.size()));
+                text += alphabet.at(pick);
+                if (alphabet.at(pick).isHighSurrogate())
+                    text += alphabet.at(pick + 1);
+                else if (alphabet.at(pick).isLowSurrogate())
+                    text.chop(1);
+            }
+            values << text;
+        }
+        written.push_back(values);
+        AppendExportLine(file, values);
+    }
+    const Lines lines = ReadAll(file, 4);
+    ASSERT_EQ(lines.size(), written.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_EQ(lines[i].size(), 4u) << i;
+        for (int v = 0; v < 4; ++v)
+            ASSERT_EQ(lines[i][v], QuotedValueText(written[i][v]).replace(QStringLiteral("\"\""), QStringLiteral("\"")))
+                << "line " << i << " value " << v;
+    }
+}
+
+TEST(ExportLine, QuotesEveryValue)
+{
+    QByteArray line;
+    AppendExportLine(line, {QStringLiteral("Casablanca"), QStringLiteral("1942")});
+    EXPECT_EQ(line, QByteArray("\"Casablanca\",\"1942\"\r\n"));
+    line.clear();
+    AppendExportLine(line, {QStringLiteral("   "), QStringLiteral("  The \"Thin\" Man  "), QString()});
+    EXPECT_EQ(line, QByteArray("\"\",\"The \"\"Thin\"\" Man\",\"\"\r\n"));
+}
+
+TEST(ExportLine, CutsAt255WithoutSplittingAPair)
+{
+    EXPECT_EQ(QuotedValueText(QString(300, QLatin1Char('x'))).size(), 255);
+    // 127 doubled quotes fill 254 places; the 128th would not fit whole.
+    EXPECT_EQ(QuotedValueText(QString(200, QLatin1Char('"'))), QString(254, QLatin1Char('"')));
+    const QString emoji = QString(300, QLatin1Char(' ')).replace(QLatin1Char(' '), QStringLiteral("\U0001F600"));
+    EXPECT_EQ(QuotedValueText(emoji).size(), 510); // 255 characters of two units each
+}
