@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
