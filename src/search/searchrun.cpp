@@ -1,0 +1,120 @@
+#include "searchrun.h"
+
+#include "condition.h"
+
+#include "store/fieldcatalogue.h"
+
+namespace kelvra {
+
+namespace {
+
+SearchFaultForTests& Fault()
+{
+    static SearchFaultForTests fault = SearchFaultForTests::None;
+    return fault;
+}
+
+bool Derive(AppState& app, const char* name, const QString& expression, SearchFaultForTests fault)
+{
+    if (Fault() == fault)
+        return false;
+    return app.engine.CreateDerivedTable(app.Session, QLatin1String(kDatabaseName), QLatin1String(name), expression);
+}
+
+int Open(AppState& app, const char* name, SearchFaultForTests fault)
+{
+    if (Fault() == fault)
+        return 0;
+    return app.engine.OpenTable(app.Session, QLatin1String(name));
+}
+
+void ReopenCollection(AppState& app)
+{
+    const int fresh = app.engine.OpenTable(app.Session, QLatin1String(kCollectionTableName));
+    if (fresh == 0)
+        return;
+    app.engine.SetOrder(app.Session, fresh, QLatin1String(Order::Title));
+    app.engine.CloseTable(app.Session, app.CollectionTable);
+    app.CollectionTable = fresh;
+}
+
+void DropSearchTable(AppState& app)
+{
+    if (!app.SearchTableExists)
+        return;
+    app.engine.DropTable(app.Session, QLatin1String(kSearchTableName));
+    app.SearchTableExists = false;
+    app.SearchTable = 0;
+}
+
+// VidSrch from the condition, directly or through TempSrch; its handle or the
+// failure.
+SearchResult DeriveResult(AppState& app, const SearchCondition& condition, int& table)
+{
+    const QString expression = RestrictExpression(QLatin1String(kCollectionTableName), condition.condition);
+    if (condition.secondStep.isEmpty()) {
+        if (!Derive(app, kSearchTableName, expression, SearchFaultForTests::FirstDerivation))
+            return SearchResult::DeriveFailed;
+        table = Open(app, kSearchTableName, SearchFaultForTests::OpenResult);
+        if (table == 0) {
+            app.engine.DropTable(app.Session, QLatin1String(kSearchTableName));
+            return SearchResult::OpenFailed;
+        }
+        return SearchResult::Found;
+    }
+
+    const QLatin1String temp(kTempSearchTableName);
+    if (!Derive(app, kTempSearchTableName, expression, SearchFaultForTests::FirstDerivation))
+        return SearchResult::DeriveFailed;
+    const int tempTable = Open(app, kTempSearchTableName, SearchFaultForTests::OpenTemp);
+    if (tempTable == 0) {
+        app.engine.DropTable(app.Session, temp);
+        return SearchResult::OpenFailed;
+    }
+    const bool derived = Derive(app, kSearchTableName, RestrictExpression(temp, condition.secondStep),
+                                SearchFaultForTests::SecondDerivation);
+    table = derived ? Open(app, kSearchTableName, SearchFaultForTests::OpenResult) : 0;
+    app.engine.CloseTable(app.Session, tempTable);
+    app.engine.DropTable(app.Session, temp);
+    if (!derived)
+        return SearchResult::DeriveFailed;
+    if (table == 0) {
+        app.engine.DropTable(app.Session, QLatin1String(kSearchTableName));
+        return SearchResult::OpenFailed;
+    }
+    return SearchResult::Found;
+}
+
+} // namespace
+
+void SetSearchFaultForTests(SearchFaultForTests fault)
+{
+    Fault() = fault;
+}
+
+SearchResult RunSearch(AppState& app)
+{
+    const SearchCondition condition = BuildSearchCondition(app.searchCriteria);
+    if (condition.empty())
+        return SearchResult::NoCriteria;
+
+    ReopenCollection(app);
+    DropSearchTable(app);
+
+    int table = 0;
+    const SearchResult derived = DeriveResult(app, condition, table);
+    if (derived != SearchResult::Found) {
+        app.SearchMode = false;
+        return derived;
+    }
+
+    app.SearchTable = table;
+    app.engine.SetOrder(app.Session, table, QLatin1String(Order::Title));
+    app.SearchTableExists = true;
+    if (!app.engine.FirstRecord(app.Session, table))
+        return SearchResult::NothingFound;
+    app.SearchMode = true;
+    return SearchResult::Found;
+}
+
+} // namespace kelvra
