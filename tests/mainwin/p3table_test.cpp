@@ -1,0 +1,181 @@
+#include "mainwin/layer/p3table.h"
+
+#include "support/collectionfixture.h"
+
+#include "store/fieldcatalogue.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kelvra {
+namespace {
+
+using test::CollectionFixture;
+
+struct View {
+    CollectionFixture f;
+    P3Table table;
+    explicit View(int videos) : f(videos)
+    {
+        table.AttachTable(f.app.engine, f.app.Session, f.app.CollectionTable);
+        table.SetColumns("Title,Year");
+        table.resize(600, 300);
+    }
+    QString Title(int row) const { return table.CellText(row, 0); }
+};
+
+TEST(P3TableTest, PagesForwardAndBackWithEnds)
+{
+    View v(25);
+    ASSERT_TRUE(v.f.ok());
+    EXPECT_TRUE(v.table.IsAtTop());
+    v.table.GoTop();
+    v.table.PageForward(10);
+    EXPECT_EQ(v.table.PageRowCount(), 10);
+    EXPECT_EQ(v.Title(0), CollectionFixture::TitleOf(1));
+    EXPECT_EQ(v.Title(9), CollectionFixture::TitleOf(10));
+    EXPECT_EQ(v.table.GetCurrentRow(), 0);
+    EXPECT_TRUE(v.table.IsAtTop());
+    EXPECT_FALSE(v.table.IsAtEnd());
+
+    v.table.PageForward(10);
+    EXPECT_EQ(v.Title(0), CollectionFixture::TitleOf(11));
+    EXPECT_FALSE(v.table.IsAtTop());
+    v.table.PageForward(10);
+    EXPECT_EQ(v.table.PageRowCount(), 5);
+    EXPECT_EQ(v.Title(4), CollectionFixture::TitleOf(25));
+    EXPECT_TRUE(v.table.IsAtEnd());
+    v.table.PageForward(10); // at the end: the page stays
+    EXPECT_EQ(v.Title(0), CollectionFixture::TitleOf(21));
+
+    v.table.PageBack(10);
+    EXPECT_EQ(v.Title(0), CollectionFixture::TitleOf(11));
+    EXPECT_EQ(v.table.GetCurrentRow(), 9);
+    v.table.PageBack(10);
+    EXPECT_EQ(v.Title(0), CollectionFixture::TitleOf(1));
+    EXPECT_TRUE(v.table.IsAtTop());
+    v.table.PageBack(10);
+    EXPECT_EQ(v.Title(0), CollectionFixture::TitleOf(1));
+}
+
+TEST(P3TableTest, PageBackNearTheStartShowsAFullFirstPage)
+{
+    View v(30);
+    v.table.PageForward(10);
+    v.table.PageForward(10); // 11..20
+    v.table.PageBack(7);     // only 10 before: 4..10 would leave 1..3 out of reach
+    v.table.PageBack(7);
+    EXPECT_EQ(v.Title(0), CollectionFixture::TitleOf(1));
+    EXPECT_EQ(v.table.PageRowCount(), 7);
+    EXPECT_TRUE(v.table.IsAtTop());
+}
+
+TEST(P3TableTest, EmptyTable)
+{
+    View v(0);
+    v.table.GoTop();
+    v.table.PageForward(10);
+    EXPECT_EQ(v.table.PageRowCount(), 0);
+    EXPECT_TRUE(v.table.IsAtTop());
+    EXPECT_TRUE(v.table.IsAtEnd());
+    EXPECT_EQ(v.table.GetCurrentRow(), -1);
+    EXPECT_FALSE(v.table.SyncCurrent());
+}
+
+TEST(P3TableTest, ReloadPageAfterInsertAndDelete)
+{
+    View v(25);
+    v.table.PageForward(10);
+    v.table.PageForward(10); // 11..20
+    v.table.ResetSelection(3);
+    Engine& e = v.f.app.engine;
+    const int s = v.f.app.Session, t = v.f.app.CollectionTable;
+
+    // A new video that sorts into this page.
+    VideoRecord r;
+    r.Title = CollectionFixture::TitleOf(12) + " B";
+    ASSERT_TRUE(e.InsertRecord(s, t, AssignmentListOf(r)));
+    v.table.ReloadPage(10);
+    EXPECT_EQ(v.Title(0), CollectionFixture::TitleOf(11));
+    EXPECT_EQ(v.Title(2), r.Title);
+    EXPECT_EQ(v.Title(9), CollectionFixture::TitleOf(19));
+    EXPECT_EQ(v.table.GetCurrentRow(), 3);
+
+    // Deleting the page's first row: the page starts at the next one.
+    v.table.ResetSelection(0);
+    ASSERT_TRUE(v.table.SyncCurrent());
+    ASSERT_TRUE(e.DeleteRecord(s, t));
+    v.table.ReloadPage(10);
+    EXPECT_EQ(v.Title(0), CollectionFixture::TitleOf(12));
+    EXPECT_EQ(v.table.PageRowCount(), 10);
+
+    // Deleting everything from here on shows the last page that is left.
+    for (int n = 12; n <= 25; ++n)
+        ASSERT_TRUE(e.FindRecord(s, t, QStringLiteral("Title = ^%1^").arg(CollectionFixture::TitleOf(n))) &&
+                    e.DeleteRecord(s, t));
+    ASSERT_TRUE(e.FindRecord(s, t, QStringLiteral("Title = ^%1^").arg(r.Title)) && e.DeleteRecord(s, t));
+    v.table.ReloadPage(10);
+    EXPECT_EQ(v.table.PageRowCount(), 10);
+    EXPECT_EQ(v.Title(9), CollectionFixture::TitleOf(10));
+    EXPECT_TRUE(v.table.IsAtEnd());
+}
+
+TEST(P3TableTest, SyncCurrentMakesTheHighlightedRowCurrent)
+{
+    View v(15);
+    v.table.PageForward(10);
+    v.table.PageForward(10);
+    v.table.ResetSelection(2);
+    ASSERT_TRUE(v.table.SyncCurrent());
+    EXPECT_EQ(v.f.CurrentTitle(), CollectionFixture::TitleOf(13));
+
+    // A row whose record was deleted meanwhile is not silently replaced by
+    // its neighbour.
+    ASSERT_TRUE(v.f.app.engine.DeleteRecord(v.f.app.Session, v.f.app.CollectionTable));
+    EXPECT_FALSE(v.table.SyncCurrent());
+
+    v.table.ResetSelection(-1);
+    EXPECT_EQ(v.table.GetCurrentRow(), -1);
+    EXPECT_FALSE(v.table.SyncCurrent());
+}
+
+TEST(P3TableTest, ColumnsHeadingsWidthsKeysAndDoubleClick)
+{
+    View v(12);
+    v.table.SetColumns("Title,Star1,Year");
+    v.table.SetColumnHeading(1, "Star 1");
+    v.table.SetColumnHeading(7, "ignored");
+    v.table.SetColumnWidth(0, 30);
+    v.table.SetColumnWidth(2, -5); // clamped, never negative
+    v.table.PageForward(10);
+    EXPECT_EQ(v.table.model()->headerData(0, Qt::Horizontal).toString(), "Title");
+    EXPECT_EQ(v.table.model()->headerData(1, Qt::Horizontal).toString(), "Star 1");
+    EXPECT_EQ(v.table.CellText(0, 1), "Star 1");
+    EXPECT_GT(v.table.columnWidth(0), v.table.columnWidth(2));
+    EXPECT_GT(v.table.columnWidth(2), 0);
+
+    v.table.show();
+    QTest::keyClick(&v.table, Qt::Key_Down);
+    QTest::keyClick(&v.table, Qt::Key_Down);
+    EXPECT_EQ(v.table.GetCurrentRow(), 2);
+    QTest::keyClick(&v.table, Qt::Key_End);
+    EXPECT_EQ(v.table.GetCurrentRow(), 9);
+    QTest::keyClick(&v.table, Qt::Key_Down); // stays within the page
+    EXPECT_EQ(v.table.GetCurrentRow(), 9);
+    QTest::keyClick(&v.table, Qt::Key_Home);
+    EXPECT_EQ(v.table.GetCurrentRow(), 0);
+    QTest::keyClick(&v.table, Qt::Key_Up);
+    EXPECT_EQ(v.table.GetCurrentRow(), 0);
+
+    QSignalSpy spy(&v.table, &P3Table::Notification);
+    const QRect cell = v.table.visualRect(v.table.model()->index(4, 0));
+    QTest::mouseDClick(v.table.viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toInt(), P3Table::kDoubleClick);
+    EXPECT_EQ(v.table.GetCurrentRow(), 4);
+}
+
+} // namespace
+} // namespace kelvra
