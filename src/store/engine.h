@@ -59,6 +59,9 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     void SetErrorCallback(ErrorCallback callback);
+    // The callback in force, so that work which replaces it for a while (the
+    // import counts refused inserts) can put it back.
+    ErrorCallback GetErrorCallback() const;
 
     int OpenSession(const QString& name);
     void CloseSession(int session);

@@ -271,6 +271,24 @@ QString AssignmentListOf(const VideoRecord& record)
 
 std::optional<std::vector<Assignment>> ParseAssignmentList(const QString& list)
 {
+    static const QStringList names = [] {
+        QStringList l{QStringLiteral("KTABKey")};
+        for (int e = 1; e <= kFieldCount; ++e)
+            l << FieldName(e);
+        return l;
+    }();
+    return ParseAssignmentList(list, names);
+}
+
+std::optional<std::vector<Assignment>> ParseAssignmentList(const QString& list, const QStringList& fieldNames)
+{
+    auto canonical = [&](const QString& field) -> QString {
+        for (const QString& n : fieldNames) {
+            if (n.compare(field, Qt::CaseInsensitive) == 0)
+                return n;
+        }
+        return {};
+    };
     std::vector<Assignment> out;
     qsizetype i = 0;
     const qsizetype n = list.size();
@@ -281,7 +299,8 @@ std::optional<std::vector<Assignment>> ParseAssignmentList(const QString& list)
         if (eq < 0)
             return std::nullopt;
         const QString field = TrimBlanks(list.mid(i, eq - i));
-        if (field.isEmpty() || (ElementOf(field) == 0 && field.compare(QLatin1String("KTABKey"), Qt::CaseInsensitive)))
+        const QString name = canonical(field);
+        if (name.isEmpty())
             return std::nullopt;
         for (const Assignment& a : out) {
             if (a.field.compare(field, Qt::CaseInsensitive) == 0)
@@ -305,9 +324,7 @@ std::optional<std::vector<Assignment>> ParseAssignmentList(const QString& list)
                 return std::nullopt;
             p = end;
         }
-        // Canonical spelling of the field name.
-        const int element = ElementOf(field);
-        out.push_back({element ? FieldName(element) : QStringLiteral("KTABKey"), value});
+        out.push_back({name, value});
         if (p >= n)
             break;
         if (list.at(p) != QLatin1Char(','))

@@ -123,6 +123,10 @@ QString AssignmentListOf(const VideoRecord& record);
 // Reads an assignment list back. Returns nullopt for malformed text: a missing
 // "=", an unknown or repeated field, an unclosed caret, junk after a value.
 std::optional<std::vector<Assignment>> ParseAssignmentList(const QString& list);
+// The same for a table of another field set (the engine reads the lists of any
+// catalogue table): names are checked against fieldNames, case-insensitively,
+// and given back in their spelling there.
+std::optional<std::vector<Assignment>> ParseAssignmentList(const QString& list, const QStringList& fieldNames);
 
 // "KTABKey=" + key, used to find a search row's record in the collection.
 QString KeyCondition(const QString& key);

@@ -1,0 +1,130 @@
+// Inner state of the engine, shared by its implementation files.
+//
+// Design notes:
+//  1. One SQLite connection per open database of a session. Its main database
+//     is private and in memory; every table file (<name>.DBF) is ATTACHed to
+//     it under a schema name of the engine's own ("s1", "s2"), and derived
+//     tables live in one attached temporary database ("dv") that disappears
+//     with the connection. So a derivation is one INSERT ... SELECT across
+//     schemas in one transaction, and no user text ever names a schema.
+//  2. A table is records(id INTEGER PRIMARY KEY, del, c0..cN): del marks a
+//     deleted record, ci is the i-th catalogue field. Each named order is an
+//     expression index korderkey(kinds, fields...) WHERE del=0, so the sort
+//     keys are never stored twice and rebuilding an index recomputes them from
+//     the fields themselves. The unique key has a plain UNIQUE index over all
+//     records, deleted ones included, as they are still in the table.
+//  3. Moves are keyset queries on the order's index: the next record is the
+//     first with (key, id) after the current one, LIMIT 1; a page read is the
+//     same query with LIMIT n. Cost does not depend on the position.
+//  4. The key counter (first four bytes of the counter file) is read at every
+//     insert, the duplicate check runs before it is touched, and it is written
+//     and flushed before the record is committed: a crash leaves a gap in the
+//     keys, never a duplicate, and a refused key leaves the counter alone.
+//  5. Bulk mode commits every kBulkGroup writes; the counter file is synced
+//     once per group, before the group's COMMIT.
+#pragma once
+
+#include "engine.h"
+#include "enginecatalogue.h"
+#include "enginesql.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace kelvra {
+
+inline constexpr int kBulkGroup = 1000;
+
+struct RowValues {
+    std::vector<QString> text;  // every field as text (numbers written plainly)
+    std::vector<double> number; // Number and Key fields as numbers
+};
+
+struct TableState {
+    std::int64_t id = 0; // owner tag of its kept statements
+    QString name;
+    CatalogueTable def;
+    bool derived = false;
+    bool dropped = false;
+    std::string schema;    // "s1" or "dv"
+    std::string bare;      // "records" or "t3"
+    std::string qualified; // schema.bare
+    QString dir;           // directory of the catalogue and of the table's files
+    int keyColumn = -1;
+    std::vector<bool> indexReady; // derived tables build an order's index on first use
+    std::uint64_t generation = 1; // bumped by every write, invalidates cached rows
+    std::int64_t countCache = -1;
+    std::uint64_t countGeneration = 0;
+    int counterFd = -1; // held open only during bulk work
+
+    std::string Columns() const;                   // "c0,c1,..."
+    std::string OrderExpr(int order) const;        // "korderkey('TT',c9,c1)" or "x''"
+    std::string IndexName(int order) const;        // "o1" / "t3_o1", unqualified
+    QString FilePath(const QString& suffix) const; // dir/name + suffix
+    QString NdxPath(int number) const;             // dir/name00n.NDX
+    QString CounterPath() const;
+};
+
+struct DatabaseState {
+    QString name;
+    QString dir;
+    Catalogue catalogue;
+    SqlConnection sql;
+    std::map<QString, std::shared_ptr<TableState>> tables; // by case-folded name
+    int nextSchema = 1;
+    int nextDerived = 1;
+    bool derivedAttached = false;
+    bool inTransaction = false;
+    int pendingWrites = 0;
+};
+
+struct SessionState {
+    QString name;
+    std::map<QString, std::unique_ptr<DatabaseState>> databases; // by case-folded name
+    DatabaseState* selected = nullptr;
+    bool bulk = false;
+};
+
+struct Cursor {
+    int session = 0;
+    DatabaseState* db = nullptr;
+    std::shared_ptr<TableState> table;
+    int order = -1;
+    // The keyset anchor: where the current record stands (or stood, when it
+    // was deleted) in the current order.
+    bool hasAnchor = false;
+    QByteArray anchorKey;
+    std::int64_t anchorRow = 0;
+    bool onRecord = false;
+    mutable RowValues row;
+    mutable std::uint64_t rowGeneration = 0;
+};
+
+// Storage operations (enginestorage.cpp).
+namespace storage {
+// Attaches the file of a catalogue table, creating it empty when absent, and
+// rebuilds every index whose descriptor file is missing.
+std::shared_ptr<TableState> OpenBaseTable(DatabaseState& db, const CatalogueTable& def, std::int64_t id);
+bool RebuildMissingIndexes(DatabaseState& db, TableState& t);
+bool EnsureIndex(DatabaseState& db, TableState& t, int order);
+bool AttachDerivedStore(DatabaseState& db);
+// Empty row of the table: "" texts, 0 numbers.
+RowValues EmptyRow(const TableState& t);
+// Reads fields c0.. starting at column first of a statement's current row.
+void ReadRow(sqlite3_stmt* stmt, int first, const TableState& t, RowValues& row);
+void BindRow(sqlite3_stmt* stmt, int first, const TableState& t, const RowValues& row);
+
+bool ReadCounter(TableState& t, std::int32_t& value);
+bool WriteCounter(TableState& t, std::int32_t value, bool sync);
+// Keeps the counter file open for bulk work (still read at every insert).
+void HoldCounter(TableState& t);
+void CloseCounter(TableState& t);
+bool SyncCounters(DatabaseState& db);
+} // namespace storage
+
+} // namespace kelvra

@@ -1,0 +1,152 @@
+#include "enginesql.h"
+
+#include "fieldcatalogue.h"
+#include "sortkey.h"
+
+#include <cstring>
+#include <memory>
+
+namespace kelvra {
+
+namespace {
+
+// kmatch(value, pattern): the "~" comparison. The compiled pattern is kept
+// with the statement, so a scan folds only the field values.
+void MatchFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* pattern = static_cast<FoldedPattern*>(sqlite3_get_auxdata(ctx, 1));
+    if (!pattern) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+        const int n = sqlite3_value_bytes(argv[1]);
+        pattern = new FoldedPattern(QString::fromUtf8(p ? p : "", n));
+        sqlite3_set_auxdata(ctx, 1, pattern, [](void* v) { delete static_cast<FoldedPattern*>(v); });
+        pattern = static_cast<FoldedPattern*>(sqlite3_get_auxdata(ctx, 1));
+        if (!pattern) {
+            sqlite3_result_error_nomem(ctx);
+            return;
+        }
+    }
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        sqlite3_result_int(ctx, pattern->Matches({}));
+        return;
+    case SQLITE_FLOAT: {
+        const std::string text = PlainNumber(sqlite3_value_double(argv[0])).toStdString();
+        sqlite3_result_int(ctx, pattern->Matches(text));
+        return;
+    }
+    default: {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        const int n = sqlite3_value_bytes(argv[0]);
+        sqlite3_result_int(ctx, pattern->Matches(std::string_view(t ? t : "", size_t(n))));
+    }
+    }
+}
+
+// korderkey(kinds, v1, v2, ...): the sort key of an order, kinds holding one
+// letter per field (T text, N number, K key). Used to rebuild an index from
+// the stored fields; inserts compute the same key in C++.
+void OrderKeyFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    const auto* kinds = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (!kinds || int(strlen(kinds)) != argc - 1) {
+        sqlite3_result_error(ctx, "korderkey: kinds do not match the values", -1);
+        return;
+    }
+    QByteArray key;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            key += kSortSeparator;
+        sqlite3_value* v = argv[i];
+        switch (kinds[i - 1]) {
+        case 'N':
+            key += NumberSortKey(sqlite3_value_double(v));
+            break;
+        case 'K':
+            key += IntegerSortKey(sqlite3_value_int64(v));
+            break;
+        default: {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            key += TextSortKey(QString::fromUtf8(t ? t : "", sqlite3_value_bytes(v)));
+        }
+        }
+    }
+    sqlite3_result_blob(ctx, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+bool SqlConnection::Open()
+{
+    Close();
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        Close();
+        return false;
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_extended_result_codes(db_, 1);
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    if (sqlite3_create_function(db_, "kmatch", 2, flags, nullptr, MatchFunction, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function(db_, "korderkey", -1, flags, nullptr, OrderKeyFunction, nullptr, nullptr) !=
+            SQLITE_OK) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void SqlConnection::Close()
+{
+    for (auto& [sql, entry] : cache_)
+        sqlite3_finalize(entry.stmt);
+    cache_.clear();
+    if (db_)
+        sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+bool SqlConnection::Exec(const std::string& sql)
+{
+    return db_ && sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+sqlite3_stmt* SqlConnection::Cached(const std::string& sql, std::int64_t owner)
+{
+    if (!db_)
+        return nullptr;
+    auto it = cache_.find(sql);
+    if (it != cache_.end())
+        return it->second.stmt;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    cache_.emplace(sql, Entry{stmt, owner});
+    return stmt;
+}
+
+sqlite3_stmt* SqlConnection::Prepare(const std::string& sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (!db_ || sqlite3_prepare_v2(db_, sql.c_str(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    return stmt;
+}
+
+void SqlConnection::Forget(std::int64_t owner)
+{
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (it->second.owner == owner) {
+            sqlite3_finalize(it->second.stmt);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace kelvra

@@ -1,0 +1,107 @@
+// Thin RAII layer over one SQLite connection of the engine: statements
+// prepared once and kept per SQL text, a guard that resets a statement after
+// use (so VACUUM and DROP never meet a statement in progress), and the SQL
+// functions the engine's queries rely on.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace kelvra {
+
+class SqlStatement {
+public:
+    explicit SqlStatement(sqlite3_stmt* stmt) : s_(stmt) {}
+    ~SqlStatement()
+    {
+        if (s_) {
+            sqlite3_reset(s_);
+            sqlite3_clear_bindings(s_);
+        }
+    }
+    SqlStatement(const SqlStatement&) = delete;
+    SqlStatement& operator=(const SqlStatement&) = delete;
+
+    explicit operator bool() const { return s_ != nullptr; }
+    sqlite3_stmt* get() const { return s_; }
+
+    void Bind(int i, const QByteArray& blob)
+    {
+        sqlite3_bind_blob(s_, i, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
+    }
+    void BindText(int i, const QString& text)
+    {
+        const QByteArray u = text.toUtf8();
+        sqlite3_bind_text(s_, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    }
+    void Bind(int i, std::int64_t v) { sqlite3_bind_int64(s_, i, v); }
+    void Bind(int i, double v) { sqlite3_bind_double(s_, i, v); }
+    void BindNull(int i) { sqlite3_bind_null(s_, i); }
+
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int Step() { return sqlite3_step(s_); }
+
+    QByteArray Blob(int col) const
+    {
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(s_, col)), sqlite3_column_bytes(s_, col));
+    }
+    std::int64_t Int(int col) const { return sqlite3_column_int64(s_, col); }
+
+private:
+    sqlite3_stmt* s_;
+};
+
+class SqlConnection {
+public:
+    SqlConnection() = default;
+    ~SqlConnection() { Close(); }
+    SqlConnection(const SqlConnection&) = delete;
+    SqlConnection& operator=(const SqlConnection&) = delete;
+
+    // Opens a private in-memory main database to which table files are
+    // attached, and registers the engine's SQL functions.
+    bool Open();
+    void Close();
+    bool IsOpen() const { return db_ != nullptr; }
+    sqlite3* handle() const { return db_; }
+
+    bool Exec(const std::string& sql);
+    // Prepared once per SQL text and kept; nullptr on a prepare error. The
+    // owner tag names the table the statement reads, for Forget.
+    sqlite3_stmt* Cached(const std::string& sql, std::int64_t owner = 0);
+    // Prepared for this use only (conditions whose shape varies); the caller
+    // finalizes it.
+    sqlite3_stmt* Prepare(const std::string& sql);
+    // Finalizes the kept statements of one owner (a table about to be
+    // dropped or rebuilt).
+    void Forget(std::int64_t owner);
+
+private:
+    sqlite3* db_ = nullptr;
+    struct Entry {
+        sqlite3_stmt* stmt;
+        std::int64_t owner;
+    };
+    std::map<std::string, Entry> cache_;
+};
+
+// Owns a statement from SqlConnection::Prepare.
+class OwnedStatement {
+public:
+    explicit OwnedStatement(sqlite3_stmt* s) : s_(s) {}
+    ~OwnedStatement() { sqlite3_finalize(s_); }
+    OwnedStatement(const OwnedStatement&) = delete;
+    OwnedStatement& operator=(const OwnedStatement&) = delete;
+    sqlite3_stmt* get() const { return s_; }
+
+private:
+    sqlite3_stmt* s_;
+};
+
+} // namespace kelvra

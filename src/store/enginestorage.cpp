@@ -1,0 +1,381 @@
+#include "engineimpl.h"
+
+#include "fieldcatalogue.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kelvra {
+
+std::string TableState::Columns() const
+{
+    std::string out;
+    for (size_t i = 0; i < def.fields.size(); ++i) {
+        if (i)
+            out += ',';
+        out += 'c' + std::to_string(i);
+    }
+    return out;
+}
+
+std::string TableState::OrderExpr(int order) const
+{
+    if (order < 0 || order >= int(def.orders.size()))
+        return "x''";
+    std::string kinds, args;
+    for (const QString& f : def.orders[order].fields) {
+        const int i = def.FieldIndex(f);
+        const FieldKind kind = def.fields[i].kind;
+        kinds += kind == FieldKind::Key ? 'K' : kind == FieldKind::Number ? 'N' : 'T';
+        args += ",c" + std::to_string(i);
+    }
+    return "korderkey('" + kinds + "'" + args + ")";
+}
+
+std::string TableState::IndexName(int order) const
+{
+    return (derived ? bare + "_o" : std::string("o")) + std::to_string(order + 1);
+}
+
+QString TableState::FilePath(const QString& suffix) const
+{
+    return dir + QLatin1Char('/') + def.name + suffix;
+}
+
+QString TableState::NdxPath(int number) const
+{
+    return FilePath(QStringLiteral("%1.NDX").arg(number, 3, 10, QLatin1Char('0')));
+}
+
+QString TableState::CounterPath() const
+{
+    return dir + QLatin1Char('/') + def.counterFile;
+}
+
+namespace storage {
+
+namespace {
+
+std::string ColumnType(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Key:
+        return "INTEGER";
+    case FieldKind::Number:
+        return "REAL NOT NULL DEFAULT 0";
+    case FieldKind::Text:
+        break;
+    }
+    return "TEXT NOT NULL DEFAULT ''";
+}
+
+std::string CreateTableSql(const TableState& t, const std::string& qualified)
+{
+    std::string sql = "CREATE TABLE " + qualified + "(id INTEGER PRIMARY KEY, del INTEGER NOT NULL DEFAULT 0";
+    for (size_t i = 0; i < t.def.fields.size(); ++i)
+        sql += ",c" + std::to_string(i) + ' ' + ColumnType(t.def.fields[i].kind);
+    return sql + ')';
+}
+
+std::string CreateIndexSql(const TableState& t, int order)
+{
+    return "CREATE INDEX " + t.schema + '.' + t.IndexName(order) + " ON " + t.bare + '(' + t.OrderExpr(order) +
+           ") WHERE del=0";
+}
+
+std::string CreateKeyIndexSql(const TableState& t)
+{
+    return "CREATE UNIQUE INDEX IF NOT EXISTS " + t.schema + ".ukey ON " + t.bare + "(c" + std::to_string(t.keyColumn) +
+           ')';
+}
+
+// The descriptor says which index the file stands for; its presence is what
+// counts: a missing descriptor means "build this index anew".
+bool WriteDescriptor(const TableState& t, int number, const QString& what)
+{
+    QSaveFile f(t.NdxPath(number));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(QStringLiteral("Kelvra engine index\nTable=%1\nIndex=%2\n").arg(t.def.name, what).toUtf8());
+    return f.commit();
+}
+
+bool Transaction(DatabaseState& db, const std::vector<std::string>& statements)
+{
+    // Inside a bulk group the statements join the open transaction.
+    const bool own = !db.inTransaction;
+    if (own && !db.sql.Exec("BEGIN"))
+        return false;
+    for (const std::string& s : statements) {
+        if (!db.sql.Exec(s)) {
+            if (own)
+                db.sql.Exec("ROLLBACK");
+            return false;
+        }
+    }
+    return !own || db.sql.Exec("COMMIT") || (db.sql.Exec("ROLLBACK"), false);
+}
+
+bool CreateCounterFile(const QString& path)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const char zero[4] = {0, 0, 0, 0};
+    f.write(zero, 4);
+    return f.commit();
+}
+
+} // namespace
+
+std::shared_ptr<TableState> OpenBaseTable(DatabaseState& db, const CatalogueTable& def, std::int64_t id)
+{
+    auto t = std::make_shared<TableState>();
+    t->id = id;
+    t->name = def.name;
+    t->def = def;
+    t->dir = db.dir;
+    t->schema = 's' + std::to_string(db.nextSchema++);
+    t->bare = "records";
+    t->qualified = t->schema + ".records";
+    t->keyColumn = def.uniqueKey.isEmpty() ? -1 : def.FieldIndex(def.uniqueKey);
+    t->indexReady.assign(def.orders.size(), true);
+
+    const QString path = t->FilePath(QStringLiteral(".DBF"));
+    {
+        sqlite3_stmt* raw = db.sql.Prepare("ATTACH DATABASE ?1 AS " + t->schema);
+        if (!raw)
+            return nullptr;
+        OwnedStatement attach(raw);
+        const QByteArray p = path.toUtf8();
+        sqlite3_bind_text(raw, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(raw) != SQLITE_DONE)
+            return nullptr;
+    }
+    auto detach = [&] {
+        db.sql.Exec("DETACH DATABASE " + t->schema);
+        return nullptr;
+    };
+    // A file that is not one of ours fails here, before anything is written.
+    if (!db.sql.Exec("PRAGMA " + t->schema + ".journal_mode=WAL") ||
+        !db.sql.Exec("PRAGMA " + t->schema + ".synchronous=NORMAL"))
+        return detach();
+
+    bool exists = false;
+    {
+        sqlite3_stmt* raw = db.sql.Prepare("SELECT count(*) FROM " + t->schema +
+                                           ".sqlite_schema WHERE type='table' AND name='records'");
+        if (!raw)
+            return detach();
+        OwnedStatement q(raw);
+        exists = sqlite3_step(raw) == SQLITE_ROW && sqlite3_column_int(raw, 0) > 0;
+    }
+    if (!exists) {
+        std::vector<std::string> ddl{CreateTableSql(*t, t->qualified)};
+        if (t->keyColumn >= 0)
+            ddl.push_back(CreateKeyIndexSql(*t));
+        for (int o = 0; o < int(def.orders.size()); ++o)
+            ddl.push_back(CreateIndexSql(*t, o));
+        if (!Transaction(db, ddl))
+            return detach();
+        for (int o = 0; o < int(def.orders.size()); ++o)
+            WriteDescriptor(*t, o + 1, def.orders[o].name);
+        if (t->keyColumn >= 0)
+            WriteDescriptor(*t, int(def.orders.size()) + 1, def.uniqueKey);
+        if (!def.counterFile.isEmpty() && !QFileInfo::exists(t->CounterPath()) && !CreateCounterFile(t->CounterPath()))
+            return detach();
+    } else {
+        // The file must have the layout the catalogue describes.
+        sqlite3_stmt* raw = db.sql.Prepare("SELECT * FROM " + t->qualified + " LIMIT 0");
+        if (!raw)
+            return detach();
+        OwnedStatement q(raw);
+        if (sqlite3_column_count(raw) != int(def.fields.size()) + 2)
+            return detach();
+    }
+    return t;
+}
+
+bool RebuildMissingIndexes(DatabaseState& db, TableState& t)
+{
+    const int orders = int(t.def.orders.size());
+    for (int o = 0; o < orders; ++o) {
+        if (QFileInfo::exists(t.NdxPath(o + 1)))
+            continue;
+        db.sql.Forget(t.id);
+        const std::string name = t.schema + '.' + t.IndexName(o);
+        if (!Transaction(db, {"DROP INDEX IF EXISTS " + name, CreateIndexSql(t, o)}))
+            return false;
+        if (!WriteDescriptor(t, o + 1, t.def.orders[o].name))
+            return false;
+    }
+    if (t.keyColumn >= 0 && !QFileInfo::exists(t.NdxPath(orders + 1))) {
+        if (!Transaction(db, {CreateKeyIndexSql(t), "REINDEX " + t.schema + ".ukey"}))
+            return false;
+        if (!WriteDescriptor(t, orders + 1, t.def.uniqueKey))
+            return false;
+    }
+    return true;
+}
+
+bool EnsureIndex(DatabaseState& db, TableState& t, int order)
+{
+    if (order < 0 || order >= int(t.indexReady.size()) || t.indexReady[order])
+        return true;
+    if (!Transaction(db, {CreateIndexSql(t, order)}))
+        return false;
+    t.indexReady[order] = true;
+    return true;
+}
+
+bool AttachDerivedStore(DatabaseState& db)
+{
+    if (db.derivedAttached)
+        return true;
+    // An empty name gives a private temporary file, removed when the
+    // connection closes: derived tables never outlive the session.
+    if (!db.sql.Exec("ATTACH DATABASE '' AS dv"))
+        return false;
+    db.sql.Exec("PRAGMA dv.journal_mode=MEMORY");
+    db.sql.Exec("PRAGMA dv.synchronous=OFF");
+    db.derivedAttached = true;
+    return true;
+}
+
+RowValues EmptyRow(const TableState& t)
+{
+    RowValues row;
+    row.text.resize(t.def.fields.size());
+    row.number.assign(t.def.fields.size(), 0.0);
+    for (size_t i = 0; i < t.def.fields.size(); ++i) {
+        if (t.def.fields[i].kind == FieldKind::Number)
+            row.text[i] = QStringLiteral("0");
+    }
+    return row;
+}
+
+void ReadRow(sqlite3_stmt* stmt, int first, const TableState& t, RowValues& row)
+{
+    const size_t n = t.def.fields.size();
+    row.text.resize(n);
+    row.number.assign(n, 0.0);
+    for (size_t i = 0; i < n; ++i) {
+        const int col = first + int(i);
+        switch (t.def.fields[i].kind) {
+        case FieldKind::Text: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+            row.text[i] = QString::fromUtf8(p ? p : "", sqlite3_column_bytes(stmt, col));
+            break;
+        }
+        case FieldKind::Number:
+            row.number[i] = sqlite3_column_double(stmt, col);
+            row.text[i] = PlainNumber(row.number[i]);
+            break;
+        case FieldKind::Key:
+            if (sqlite3_column_type(stmt, col) == SQLITE_NULL) {
+                row.text[i].clear();
+            } else {
+                const std::int64_t v = sqlite3_column_int64(stmt, col);
+                row.number[i] = double(v);
+                row.text[i] = QString::number(v);
+            }
+            break;
+        }
+    }
+}
+
+void BindRow(sqlite3_stmt* stmt, int first, const TableState& t, const RowValues& row)
+{
+    for (size_t i = 0; i < t.def.fields.size(); ++i) {
+        const int p = first + int(i);
+        switch (t.def.fields[i].kind) {
+        case FieldKind::Text: {
+            const QByteArray u = row.text[i].toUtf8();
+            sqlite3_bind_text(stmt, p, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case FieldKind::Number:
+            sqlite3_bind_double(stmt, p, row.number[i]);
+            break;
+        case FieldKind::Key:
+            if (row.text[i].isEmpty())
+                sqlite3_bind_null(stmt, p);
+            else
+                sqlite3_bind_int64(stmt, p, std::int64_t(row.number[i]));
+            break;
+        }
+    }
+}
+
+namespace {
+int OpenCounter(const TableState& t)
+{
+    const QByteArray path = QFile::encodeName(t.CounterPath());
+    // An existing file only: the counter is never made up behind a table.
+    return ::open(path.constData(), O_RDWR | O_CLOEXEC);
+}
+} // namespace
+
+bool ReadCounter(TableState& t, std::int32_t& value)
+{
+    const bool held = t.counterFd >= 0;
+    const int fd = held ? t.counterFd : OpenCounter(t);
+    if (fd < 0)
+        return false;
+    unsigned char b[4];
+    const bool ok = ::pread(fd, b, 4, 0) == 4;
+    if (!held)
+        ::close(fd);
+    if (!ok)
+        return false;
+    value = std::int32_t(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+                         std::uint32_t(b[3]) << 24);
+    return true;
+}
+
+bool WriteCounter(TableState& t, std::int32_t value, bool sync)
+{
+    const bool held = t.counterFd >= 0;
+    const int fd = held ? t.counterFd : OpenCounter(t);
+    if (fd < 0)
+        return false;
+    const auto u = std::uint32_t(value);
+    const unsigned char b[4] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
+                                static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 24)};
+    bool ok = ::pwrite(fd, b, 4, 0) == 4;
+    if (ok && sync)
+        ok = ::fdatasync(fd) == 0;
+    if (!held)
+        ::close(fd);
+    return ok;
+}
+
+void HoldCounter(TableState& t)
+{
+    if (t.counterFd < 0)
+        t.counterFd = OpenCounter(t);
+}
+
+void CloseCounter(TableState& t)
+{
+    if (t.counterFd >= 0)
+        ::close(t.counterFd);
+    t.counterFd = -1;
+}
+
+bool SyncCounters(DatabaseState& db)
+{
+    bool ok = true;
+    for (auto& [name, t] : db.tables) {
+        if (t->counterFd >= 0 && ::fdatasync(t->counterFd) != 0)
+            ok = false;
+    }
+    return ok;
+}
+
+} // namespace storage
+} // namespace kelvra

@@ -1,0 +1,135 @@
+#include "sortkey.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace kelvra {
+
+QString FoldCase(const QString& text)
+{
+    return text.toCaseFolded();
+}
+
+QByteArray TextSortKey(const QString& text)
+{
+    const QString folded = FoldCase(text);
+    QByteArray out;
+    out.reserve(folded.size() + 8);
+    QString pending; // non-digit run, converted to UTF-8 at once
+    auto flush = [&] {
+        if (!pending.isEmpty()) {
+            out += pending.toUtf8();
+            pending.clear();
+        }
+    };
+    const qsizetype n = folded.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = folded.at(i);
+        if (c.isDigit()) {
+            flush();
+            // Digit run: marker, count of significant digits, the digits. The
+            // marker is the byte of '0' so a run sorts where digits sort.
+            QByteArray digits;
+            while (i < n && folded.at(i).isDigit()) {
+                const int v = folded.at(i).digitValue();
+                if (!(digits.isEmpty() && v == 0))
+                    digits += static_cast<char>('0' + v);
+                ++i;
+            }
+            const int count = std::min<qsizetype>(digits.size(), 254);
+            out += '0';
+            out += static_cast<char>(count + 1);
+            out += digits;
+            continue;
+        }
+        if (c.unicode() != 0)
+            pending += c;
+        ++i;
+    }
+    flush();
+    return out;
+}
+
+namespace {
+QByteArray BigEndian(std::uint64_t v)
+{
+    QByteArray out(8, Qt::Uninitialized);
+    for (int i = 7; i >= 0; --i) {
+        out[i] = static_cast<char>(v & 0xff);
+        v >>= 8;
+    }
+    return out;
+}
+} // namespace
+
+QByteArray IntegerSortKey(std::int64_t value)
+{
+    return BigEndian(static_cast<std::uint64_t>(value) ^ (std::uint64_t{1} << 63));
+}
+
+QByteArray NumberSortKey(double value)
+{
+    if (value == 0.0)
+        value = 0.0; // -0 and +0 are one value
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    bits = (bits & (std::uint64_t{1} << 63)) ? ~bits : bits | (std::uint64_t{1} << 63);
+    return BigEndian(bits);
+}
+
+FoldedPattern::FoldedPattern(const QString& pattern)
+{
+    for (const QString& piece : FoldCase(pattern).split(QLatin1Char('*')))
+        pieces_.push_back(piece.toStdString());
+}
+
+bool FoldedPattern::MatchFolded(std::string_view text) const
+{
+    if (pieces_.size() == 1)
+        return text == pieces_[0];
+    // Glob with '*' only: the first piece is a prefix, the last a suffix, and
+    // the middle ones appear in order between them; leftmost matching of each
+    // middle piece never misses a match.
+    const std::string& prefix = pieces_.front();
+    const std::string& suffix = pieces_.back();
+    if (text.size() < prefix.size() + suffix.size() || !text.starts_with(prefix) || !text.ends_with(suffix))
+        return false;
+    const std::string_view middle = text.substr(prefix.size(), text.size() - prefix.size() - suffix.size());
+    size_t pos = 0;
+    for (size_t i = 1; i + 1 < pieces_.size(); ++i) {
+        if (pieces_[i].empty())
+            continue;
+        const size_t at = middle.find(pieces_[i], pos);
+        if (at == std::string_view::npos)
+            return false;
+        pos = at + pieces_[i].size();
+    }
+    return true;
+}
+
+bool FoldedPattern::Matches(std::string_view utf8) const
+{
+    // Most titles are plain ASCII: fold those without leaving the byte string.
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; });
+    if (ascii) {
+        char stack[512];
+        std::string heap;
+        char* buf = stack;
+        if (utf8.size() > sizeof stack) {
+            heap.resize(utf8.size());
+            buf = heap.data();
+        }
+        for (size_t i = 0; i < utf8.size(); ++i) {
+            const char c = utf8[i];
+            buf[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+        }
+        return MatchFolded(std::string_view(buf, utf8.size()));
+    }
+    const std::string folded =
+        FoldCase(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))).toStdString();
+    return MatchFolded(folded);
+}
+
+} // namespace kelvra
