@@ -1,0 +1,15 @@
+// The import window "Ascii Delimited Import" (DoImport).
+#pragma once
+
+namespace kelvra {
+
+struct AppState;
+class MainWindowLink;
+class Prompts;
+
+// Opens the window owned by the main window, which stays enabled; while it
+// is open a second call only brings it to the front. Records always go into
+// the collection table, also in search mode.
+void OpenImport(AppState& app, Prompts& prompts, MainWindowLink& main);
+
+} // namespace kelvra

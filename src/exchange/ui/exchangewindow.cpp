@@ -1,0 +1,163 @@
+#include "exchangewindow.h"
+
+#include "mainwin/layer/focusorder.h"
+#include "mainwin/layer/mainwindowlink.h"
+#include "mainwin/layer/prompts.h"
+#include "mainwin/layer/windowlayer.h"
+#include "store/appstate.h"
+#include "store/fieldcatalogue.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+namespace kelvra {
+namespace {
+constexpr int kLeftCount = 15;
+
+// Rows 22 pixels apart; both halves start at y = 48.
+QPoint RowOrigin(int element)
+{
+    return element <= kLeftCount ? QPoint(10, 26 + 22 * element) : QPoint(290, 22 * element - 304);
+}
+} // namespace
+
+ExchangeWindow::ExchangeWindow(ExchangeKind kind, AppState& app, Prompts& prompts, MainWindowLink& main,
+                               const std::array<std::uint8_t, 28>& use, const std::array<std::int16_t, 28>& order)
+    : QWidget(nullptr, Qt::Window | Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), app_(app), prompts_(prompts),
+      main_(main), kind_(kind)
+{
+    const bool isExport = kind == ExchangeKind::Export;
+    windowName_ = isExport ? QStringLiteral("DoExport") : QStringLiteral("DoImport");
+    setObjectName(windowName_);
+    setWindowTitle(isExport ? QStringLiteral("Ascii Delimited Database Export")
+                            : QStringLiteral("Ascii Delimited Import"));
+    setFixedSize(540, 450);
+    move(50, 5);
+    ApplyColourSet(this, app.config.ColourSets[4]);
+
+    FocusOrder* focus = AttachFocusOrder(this);
+    auto* keys = new KeyFilter(this);
+    const QFont font = MakeFont(12);
+    const QString useName = isExport ? QStringLiteral("ExpUseCol[%1]") : QStringLiteral("ImpUseCol[%1]");
+    const QString orderName = isExport ? QStringLiteral("ExpColOrder[%1]") : QStringLiteral("ImpColOrder[%1]");
+    for (int e = 1; e <= kFieldCount; ++e) {
+        const QPoint at = RowOrigin(e);
+        auto* box = new QCheckBox(DisplayLabel(e), this);
+        SetControlName(box, ControlName(useName.arg(e)));
+        box->setGeometry(at.x(), at.y(), 120, 20);
+        box->setFont(font);
+        box->setChecked(use[e - 1] == 1);
+        auto* edit = new QLineEdit(QString::number(order[e - 1]), this);
+        SetControlName(edit, ControlName(orderName.arg(e)));
+        SetFieldLabel(edit, DisplayLabel(e));
+        edit->setGeometry(at.x() + 123, at.y(), 34, 20);
+        edit->setFont(font);
+        edit->setEnabled(box->isChecked());
+        connect(box, &QCheckBox::clicked, edit, [edit](bool checked) { edit->setEnabled(checked); });
+        focus->SetFocusOrder(box, 2 * e - 1);
+        focus->SetFocusOrder(edit, 2 * e);
+        SubclassControl(box, keys);
+        SubclassControl(edit, keys);
+        use_[e - 1] = box;
+        order_[e - 1] = edit;
+    }
+    // The import window has no source box, so its buttons sit further left.
+    const int buttonsLeft = isExport ? 250 : 190;
+    const QStringList captions = {isExport ? QStringLiteral("Export") : QStringLiteral("Import"),
+                                  QStringLiteral("Cancel"), QStringLiteral("Help")};
+    const QStringList names = {QStringLiteral("Ok"), QStringLiteral("Cancel"), QStringLiteral("Help")};
+    std::array<QPushButton*, 3> buttons{};
+    for (int b = 0; b < 3; ++b) {
+        buttons[b] = new QPushButton(captions[b], this);
+        SetControlName(buttons[b], ControlName(names[b]));
+        buttons[b]->setGeometry(buttonsLeft + 90 * b, 409, 68, 28);
+        buttons[b]->setFont(font);
+        buttons[b]->setAutoDefault(false);
+        focus->SetFocusOrder(buttons[b], 71 + b);
+        SubclassControl(buttons[b], keys);
+    }
+    ok_ = buttons[0];
+    connect(ok_, &QPushButton::clicked, this, [this] {
+        if (Validate())
+            Accepted();
+    });
+    connect(buttons[1], &QPushButton::clicked, this, [this] { EndWindow(this); });
+    const QString helpKey = isExport ? QStringLiteral("Export") : QStringLiteral("Import");
+    connect(buttons[2], &QPushButton::clicked, this,
+            [this, helpKey] { ShowHelp(this, app_.WorkFile(QStringLiteral("Kelvra2.HLP")), helpKey); });
+    use_[0]->setFocus();
+}
+
+QString ExchangeWindow::ControlName(const QString& name) const
+{
+    return windowName_ + QLatin1Char('_') + name;
+}
+
+bool ExchangeWindow::RaiseExisting(MainWindowLink& main, const QString& windowName)
+{
+    QWidget* owner = main.Window();
+    if (!owner)
+        return false;
+    for (QWidget* w : owner->findChildren<QWidget*>(windowName, Qt::FindDirectChildrenOnly)) {
+        if (w->isWindow() && w->isVisible()) {
+            w->raise();
+            w->activateWindow();
+            return true;
+        }
+    }
+    return false;
+}
+
+SelectionInput ExchangeWindow::Input() const
+{
+    SelectionInput input;
+    for (int i = 0; i < kFieldCount; ++i) {
+        input.checked[i] = use_[i]->isChecked();
+        input.orderTexts[i] = order_[i]->text();
+    }
+    return input;
+}
+
+bool ExchangeWindow::Validate()
+{
+    const SelectionCheck check = CheckSelection(kind_, Input());
+    if (check.valid)
+        return true;
+    prompts_.Warn(this, check.message, check.caption);
+    if (check.focusOrderBox) {
+        QLineEdit* edit = order_[check.focusElement - 1];
+        edit->setFocus();
+        edit->selectAll();
+    } else {
+        use_[0]->setFocus();
+    }
+    return false;
+}
+
+void ExchangeWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const ColourSet& colours = app_.config.ColourSets[4];
+    painter.setPen(ToQColor(colours[Colour::MajorTitles]));
+    painter.setFont(MakeFont(15));
+    const QString orderHeading =
+        kind_ == ExchangeKind::Export ? QStringLiteral("Export Order") : QStringLiteral("Import Order");
+    for (int left : {10, 290}) {
+        painter.drawText(QRect(left, 5, 110, 40), Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap,
+                         QStringLiteral("Video Element"));
+        painter.drawText(QRect(left + 110, 5, 70, 40), Qt::AlignCenter | Qt::TextWordWrap, orderHeading);
+    }
+    PaintExtra(painter);
+}
+
+void ExchangeWindow::closeEvent(QCloseEvent* event)
+{
+    if (QWidget* owner = main_.Window())
+        owner->update();
+    event->accept();
+}
+
+} // namespace kelvra

@@ -1,0 +1,268 @@
+#include "exchangefixture.h"
+
+#include "exchange/exportrun.h"
+#include "exchange/importrun.h"
+#include "exchange/selection.h"
+
+#include <QDir>
+
+#include <csignal>
+#include <numeric>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+namespace {
+
+std::vector<int> AllColumns()
+{
+    std::vector<int> all(kFieldCount);
+    std::iota(all.begin(), all.end(), 1);
+    return all;
+}
+
+// What a record holds after travelling through the given columns: the
+// columns' fields trimmed, every other field empty.
+VideoRecord Through(const VideoRecord& r, const std::vector<int>& columns)
+{
+    VideoRecord out;
+    for (int e : columns)
+        out.SetText(e, e == kListPriceElement ? r.Text(e) : TrimBlanks(WithoutCarets(r.Text(e))));
+    return out;
+}
+
+void ExpectSameFields(std::vector<VideoRecord> got, std::vector<VideoRecord> want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        got[i].KTABKey.clear();
+        want[i].KTABKey.clear();
+        for (int e = 1; e <= kFieldCount; ++e)
+            EXPECT_EQ(got[i].Text(e), want[i].Text(e)) << "record " << i << " field " << FieldName(e).toStdString();
+    }
+}
+
+} // namespace
+
+class ExchangeRun : public ExchangeFixture {};
+
+// Export with several column selections, import into an empty collection,
+// and every field comes back.
+TEST_F(ExchangeRun, RoundTripThroughEmptyCollection)
+{
+    for (const VideoRecord& v : SampleVideos())
+        Add(v);
+    const std::vector<VideoRecord> stored = AllRecords(app, app.CollectionTable);
+    const std::vector<std::vector<int>> selections = {
+        AllColumns(),
+        {9, 1, 26, 21},      // Year first, then Title, price and summary
+        {28, 27, 1, 23, 24}, // reversed tail
+    };
+    for (const std::vector<int>& columns : selections) {
+        SCOPED_TRACE(columns.size());
+        const QString path = dir.file(QStringLiteral("out%1.txt").arg(columns.size()));
+        const ExportResult exported = RunExport(app.engine, app.Session, app.CollectionTable, path, columns, {});
+        ASSERT_EQ(exported.status, ExportStatus::Complete);
+        EXPECT_EQ(exported.count, 5);
+
+        TempWorkDir other;
+        AppState target;
+        ASSERT_TRUE(OpenCollection(target, other.path()));
+        const ImportResult imported =
+            RunImport(target.engine, target.Session, target.CollectionTable, path, columns, target.regional, {});
+        EXPECT_EQ(imported.status, ImportStatus::Complete);
+        EXPECT_EQ(imported.count, 5);
+        EXPECT_EQ(imported.added, 5);
+        std::vector<VideoRecord> want;
+        for (const VideoRecord& r : stored)
+            want.push_back(Through(r, columns));
+        ExpectSameFields(AllRecords(target, target.CollectionTable), want);
+    }
+    EXPECT_TRUE(engineMessages.isEmpty());
+}
+
+TEST_F(ExchangeRun, DefaultSelectionWrites28QuotedValues)
+{
+    VideoRecord r;
+    r.Title = QStringLiteral("Casablanca");
+    r.Year = QStringLiteral("1942");
+    r.OscarAward = QStringLiteral("Best Picture");
+    Add(r);
+    const ConfigRecord defaults = DefaultConfig();
+    const QString path = dir.file(QStringLiteral("all.txt"));
+    RunExport(app.engine, app.Session, app.CollectionTable, path, ColumnList(defaults.ExportUse, defaults.ExportOrder),
+              {});
+    const QByteArray line = FileBytes(path);
+    ASSERT_TRUE(line.endsWith("\r\n"));
+    EXPECT_EQ(line.count("\r\n"), 1);
+    const QList<QByteArray> values = line.chopped(2).split(',');
+    ASSERT_EQ(values.size(), 28);
+    EXPECT_EQ(values.front(), "\"Casablanca\"");
+    EXPECT_EQ(values[8], "\"1942\"");
+    EXPECT_EQ(values[25], "\"0\""); // ListPrice as a plain number
+    EXPECT_EQ(values.back(), "\"Best Picture\"");
+}
+
+TEST_F(ExchangeRun, ExportOfEmptyTableCreatesNoFile)
+{
+    const QString path = dir.file(QStringLiteral("none.txt"));
+    const ExportResult result = RunExport(app.engine, app.Session, app.CollectionTable, path, {1}, {});
+    EXPECT_EQ(result.status, ExportStatus::NoRecords);
+    EXPECT_EQ(ExportStatusMessage(result),
+              QStringLiteral("Export Failed.  No database records were available for export."));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(ExchangeRun, FileFailuresAreReportedAndChangeNothing)
+{
+    Add(SampleVideos()[0]);
+    ASSERT_TRUE(WriteBytes(dir.file(QStringLiteral("plain")), "not a folder"));
+    const ExportResult result =
+        RunExport(app.engine, app.Session, app.CollectionTable, dir.file(QStringLiteral("plain/out.txt")), {1}, {});
+    EXPECT_EQ(result.status, ExportStatus::CannotCreate);
+    EXPECT_TRUE(ExportStatusMessage(result).startsWith(QStringLiteral("Export Failed.")));
+    EXPECT_EQ(FileBytes(dir.file(QStringLiteral("plain"))), "not a folder");
+
+    const ImportResult missing = RunImport(app.engine, app.Session, app.CollectionTable,
+                                           dir.file(QStringLiteral("absent.txt")), {1}, app.regional, {});
+    EXPECT_EQ(missing.status, ImportStatus::CannotRead);
+    EXPECT_EQ(ImportStatusMessages(missing),
+              QStringList{QStringLiteral("Import Failed.  The file could not be read.  No records were added.")});
+    EXPECT_EQ(AllRecords(app, app.CollectionTable).size(), 1u);
+}
+
+TEST_F(ExchangeRun, LongFileNameIsKeptWhole)
+{
+    Add(SampleVideos()[0]);
+    const QString name = QString(120, QLatin1Char('n')) + QStringLiteral(".txt");
+    const QString path = dir.file(name);
+    ASSERT_GT(path.size(), 90);
+    ASSERT_EQ(RunExport(app.engine, app.Session, app.CollectionTable, path, {1}, {}).status, ExportStatus::Complete);
+    EXPECT_EQ(FileBytes(path), "\"Casablanca\"\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("n*")}), QStringList{name});
+}
+
+// Values are trimmed, freed of carets and cut to the field lengths; short
+// lines leave fields empty; extra values, blank lines and a header go.
+TEST_F(ExchangeRun, LinesBecomeRecordsSoundly)
+{
+    const QString path = dir.file(QStringLiteral("in.txt"));
+    ASSERT_TRUE(WriteBytes(path, "Title,Year,List Price\r\n"
+                                 "\"  Ca^sa  \",\"194212\",\"12.50\"\r\n"
+                                 "\r\n"
+                                 "   \r\n"
+                                 ",,\r\n"
+                                 "\"Short\"\r\n"
+                                 "\"Long\",\"2001\",\"$1,234.50\",\"extra\",\"more\"\r\n"
+                                 "\"" +
+                                     QByteArray(10000, 'x') + "\",\"1999\",\"abc\""));
+    std::vector<std::int64_t> counts;
+    const ImportResult result = RunImport(app.engine, app.Session, app.CollectionTable, path, {1, 9, 26}, app.regional,
+                                          [&](std::int64_t c) { counts.push_back(c); });
+    EXPECT_EQ(result.count, 8);
+    EXPECT_EQ(counts.back(), 8);
+    EXPECT_EQ(result.added, 4);
+    app.engine.SetOrder(app.Session, app.CollectionTable, QStringLiteral("KTABKey"));
+    const std::vector<VideoRecord> got = AllRecords(app, app.CollectionTable);
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0].Title, QStringLiteral("Casa"));
+    EXPECT_EQ(got[0].Year, QStringLiteral("1942"));
+    EXPECT_EQ(got[0].ListPrice, 12.5);
+    EXPECT_EQ(got[1].Title, QStringLiteral("Short"));
+    EXPECT_EQ(got[1].Year, QString());
+    EXPECT_EQ(got[2].ListPrice, 1234.5);
+    EXPECT_EQ(got[2].Star1, QString());
+    EXPECT_EQ(got[3].Title, QString(60, QLatin1Char('x')));
+    EXPECT_EQ(got[3].ListPrice, 0.0);
+}
+
+// A CSV as a spreadsheet writes it: quotes only where needed, numbers bare.
+TEST_F(ExchangeRun, SpreadsheetCsvReadsCorrectly)
+{
+    const QString path = dir.file(QStringLiteral("sheet.csv"));
+    ASSERT_TRUE(WriteBytes(path, "\xEF\xBB\xBF"
+                                 "Casablanca,1942,12.5,Humphrey Bogart\r\n"
+                                 "\"Gone with the Wind, Part 1\",1939,3.99,\"Vivien \"\"Scarlett\"\" Leigh\"\r\n"
+                                 "\"Two\nlines\",2001,,\r\n"
+                                 "Am\xc3\xa9lie,2001,7,Audrey Tautou\r\n"));
+    const ImportResult result =
+        RunImport(app.engine, app.Session, app.CollectionTable, path, {1, 9, 26, 2}, app.regional, {});
+    EXPECT_EQ(result.added, 4);
+    app.engine.SetOrder(app.Session, app.CollectionTable, QStringLiteral("KTABKey"));
+    const std::vector<VideoRecord> got = AllRecords(app, app.CollectionTable);
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0].Title, QStringLiteral("Casablanca"));
+    EXPECT_EQ(got[0].Star1, QStringLiteral("Humphrey Bogart"));
+    EXPECT_EQ(got[1].Title, QStringLiteral("Gone with the Wind, Part 1"));
+    EXPECT_EQ(got[1].Year, QStringLiteral("1939"));
+    EXPECT_EQ(got[1].ListPrice, 3.99);
+    EXPECT_EQ(got[1].Star1, QStringLiteral("Vivien \"Scarlett\" Leigh"));
+    EXPECT_EQ(got[2].Title, QStringLiteral("Two\nlines"));
+    EXPECT_EQ(got[3].Title, QStringLiteral("Am\u00e9lie"));
+}
+
+// Beyond 16 bits the count goes on: 70,000 lines are counted to 70,000.
+TEST_F(ExchangeRun, CountIsNotLimitedTo16Bits)
+{
+    QByteArray file;
+    for (int i = 1; i <= 70000; ++i)
+        file += "\"Video " + QByteArray::number(i) + "\"\r\n";
+    const QString path = dir.file(QStringLiteral("big.txt"));
+    ASSERT_TRUE(WriteBytes(path, file));
+    std::int64_t last = 0;
+    const ImportResult result = RunImport(app.engine, app.Session, app.CollectionTable, path, {1}, app.regional,
+                                          [&](std::int64_t c) { last = c; });
+    EXPECT_EQ(result.count, 70000);
+    EXPECT_EQ(last, 70000);
+    EXPECT_EQ(result.added, 70000);
+    EXPECT_EQ(app.engine.RecordCount(app.Session, app.CollectionTable), 70000);
+    EXPECT_EQ(GroupedCount(last), QStringLiteral("70,000"));
+}
+
+// An import killed part way leaves a leading part of the file's records,
+// none torn, and a key counter ahead of every stored key.
+TEST_F(ExchangeRun, KilledImportLeavesLeadingPart)
+{
+    constexpr int lines = 20000;
+    constexpr int killAt = 12345;
+    QByteArray file;
+    for (int i = 1; i <= lines; ++i)
+        file += "\"Video " + QByteArray::number(i) + "\",\"" + QByteArray::number(1900 + i % 100) + "\",\"Summary " +
+                QByteArray::number(i) + "\"\r\n";
+    const QString path = dir.file(QStringLiteral("kill.txt"));
+    ASSERT_TRUE(WriteBytes(path, file));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RunImport(app.engine, app.Session, app.CollectionTable, path, {1, 9, 21}, app.regional, [](std::int64_t c) {
+            if (c == killAt)
+                raise(SIGKILL);
+        });
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    AppState after;
+    ASSERT_TRUE(OpenCollection(after, dir.path()));
+    after.engine.SetOrder(after.Session, after.CollectionTable, QStringLiteral("KTABKey"));
+    const std::vector<VideoRecord> got = AllRecords(after, after.CollectionTable);
+    EXPECT_LT(got.size(), std::size_t(killAt));
+    int maxKey = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const QString n = QString::number(i + 1);
+        ASSERT_EQ(got[i].Title, QStringLiteral("Video ") + n);
+        ASSERT_EQ(got[i].Year, QString::number(1900 + (i + 1) % 100));
+        ASSERT_EQ(got[i].Description, QStringLiteral("Summary ") + n);
+        maxKey = std::max(maxKey, got[i].KTABKey.toInt());
+    }
+    QStringList messages;
+    after.engine.SetErrorCallback([&](const QString& m) { messages << m; });
+    ASSERT_TRUE(after.engine.InsertRecord(after.Session, after.CollectionTable, QStringLiteral("Title=^New^")));
+    EXPECT_GT(after.engine.GetFieldText(after.Session, after.CollectionTable, QStringLiteral("KTABKey")).toInt(),
+              maxKey);
+    EXPECT_TRUE(messages.isEmpty());
+}
