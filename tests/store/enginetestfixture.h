@@ -12,6 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace kelvra::test {
 

@@ -1,0 +1,270 @@
+#include "enginetestfixture.h"
+
+#include "store/enginecatalogue.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace kelvra;
+using kelvra::test::EngineFixture;
+
+using EngineStorageTest = EngineFixture;
+
+namespace {
+
+// Runs SQL on a table file behind the engine's back (the engine is closed).
+int RawCount(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    int n = -1;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK) {
+            const int rc = sqlite3_step(s);
+            n = rc == SQLITE_ROW ? sqlite3_column_int(s, 0) : rc == SQLITE_DONE ? 0 : -1;
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return n;
+}
+
+} // namespace
+
+TEST_F(EngineStorageTest, DeletedRecordsAreSkippedUntilPackGivesSpaceBack)
+{
+    const QString filler(100, 'x');
+    ASSERT_TRUE(engine.BeginBulk(session));
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(Add(QStringLiteral("Video %1").arg(i), "Description=^" + filler + "^"));
+    ASSERT_TRUE(engine.EndBulk(session));
+    ASSERT_TRUE(Add("Keep"));
+    ASSERT_TRUE(engine.SetOrder(session, table, "KTABKey"));
+    for (bool ok = engine.FirstRecord(session, table); ok; ok = engine.NextRecord(session, table)) {
+        if (engine.GetFieldText(session, table, "Title") != "Keep")
+            ASSERT_TRUE(engine.DeleteRecord(session, table));
+        EXPECT_FALSE(engine.CurrentPosition(session, table).valid &&
+                     engine.GetFieldText(session, table, "Title") != "Keep");
+    }
+    EXPECT_EQ(engine.RecordCount(session, table), 1);
+    EXPECT_EQ(Walk(), QStringList{"Keep"});
+    EXPECT_FALSE(engine.FindRecord(session, table, KeyCondition("5")));
+    ASSERT_TRUE(engine.CreateDerivedTable(session, "Kelvra2", "VidSrch", "K2TAB"));
+    const int t = engine.OpenTable(session, "VidSrch");
+    EXPECT_EQ(engine.RecordCount(session, t), 1);
+
+    Reopen(); // marks are kept
+    EXPECT_EQ(engine.RecordCount(session, table), 1);
+    engine.CloseSession(session);
+    const QString dbf = dir.file("K2TAB.DBF");
+    EXPECT_EQ(RawCount(dbf, "SELECT count(*) FROM records"), 3001);
+    const qint64 before = QFileInfo(dbf).size();
+    Open();
+    ASSERT_TRUE(engine.PackTable(session, table));
+    engine.CloseSession(session);
+    EXPECT_EQ(RawCount(dbf, "SELECT count(*) FROM records"), 1);
+    EXPECT_LT(QFileInfo(dbf).size(), before / 4);
+    Open();
+    EXPECT_EQ(Walk(), QStringList{"Keep"});
+}
+
+TEST_F(EngineStorageTest, DeleteLeavesNoCurrentRecordButMovesContinueFromIt)
+{
+    for (const char* t : {"A", "B", "C"})
+        ASSERT_TRUE(Add(t));
+    ASSERT_TRUE(engine.FindRecord(session, table, "Title = ^B^"));
+    ASSERT_TRUE(engine.DeleteRecord(session, table));
+    EXPECT_FALSE(engine.CurrentPosition(session, table).valid);
+    EXPECT_EQ(engine.GetFieldText(session, table, "Title"), "");
+    EXPECT_FALSE(engine.DeleteRecord(session, table));
+    EXPECT_FALSE(engine.UpdateRecord(session, table, "Title=^Z^"));
+    ASSERT_TRUE(engine.NextRecord(session, table));
+    EXPECT_EQ(engine.GetFieldText(session, table, "Title"), "C");
+    ASSERT_TRUE(engine.PrevRecord(session, table));
+    EXPECT_EQ(engine.GetFieldText(session, table, "Title"), "A");
+}
+
+TEST_F(EngineStorageTest, MissingIndexDescriptorRebuildsThatIndex)
+{
+    for (const char* t : {"b", "C", "a"})
+        ASSERT_TRUE(Add(t));
+    engine.CloseSession(session);
+    const QString dbf = dir.file("K2TAB.DBF");
+    const char* count = "SELECT count(*) FROM sqlite_schema WHERE type='index' AND name='o1'";
+    // A lost index with its descriptor still there stays lost...
+    ASSERT_EQ(RawCount(dbf, "DROP INDEX o1"), 0);
+    Open();
+    engine.CloseSession(session);
+    EXPECT_EQ(RawCount(dbf, count), 0);
+    // ...until the descriptor is deleted, as Rebuild Index does.
+    for (int n = 1; n <= 7; ++n)
+        ASSERT_TRUE(QFile::remove(dir.file(QStringLiteral("K2TAB%1.NDX").arg(n, 3, 10, QLatin1Char('0')))));
+    Open();
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("K2TAB%1.NDX").arg(n, 3, 10, QLatin1Char('0'))))) << n;
+    EXPECT_EQ(Walk(), (QStringList{"a", "b", "C"}));
+    ASSERT_TRUE(Add("d"));
+    EXPECT_EQ(engine.GetFieldText(session, table, "KTABKey"), "4");
+    engine.CloseSession(session);
+    EXPECT_EQ(RawCount(dbf, count), 1);
+}
+
+TEST_F(EngineStorageTest, BulkInsertsCommitInGroupsAndAtEnd)
+{
+    ASSERT_TRUE(engine.BeginBulk(session));
+    for (int i = 0; i < 2500; ++i)
+        ASSERT_TRUE(Add(QStringLiteral("Bulk %1").arg(i)));
+    // A duplicate inside a group is refused alone; the group goes on.
+    SetCounter(10);
+    EXPECT_FALSE(Add("Duplicate"));
+    SetCounter(2500);
+    ASSERT_TRUE(Add("Last"));
+    ASSERT_TRUE(engine.EndBulk(session));
+    EXPECT_EQ(errors, QStringList{"Unique Key"});
+    EXPECT_EQ(Counter(), 2501);
+    Reopen();
+    EXPECT_EQ(engine.RecordCount(session, table), 2501);
+}
+
+namespace {
+
+// Forks a child that opens the collection in dir, inserts videos (in bulk or
+// one by one) and reports each committed insert count through a pipe; the
+// parent kills it with SIGKILL after `after` inserts. Returns the count the
+// child had reported.
+int InsertInChildAndKill(const QString& dir, bool bulk, int after)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        Engine e;
+        const int s = e.OpenSession("VIDEO");
+        e.OpenDatabase(s, "Kelvra2", dir + "/Kelvra2.SC");
+        e.SelectDatabase(s, "Kelvra2");
+        const int t = e.OpenTable(s, "K2TAB");
+        if (bulk)
+            e.BeginBulk(s);
+        for (int i = 1;; ++i) {
+            const QString title = QStringLiteral("Video %1").arg(i);
+            e.InsertRecord(s, t, "Title=^" + title + "^,Description=^" + title + " description^,ListPrice=1.5");
+            if (write(fds[1], &i, sizeof i) != sizeof i)
+                _exit(1);
+        }
+    }
+    close(fds[1]);
+    int n = 0;
+    while (n < after && read(fds[0], &n, sizeof n) == sizeof n) {
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(fds[0]);
+    return n;
+}
+
+} // namespace
+
+TEST_F(EngineStorageTest, KilledProcessKeepsCommittedRecordsAndCounterAhead)
+{
+    for (const bool bulk : {false, true}) {
+        SCOPED_TRACE(bulk ? "bulk" : "single");
+        engine.CloseSession(session);
+        const std::int32_t start = Counter();
+        const int reported = InsertInChildAndKill(dir.path(), bulk, bulk ? 3500 : 40);
+        ASSERT_GE(reported, bulk ? 3500 : 40);
+        Open();
+        ASSERT_TRUE(engine.SetOrder(session, table, "KTABKey"));
+        // A leading part of the inserts, every record whole, keys in a row.
+        std::int64_t n = 0;
+        std::int64_t key = start;
+        for (bool ok = engine.FirstRecord(session, table); ok; ok = engine.NextRecord(session, table)) {
+            ++key;
+            ++n;
+            EXPECT_EQ(engine.GetFieldText(session, table, "KTABKey"), QString::number(key));
+            const QString title = QStringLiteral("Video %1").arg(key - start);
+            ASSERT_EQ(engine.GetFieldText(session, table, "Title"), title);
+            ASSERT_EQ(engine.GetFieldText(session, table, "Description"), title + " description");
+            ASSERT_EQ(engine.GetFieldText(session, table, "ListPrice"), "1.5");
+        }
+        EXPECT_EQ(n, engine.RecordCount(session, table));
+        // One by one, everything reported is there; in bulk, at least the
+        // groups committed before the kill.
+        EXPECT_GE(n, bulk ? (reported / 1000) * 1000 : reported);
+        EXPECT_GE(Counter(), key);
+        ASSERT_TRUE(Add("After"));
+        EXPECT_TRUE(errors.isEmpty());
+        // Next round starts from a clean table.
+        engine.CloseSession(session);
+        for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
+            QFile::remove(dir.file(f));
+        Open();
+    }
+}
+
+TEST(EngineCatalogue, TextRoundTripsAndMalformedTextIsRefused)
+{
+    for (const Catalogue& c : {Kelvra2Catalogue(), KeldatCatalogue()}) {
+        const auto back = ParseCatalogue(CatalogueText(c));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, c);
+    }
+    const QString good = CatalogueText(Kelvra2Catalogue());
+    for (const auto& [from, to] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"Field=Title,Text,60", "Field=Title,Blob,60"},
+             {"Field=Title,Text,60", "Field=Title,Text,x"},
+             {"Order=Title:Title", "Order=Title:Nope"},
+             {"UniqueKey=KTABKey", "UniqueKey=Title"},
+             {"Counter=K2TAB.DBB", "Counter=../K2TAB.DBB"},
+             {"Field=Star1,Text,25", "Field=Title,Text,25"},
+             {"[Table K2TAB]", "[Table K2 TAB]"},
+             {"Name=Kelvra2", "Nom=Kelvra2"},
+             {"Field=Title,Text,60", "Field=Title';--,Text,60"}}) {
+        QString bad = good;
+        bad.replace(QString::fromLatin1(from), QString::fromLatin1(to));
+        EXPECT_FALSE(ParseCatalogue(bad)) << to;
+    }
+}
+
+TEST(EngineCatalogue, OldCollectionIsCreatedAndReadThroughItsOwnCatalogue)
+{
+    test::TempWorkDir dir;
+    const QString path = dir.file("KELDAT.SC");
+    ASSERT_TRUE(WriteCatalogueFile(path, KeldatCatalogue()));
+    {
+        Engine e;
+        const int s = e.OpenSession("TMPVIDEO");
+        ASSERT_TRUE(e.OpenDatabase(s, "KELDAT", path));
+        ASSERT_TRUE(e.SelectDatabase(s, "KELDAT"));
+        const int t = e.OpenTable(s, "KTAB");
+        ASSERT_NE(t, 0);
+        ASSERT_TRUE(e.InsertRecord(s, t, "Title=^Old one^,TapeNum=^12^,NoiseRed=^Yes^,SurroundSound=^Yes^"));
+        EXPECT_FALSE(e.InsertRecord(s, t, "Title=^x^,MediaNum=^1^")); // not a field of the old table
+        e.CloseSession(s);
+    }
+    for (const char* f : {"KTAB.DBF", "KTAB.DBB", "KTAB001.NDX", "KTAB006.NDX", "KELDAT.SCO"})
+        EXPECT_TRUE(QFileInfo::exists(dir.file(f))) << f;
+    EXPECT_FALSE(QFileInfo::exists(dir.file("KTAB007.NDX")));
+    Engine e;
+    const int s = e.OpenSession("TMPVIDEO");
+    ASSERT_TRUE(e.OpenDatabase(s, "KELDAT", path));
+    ASSERT_TRUE(e.SelectDatabase(s, "KELDAT"));
+    const int t = e.OpenTable(s, "KTAB");
+    ASSERT_TRUE(e.FirstRecord(s, t));
+    EXPECT_EQ(e.GetFieldText(s, t, "TapeNum"), "12");
+    EXPECT_EQ(e.GetFieldText(s, t, "NoiseRed"), "Yes");
+    EXPECT_EQ(e.GetFieldText(s, t, "CloseCapt"), "");
+    EXPECT_FALSE(e.NextRecord(s, t));
+    // Only the program's own database is created when its catalogue is absent.
+    EXPECT_FALSE(e.OpenDatabase(s, "Other", dir.file("Other.SC")));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("Other.SC")));
+    // A catalogue of another database under this name is refused.
+    EXPECT_FALSE(e.OpenDatabase(e.OpenSession("X"), "Kelvra2", path));
+}
