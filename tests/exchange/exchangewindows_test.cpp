@@ -1,0 +1,220 @@
+#include "exchangefixture.h"
+
+#include "exchange/ui/doexport.h"
+#include "exchange/ui/doimport.h"
+#include "exchange/ui/progressbox.h"
+#include "support/scriptedprompts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+namespace {
+
+// Records the count each progress box shows when it is painted.
+class ProgressSpy : public QObject {
+public:
+    ProgressSpy() { qApp->installEventFilter(this); }
+    ~ProgressSpy() override { qApp->removeEventFilter(this); }
+    QStringList painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            if (auto* box = qobject_cast<ProgressBox*>(watched))
+                painted << box->CountText();
+        return false;
+    }
+};
+
+} // namespace
+
+class ExchangeWindows : public ExchangeFixture {
+protected:
+    void TearDown() override
+    {
+        for (QWidget* w : main.window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            delete w;
+        EXPECT_TRUE(prompts.Done());
+    }
+
+    QWidget* Window(const char* name) const
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* w = main.window.findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+        // As for the user, the window is on screen before its button is used.
+        if (w)
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        return w;
+    }
+    template <class T> T* Control(QWidget* window, const QString& name) const
+    {
+        T* control = window->findChild<T*>(name);
+        EXPECT_NE(control, nullptr) << name.toStdString();
+        return control;
+    }
+
+    ScriptedPrompts prompts;
+    FakeMainWindow main;
+};
+
+TEST_F(ExchangeWindows, ExportWindowShowsAndTogglesTheSelection)
+{
+    app.config.ExportUse[1] = 0;
+    app.config.ExportOrder[4] = 7;
+    OpenExport(app, prompts, main);
+    QWidget* w = Window("DoExport");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Ascii Delimited Database Export"));
+    EXPECT_TRUE(main.window.isEnabled());
+    EXPECT_EQ(w->size(), QSize(540, 450));
+    auto* use2 = Control<QCheckBox>(w, QStringLiteral("DoExport_ExpUseCol[2]"));
+    auto* order2 = Control<QLineEdit>(w, QStringLiteral("DoExport_ExpColOrder[2]"));
+    EXPECT_EQ(use2->text(), QStringLiteral("Actor 1"));
+    EXPECT_FALSE(use2->isChecked());
+    EXPECT_FALSE(order2->isEnabled());
+    EXPECT_EQ(Control<QLineEdit>(w, QStringLiteral("DoExport_ExpColOrder[5]"))->text(), QStringLiteral("7"));
+    EXPECT_EQ(w->focusWidget(), Control<QCheckBox>(w, QStringLiteral("DoExport_ExpUseCol[1]")));
+    QTest::mouseClick(use2, Qt::LeftButton);
+    EXPECT_TRUE(use2->isChecked());
+    EXPECT_TRUE(order2->isEnabled());
+    QTest::mouseClick(use2, Qt::LeftButton);
+    EXPECT_FALSE(order2->isEnabled());
+    w->grab().save(QStringLiteral("/tmp/doexport.png"));
+
+    // A second "&Export" brings the same window to the front.
+    OpenExport(app, prompts, main);
+    EXPECT_EQ(main.window.findChildren<QWidget*>(QStringLiteral("DoExport"), Qt::FindDirectChildrenOnly).size(), 1);
+}
+
+TEST_F(ExchangeWindows, FailedCheckKeepsWindowAndSelectsOrder)
+{
+    OpenExport(app, prompts, main);
+    QWidget* w = Window("DoExport");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(Control<QCheckBox>(w, QStringLiteral("DoExport_ExpUseCol[2]")), Qt::LeftButton);
+    prompts.Expect(QStringLiteral("Invalid order specified.  Order must be between 1 and 27.  Please correct."),
+                   PromptAnswer::Ok, QStringLiteral("Invalid Order"));
+    QTest::mouseClick(Control<QPushButton>(w, QStringLiteral("DoExport_Ok")), Qt::LeftButton);
+    auto* order28 = Control<QLineEdit>(w, QStringLiteral("DoExport_ExpColOrder[28]"));
+    EXPECT_EQ(w->focusWidget(), order28);
+    EXPECT_EQ(order28->selectedText(), QStringLiteral("28"));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, PromptIcon::Exclamation);
+    EXPECT_NE(Window("DoExport"), nullptr);
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("Kelvra2.CFG"))));
+
+    // A cancelled chooser stores nothing and leaves the window open.
+    Control<QLineEdit>(w, QStringLiteral("DoExport_ExpColOrder[28]"))->setText(QStringLiteral("2"));
+    order28->setText(QStringLiteral("2"));
+    Control<QLineEdit>(w, QStringLiteral("DoExport_ExpColOrder[2]"))->setText(QStringLiteral("28"));
+    QTest::mouseClick(Control<QCheckBox>(w, QStringLiteral("DoExport_ExpUseCol[2]")), Qt::LeftButton);
+    prompts.ExpectFile(QString());
+    QTest::mouseClick(Control<QPushButton>(w, QStringLiteral("DoExport_Ok")), Qt::LeftButton);
+    EXPECT_NE(Window("DoExport"), nullptr);
+    EXPECT_EQ(app.config.ExportOrder[27], 28);
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("Kelvra2.CFG"))));
+}
+
+TEST_F(ExchangeWindows, SearchModeExportWritesTheSearchResult)
+{
+    for (const VideoRecord& v : SampleVideos())
+        Add(v);
+    VideoRecord match;
+    match.Title = QStringLiteral("Another 1942 film");
+    match.Year = QStringLiteral("1942");
+    Add(match);
+    ASSERT_TRUE(app.engine.CreateDerivedTable(app.Session, QStringLiteral("Kelvra2"), QStringLiteral("VidSrch"),
+                                              QStringLiteral("K2TAB RESTRICT (Year = ^1942^)")));
+    app.SearchTable = app.engine.OpenTable(app.Session, QStringLiteral("VidSrch"));
+    app.engine.SetOrder(app.Session, app.SearchTable, QStringLiteral("Title"));
+    app.SearchTableExists = app.SearchMode = true;
+    app.config.ExportUse.fill(0);
+    app.config.ExportUse[0] = app.config.ExportUse[8] = 1;
+    app.config.ExportOrder[0] = 2; // Title after Year
+    app.config.ExportOrder[8] = 1;
+
+    OpenExport(app, prompts, main);
+    QWidget* w = Window("DoExport");
+    ASSERT_NE(w, nullptr);
+    w->grab().save(QStringLiteral("/tmp/doexport-search.png"));
+    const QString path = dir.file(QStringLiteral("search.txt"));
+    prompts.ExpectFile(path);
+    prompts.Expect(QStringLiteral("Export Complete"), PromptAnswer::Ok, QStringLiteral("Export Status"));
+    ProgressSpy spy;
+    QTest::mouseClick(Control<QPushButton>(w, QStringLiteral("DoExport_Ok")), Qt::LeftButton);
+
+    EXPECT_EQ(FileBytes(path), "\"1942\",\"Another 1942 film\"\r\n\"1942\",\"Casablanca\"\r\n");
+    ASSERT_EQ(prompts.fileRequests.size(), 1u);
+    EXPECT_EQ(prompts.fileRequests[0].title, QStringLiteral("Export File"));
+    EXPECT_EQ(prompts.fileRequests[0].filter, QStringLiteral("Text Files (*.txt);;All Files (*.*)"));
+    EXPECT_EQ(prompts.fileRequests[0].defaultSuffix, QStringLiteral("txt"));
+    EXPECT_EQ(main.shownTables, std::vector<int>{app.SearchTable});
+    EXPECT_TRUE(spy.painted.contains(QStringLiteral("2")));
+    EXPECT_EQ(Window("DoExport"), nullptr);
+    ConfigRecord saved;
+    LoadConfig(dir.path(), saved);
+    EXPECT_EQ(saved.ExportOrder[8], 1);
+    EXPECT_EQ(saved.ExportUse[1], 0);
+}
+
+TEST_F(ExchangeWindows, ImportFillsAnEmptyCollection)
+{
+    const QString path = dir.file(QStringLiteral("in.txt"));
+    ASSERT_TRUE(WriteBytes(path, "\"Casablanca\",\"1942\"\r\n\"Vertigo\",\"1958\"\r\n\r\n"));
+    app.config.ImportUse.fill(0);
+    app.config.ImportUse[0] = app.config.ImportUse[8] = 1;
+    app.config.ImportOrder[8] = 2;
+    OpenImport(app, prompts, main);
+    QWidget* w = Window("DoImport");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Ascii Delimited Import"));
+    EXPECT_EQ(Control<QPushButton>(w, QStringLiteral("DoImport_Ok"))->text(), QStringLiteral("Import"));
+    w->grab().save(QStringLiteral("/tmp/doimport.png"));
+    prompts.ExpectFile(path);
+    prompts.Expect(QStringLiteral("Import Complete"), PromptAnswer::Ok, QStringLiteral("Import Status"));
+    ProgressSpy spy;
+    QTest::mouseClick(Control<QPushButton>(w, QStringLiteral("DoImport_Ok")), Qt::LeftButton);
+
+    EXPECT_EQ(prompts.fileRequests.at(0).title, QStringLiteral("Import List"));
+    const std::vector<VideoRecord> got = AllRecords(app, app.CollectionTable);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].Title, QStringLiteral("Casablanca"));
+    EXPECT_EQ(got[1].Year, QStringLiteral("1958"));
+    EXPECT_EQ(main.enables, 1);
+    EXPECT_EQ(main.shownTables, std::vector<int>{app.CollectionTable});
+    EXPECT_TRUE(spy.painted.contains(QStringLiteral("3")));
+    EXPECT_EQ(Window("DoImport"), nullptr);
+    ConfigRecord saved;
+    LoadConfig(dir.path(), saved);
+    EXPECT_EQ(saved.ImportOrder[8], 2);
+}
+
+TEST_F(ExchangeWindows, ImportInSearchModeShowsTheSearchResultAgain)
+{
+    Add(SampleVideos()[0]);
+    ASSERT_TRUE(app.engine.CreateDerivedTable(app.Session, QStringLiteral("Kelvra2"), QStringLiteral("VidSrch"),
+                                              QStringLiteral("K2TAB")));
+    app.SearchTable = app.engine.OpenTable(app.Session, QStringLiteral("VidSrch"));
+    app.SearchTableExists = app.SearchMode = true;
+    const QString path = dir.file(QStringLiteral("in.txt"));
+    ASSERT_TRUE(WriteBytes(path, "\"New one\"\r\n"));
+    app.config.ImportUse.fill(0);
+    app.config.ImportUse[0] = 1;
+    OpenImport(app, prompts, main);
+    QWidget* w = Window("DoImport");
+    ASSERT_NE(w, nullptr);
+    prompts.ExpectFile(path);
+    prompts.Expect(QStringLiteral("Import Complete"), PromptAnswer::Ok, QStringLiteral("Import Status"));
+    QTest::mouseClick(Control<QPushButton>(w, QStringLiteral("DoImport_Ok")), Qt::LeftButton);
+    EXPECT_EQ(app.engine.RecordCount(app.Session, app.CollectionTable), 2);
+    EXPECT_EQ(app.engine.RecordCount(app.Session, app.SearchTable), 1);
+    EXPECT_EQ(main.shownTables, std::vector<int>{app.SearchTable});
+    EXPECT_EQ(app.engine.CurrentOrder(app.Session, app.CollectionTable), QStringLiteral("Title"));
+}
