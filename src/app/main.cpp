@@ -1,11 +1,6 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/application.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Kelvra Videos"));
-    w.show();
-    return app.exec();
+    return kelvra::RunProgram(argc, argv);
 }

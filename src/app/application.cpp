@@ -1,0 +1,73 @@
+#include "application.h"
+
+#include "signalwatcher.h"
+#include "startup.h"
+
+#include "entry/ui/openvideoinput.h"
+#include "exchange/ui/doexport.h"
+#include "exchange/ui/doimport.h"
+#include "lists/ui/openlistmaintenance.h"
+#include "mainwin/layer/prompts.h"
+#include "mainwin/ui/mainwindow.h"
+#include "mainwin/ui/setviewerwindow.h"
+#include "search/ui/searchcriteriawindow.h"
+#include "store/appstate.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+
+namespace kelvra {
+
+namespace {
+
+MainWindowCommands WireCommands(AppState& app, Prompts& prompts, MainWindow*& main)
+{
+    MainWindowCommands c;
+    c.openVideoInput = [&app, &prompts, &main](EntryMode mode) { OpenVideoInput(app, prompts, *main, mode); };
+    c.openSearch = [&app, &prompts, &main] { OpenSearchCriteria(app, prompts, *main); };
+    c.openViewer = [&app, &prompts, &main] { OpenViewerConfig(app, prompts, *main); };
+    c.openLists = [&app, &prompts, &main] { OpenListMaintenance(app, prompts, main, {}); };
+    c.openImport = [&app, &prompts, &main] { OpenImport(app, prompts, *main); };
+    c.openExport = [&app, &prompts, &main] { OpenExport(app, prompts, *main); };
+    c.endProgram = [&app] { EndProgram(app); };
+    return c;
+}
+
+} // namespace
+
+int RunProgram(int argc, char** argv)
+{
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kelvra Videos"));
+    QtPrompts prompts;
+
+    InstanceLock lock;
+    if (!lock.Acquire()) {
+        prompts.Message(nullptr, {QStringLiteral("Kelvra Videos is already running."), QString(), PromptIcon::None,
+                                  PromptButtons::Ok, PromptAnswer::Ok, Beep::None});
+        return 0;
+    }
+
+    AppState app;
+    if (SettleWorkDir(app, prompts, QDir::currentPath()) == StartOutcome::End)
+        return 0;
+    // Without a session or a collection there is nothing to show and nothing
+    // to close: the program ends without a message.
+    if (OpenCollection(app) != OpenOutcome::Opened)
+        return 0;
+    LoadSettings(app);
+
+    MainWindow* main = nullptr;
+    app.engine.SetErrorCallback(
+        [&prompts, &main](const QString& message) { prompts.Warn(main, message, QStringLiteral("Database Error")); });
+    MainWindow window(app, prompts, WireCommands(app, prompts, main));
+    main = &window;
+    window.show();
+
+    SignalWatcher watcher;
+    QObject::connect(&watcher, &SignalWatcher::terminationRequested, &window, &QWidget::close);
+    return qapp.exec();
+}
+
+} // namespace kelvra

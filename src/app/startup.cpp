@@ -1,0 +1,197 @@
+#include "startup.h"
+
+#include "lists/picklistfiles.h"
+#include "mainwin/layer/prompts.h"
+#include "reports/reportfile.h"
+#include "store/appstate.h"
+#include "store/fieldcatalogue.h"
+
+#include "common/fileutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace kelvra {
+
+InstanceLock::InstanceLock()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    lock_ = std::make_unique<QLockFile>(dir + QStringLiteral("/kelvra-videos.lock"));
+    // A lock left by a killed run is recognised by its dead process id.
+    lock_->setStaleLockTime(0);
+}
+
+InstanceLock::~InstanceLock() = default;
+
+bool InstanceLock::Acquire()
+{
+    return lock_->tryLock(0);
+}
+
+const QStringList& TemporaryCopies()
+{
+    static const QStringList files = {"Kelvra2.SC",   "Kelvra2.HLP", "CATEGORY.LST",
+                                      "PERSRATE.LST", "RATING.LST",  "OSCAR.LST"};
+    return files;
+}
+
+QStringList TemporaryRemovals()
+{
+    QStringList files = {"Kelvra2.SC",   "Kelvra2.SCO",  "Kelvra2.HLP", "Kelvra2.CFG", "Kelvra2.CFR", "VIDEO.URP",
+                         "CATEGORY.LST", "PERSRATE.LST", "RATING.LST",  "OSCAR.LST",   "K2TAB.DBF",   "K2TAB.DBB"};
+    for (int i = 1; i <= 8; ++i)
+        files << QStringLiteral("K2TAB%1.NDX").arg(i, 3, 10, QLatin1Char('0'));
+    return files;
+}
+
+namespace {
+
+bool WriteTest(const QString& workDir)
+{
+    const QString path = PathInDir(workDir, QStringLiteral("__DUMMY_.DMY"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    f.close();
+    f.remove();
+    return true;
+}
+
+void StartInstaller(const QString& workDir, Prompts& prompts)
+{
+    const QString setup = PathInDir(workDir, QStringLiteral("SETUP.EXE"));
+    QFileInfo info(setup);
+    if (info.isFile() && QProcess::startDetached(setup, {}, workDir.isEmpty() ? QStringLiteral("/") : workDir))
+        return;
+    prompts.Warn(nullptr,
+                 QStringLiteral("The installation program SETUP.EXE could not be started from %1.")
+                     .arg(workDir.isEmpty() ? QStringLiteral("/") : workDir),
+                 QStringLiteral("Error"));
+}
+
+} // namespace
+
+StartOutcome SettleWorkDir(AppState& app, Prompts& prompts, const QString& currentDir)
+{
+    QString dir = QDir::cleanPath(currentDir);
+    // The root gives an empty WorkDir, so that WorkDir + "/" + name is "/name".
+    if (dir == QLatin1String("/"))
+        dir.clear();
+    app.WorkDir = dir;
+    app.TempMode = false;
+
+    if (!WriteTest(app.WorkDir)) {
+        const PromptAnswer answer = prompts.Message(
+            nullptr,
+            {QStringLiteral("This program is being run from a read-only storage medium such as a CD-ROM.  This "
+                            "program must first be installed onto a hard disk prior to actual use.  Do you wish to "
+                            "install the program now? YES to install. NO to evaluate using temporary files on your "
+                            "hard drive that will be removed after evaluation. CANCEL to abort the program."),
+             QStringLiteral("Warning"), PromptIcon::Stop, PromptButtons::YesNoCancel, PromptAnswer::No, Beep::Stop});
+        if (answer == PromptAnswer::Yes) {
+            StartInstaller(app.WorkDir, prompts);
+            return StartOutcome::End;
+        }
+        if (answer != PromptAnswer::No)
+            return StartOutcome::End;
+        app.TempMode = true;
+    }
+
+    if (app.TempMode) {
+        QString temp = qEnvironmentVariable("TEMP");
+        if (temp.isEmpty())
+            temp = qEnvironmentVariable("TMPDIR");
+        if (temp.isEmpty()) {
+            prompts.Warn(nullptr, QStringLiteral("A temporary directory could not be located.  Program will abort."),
+                         QStringLiteral("Error"));
+            return StartOutcome::End;
+        }
+        for (const QString& name : TemporaryCopies())
+            CopyFileKeepTime(PathInDir(app.WorkDir, name), PathInDir(temp, name));
+        app.WorkDir = temp;
+    }
+
+    app.ConversionPending = PreviousVersionPresent(app);
+    return StartOutcome::Run;
+}
+
+bool PreviousVersionPresent(const AppState& app)
+{
+    QFile table(app.WorkFile(QStringLiteral("KTAB.DBF")));
+    QFile catalogue(app.WorkFile(QStringLiteral("KELDAT.SC")));
+    return table.open(QIODevice::ReadOnly) && catalogue.open(QIODevice::ReadOnly);
+}
+
+OpenOutcome OpenCollection(AppState& app)
+{
+    app.Session = app.engine.OpenSession(QStringLiteral("VIDEO"));
+    if (app.Session == 0)
+        return OpenOutcome::SessionFailed;
+    const QString db = QString::fromLatin1(kDatabaseName);
+    if (!app.engine.OpenDatabase(app.Session, db, app.WorkFile(QStringLiteral("Kelvra2.SC"))) ||
+        !app.engine.SelectDatabase(app.Session, db)) {
+        app.engine.CloseSession(app.Session);
+        app.Session = 0;
+        return OpenOutcome::CollectionFailed;
+    }
+    app.CollectionTable = app.engine.OpenTable(app.Session, QString::fromLatin1(kCollectionTableName));
+    if (app.CollectionTable == 0) {
+        app.engine.CloseSession(app.Session);
+        app.Session = 0;
+        return OpenOutcome::CollectionFailed;
+    }
+    app.engine.SetOrder(app.Session, app.CollectionTable, QString::fromLatin1(Order::Title));
+    return OpenOutcome::Opened;
+}
+
+void CloseCollection(AppState& app)
+{
+    if (app.Session == 0)
+        return;
+    app.engine.CloseTable(app.Session, app.CollectionTable);
+    app.CollectionTable = 0;
+    if (app.SearchTableExists) {
+        app.engine.DropTable(app.Session, QString::fromLatin1(kSearchTableName));
+        app.SearchTableExists = false;
+    }
+    app.SearchTable = 0;
+    app.engine.CloseSession(app.Session);
+    app.Session = 0;
+}
+
+void LoadSettings(AppState& app)
+{
+    LoadPickLists(app.WorkDir, app.lists);
+    app.searchCriteria = SearchCriteria{};
+    app.SearchTableExists = false;
+    app.SearchMode = false;
+    app.ReportCharsPerLine = 120;
+    app.ReportLinesPerPage = 80;
+    LoadConfig(app.WorkDir, app.config);
+    EnsureReportFile(app.WorkDir);
+    app.regional = LoadRegionalSettings();
+}
+
+void EndProgram(AppState& app)
+{
+    CloseCollection(app);
+    SaveConfig(app.WorkDir, app.config);
+    app.lists = PickLists{};
+    if (app.TempMode) {
+        for (const QString& name : TemporaryRemovals()) {
+            const QString path = app.WorkFile(name);
+            DeleteFileQuietly(path);
+            // The engine's journal companions go with their table.
+            DeleteFileQuietly(path + QStringLiteral("-wal"));
+            DeleteFileQuietly(path + QStringLiteral("-shm"));
+        }
+    }
+}
+
+} // namespace kelvra

@@ -1,0 +1,56 @@
+// The program's life outside its windows: settling the working directory
+// (or temporary copies), noticing a previous-version collection, opening the
+// collection and the settings, and the end steps that close and clean up.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QLockFile;
+
+namespace kelvra {
+
+struct AppState;
+class Prompts;
+
+// Held for the whole run; a second instance cannot take it. The lock lives in
+// the user's runtime directory, never among the working files.
+class InstanceLock {
+public:
+    InstanceLock();
+    ~InstanceLock();
+    // False when another instance holds it.
+    bool Acquire();
+
+private:
+    std::unique_ptr<QLockFile> lock_;
+};
+
+enum class StartOutcome { Run, End };
+
+// The files copied into the temporary directory, in order.
+const QStringList& TemporaryCopies();
+// The files removed from the temporary directory at the end, in order.
+QStringList TemporaryRemovals();
+
+// WorkDir from the current directory (the root gives an empty WorkDir), the
+// write test with its three-way question, and temporary mode.
+StartOutcome SettleWorkDir(AppState& app, Prompts& prompts, const QString& currentDir);
+// True when both KTAB.DBF and KELDAT.SC can be read in WorkDir.
+bool PreviousVersionPresent(const AppState& app);
+
+enum class OpenOutcome { Opened, SessionFailed, CollectionFailed };
+// OpenSession "VIDEO", the Kelvra2 database, K2TAB in order "Title".
+OpenOutcome OpenCollection(AppState& app);
+// Closes K2TAB, drops VidSrch when it exists, closes the session.
+void CloseCollection(AppState& app);
+
+// Pick lists, search state, settings record, report file, regional settings.
+void LoadSettings(AppState& app);
+
+// The end steps: collection closed, settings saved, temporary copies removed.
+void EndProgram(AppState& app);
+
+} // namespace kelvra
