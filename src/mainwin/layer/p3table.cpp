@@ -88,6 +88,20 @@ P3Table::P3Table(QWidget* parent) : QTableView(parent), page_(this)
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFocusPolicy(Qt::StrongFocus);
+    FitRowHeight();
+}
+
+void P3Table::FitRowHeight()
+{
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+}
+
+void P3Table::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        FitRowHeight();
 }
 
 void P3Table::AttachTable(Engine& engine, int session, int table)

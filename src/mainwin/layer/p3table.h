@@ -89,12 +89,14 @@ signals:
     void Notification(int code);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     std::vector<RowData> Read(const RecordPosition& from, int count, bool forward) const;
     void Highlight(int row);
+    void FitRowHeight();
     int VisibleRows() const;
 
     P3TablePage page_;

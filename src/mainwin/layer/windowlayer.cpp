@@ -104,9 +104,12 @@ void PrepareBrush(QWidget* control, const QColor& background)
     QPalette palette = control->palette();
     palette.setColor(QPalette::Window, background);
     palette.setColor(QPalette::Button, background);
-    const QColor text = QApplication::palette().color(QPalette::WindowText);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::ButtonText, text);
+    // The disabled group keeps its grey text, so a disabled button looks it.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor text = QApplication::palette().color(group, QPalette::WindowText);
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::ButtonText, text);
+    }
     control->setPalette(palette);
 }
 
