@@ -34,6 +34,7 @@ cleanup() {
     wait 2>/dev/null || true
 }
 trap cleanup EXIT
+# Until the program runs, a signal just ends the script (and the servers).
 trap 'exit 130' INT TERM
 for _ in $(seq 50); do
     [ -e "/tmp/.X11-unix/X$display" ] && break
@@ -48,4 +49,11 @@ echo "Connect a VNC viewer to 127.0.0.1:$port (for example: vncviewer 127.0.0.1:
 echo "From another machine, tunnel it first: ssh -L $port:127.0.0.1:$port this-host"
 DISPLAY=":$display" "$build/src/app/kelvra" &
 app_pid=$!
-wait "$app_pid"
+# A signal to this script ends the program through its own close path first
+# (collection closed, settings saved); the servers go after it.
+trap 'kill -TERM "$app_pid" 2>/dev/null || true' INT TERM
+status=0
+while kill -0 "$app_pid" 2>/dev/null; do
+    wait "$app_pid" && status=0 || status=$?
+done
+exit "$status"
