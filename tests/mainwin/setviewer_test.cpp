@@ -1,0 +1,249 @@
+#include "mainwin/ui/setviewerwindow.h"
+
+#include "mainwin/layer/focusorder.h"
+#include "mainwin/layer/p3table.h"
+#include "mainwin/ui/mainwindow.h"
+#include "support/collectionfixture.h"
+#include "support/scriptedprompts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kelvra {
+namespace {
+
+using test::CollectionFixture;
+using test::ScriptedPrompts;
+
+// The real main window behind a link that also counts the repaints asked for.
+class CountingLink : public MainWindowLink {
+public:
+    explicit CountingLink(MainWindow& main) : main_(main) {}
+    QWidget* Window() override { return &main_; }
+    void ShowTable(int table) override
+    {
+        shown.push_back(table);
+        main_.ShowTable(table);
+    }
+    void ReloadPage() override { main_.ReloadPage(); }
+    void EnableRecordCommands() override { main_.EnableRecordCommands(); }
+    void SearchModeChanged() override { main_.SearchModeChanged(); }
+    void SettingsChanged() override
+    {
+        ++settingsChanges;
+        main_.SettingsChanged();
+    }
+    bool SyncCurrent() override { return main_.SyncCurrent(); }
+
+    std::vector<int> shown;
+    int settingsChanges = 0;
+
+private:
+    MainWindow& main_;
+};
+
+class SetViewer : public ::testing::Test {
+protected:
+    SetViewer() : c(3)
+    {
+        ConfigRecord& r = c.app.config;
+        r.ViewerUse.fill(0);
+        r.ViewerOrder.fill(0);
+        r.ViewerWidth.fill(10);
+        r.ViewerUse[0] = 1; // Title
+        r.ViewerOrder[0] = 1;
+        r.ViewerWidth[0] = 30;
+        r.ViewerUse[8] = 1; // Year
+        r.ViewerOrder[8] = 2;
+        r.ViewerWidth[8] = 4;
+        r.PageSize = 20;
+        mainWindow = std::make_unique<MainWindow>(c.app, prompts, MainWindowCommands{});
+        mainWindow->show();
+        link = std::make_unique<CountingLink>(*mainWindow);
+    }
+    ~SetViewer() override
+    {
+        delete Window();
+        mainWindow.reset();
+        QApplication::processEvents();
+        EXPECT_TRUE(prompts.Done());
+    }
+
+    QWidget* Open()
+    {
+        OpenViewerConfig(c.app, prompts, *link);
+        QWidget* w = Window();
+        if (w) {
+            w->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        }
+        return w;
+    }
+    QWidget* Window() { return mainWindow->findChild<QWidget*>("SetViewer"); }
+    template <class T> T* Control(const QString& name)
+    {
+        T* control = Window()->findChild<T*>(QStringLiteral("SetViewer_") + name);
+        EXPECT_NE(control, nullptr) << name.toStdString();
+        return control;
+    }
+    QCheckBox* Use(int i) { return Control<QCheckBox>(QStringLiteral("UseCol[%1]").arg(i)); }
+    QLineEdit* Order(int i) { return Control<QLineEdit>(QStringLiteral("ColOrder[%1]").arg(i)); }
+    QLineEdit* Width(int i) { return Control<QLineEdit>(QStringLiteral("ColWidth[%1]").arg(i)); }
+    QLineEdit* PageSize() { return Control<QLineEdit>(QStringLiteral("TVDepth")); }
+    // On the box itself: a short label leaves the middle of the control blank.
+    void Toggle(int i) { QTest::mouseClick(Use(i), Qt::LeftButton, {}, QPoint(8, 10)); }
+    void Click(const char* name) { QTest::mouseClick(Control<QPushButton>(name), Qt::LeftButton); }
+    bool Closed()
+    {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return Window() == nullptr;
+    }
+    QStringList Headings()
+    {
+        QStringList headings;
+        QAbstractItemModel* model = mainWindow->TableView()->model();
+        for (int i = 0; i < model->columnCount(); ++i)
+            headings << model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+        return headings;
+    }
+
+    ScriptedPrompts prompts;
+    CollectionFixture c;
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<CountingLink> link;
+};
+
+TEST_F(SetViewer, OpensWithTwentyEightRowsFromTheSettings)
+{
+    QWidget* w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Video Viewer Configuration");
+    EXPECT_TRUE(mainWindow->isEnabled()) << "the main window stays enabled";
+    for (int i = 1; i <= 28; ++i) {
+        EXPECT_EQ(Use(i)->text(), DisplayLabel(i));
+        EXPECT_EQ(Use(i)->isChecked(), i == 1 || i == 9) << i;
+        EXPECT_EQ(Order(i)->isEnabled(), Use(i)->isChecked()) << i;
+        EXPECT_EQ(Width(i)->isEnabled(), Use(i)->isChecked()) << i;
+        EXPECT_EQ(Use(i)->geometry(), QRect(i <= 15 ? 10 : 290, i <= 15 ? 26 + 22 * i : 22 * i - 304, 120, 20));
+    }
+    EXPECT_EQ(Order(9)->text(), "2");
+    EXPECT_EQ(Width(1)->text(), "30");
+    EXPECT_EQ(PageSize()->text(), "20");
+    EXPECT_EQ(QApplication::focusWidget(), Use(1));
+
+    FocusOrder* order = FocusOrderOf(w);
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->ControlAt(70), Use(24)) << "the page size and buttons do not take element 24's place";
+    EXPECT_EQ(order->ControlAt(71), Order(24));
+    EXPECT_EQ(order->ControlAt(84), Width(28));
+    EXPECT_EQ(order->ControlAt(85), PageSize());
+    EXPECT_EQ(order->ControlAt(88), Control<QPushButton>("Help"));
+
+    Toggle(2);
+    EXPECT_TRUE(Use(2)->isChecked());
+    EXPECT_TRUE(Order(2)->isEnabled());
+    Toggle(2);
+    EXPECT_FALSE(Width(2)->isEnabled());
+}
+
+TEST_F(SetViewer, OkStoresSavesAndRefillsTheTableView)
+{
+    Open();
+    Toggle(2); // Actor 1 as column 1
+    Order(2)->setText("1");
+    Width(2)->setText("25");
+    Order(1)->setText("3");
+    Order(9)->setText(" 2 ");
+    Order(5)->setText("17"); // unchecked: kept as typed
+    PageSize()->setText("10");
+    Click("Ok");
+    EXPECT_TRUE(Closed());
+
+    EXPECT_EQ(c.app.config.ViewerUse[1], 1);
+    EXPECT_EQ(c.app.config.ViewerOrder[0], 3);
+    EXPECT_EQ(c.app.config.ViewerOrder[4], 17);
+    EXPECT_EQ(c.app.config.PageSize, 10);
+    ConfigRecord saved;
+    LoadConfig(c.dir.path(), saved);
+    EXPECT_EQ(saved.ViewerUse, c.app.config.ViewerUse);
+    EXPECT_EQ(saved.ViewerOrder, c.app.config.ViewerOrder);
+    EXPECT_EQ(saved.PageSize, 10);
+
+    ASSERT_EQ(link->shown, std::vector<int>{c.app.CollectionTable});
+    EXPECT_EQ(mainWindow->TableView()->Columns(), (QStringList{"Star1", "Year", "Title"}));
+    EXPECT_EQ(Headings(), (QStringList{"Actor 1", "Year", "Title"}));
+    EXPECT_EQ(mainWindow->TableView()->PageRowCount(), 3);
+    EXPECT_GE(link->settingsChanges, 1) << "the page size box is repainted";
+
+    Open();
+    EXPECT_EQ(Order(5)->text(), "17");
+    EXPECT_FALSE(Order(5)->isEnabled());
+}
+
+TEST_F(SetViewer, InSearchModeTheSearchResultIsShownAgain)
+{
+    c.app.SearchTable = c.app.engine.OpenTable(c.app.Session, "K2TAB");
+    c.app.SearchMode = true;
+    Open();
+    Click("Ok");
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(link->shown, std::vector<int>{c.app.SearchTable});
+    c.app.SearchMode = false;
+}
+
+TEST_F(SetViewer, AFailedCheckPointsAtItsFieldAndStoresNothing)
+{
+    const ConfigRecord before = c.app.config;
+    Open();
+    Width(9)->setText("201");
+    prompts.Expect("Invalid width specified.  Width must be less or equal to 200.  Please correct.", PromptAnswer::Ok,
+                   "Invalid Width");
+    Click("Ok");
+    EXPECT_EQ(QApplication::focusWidget(), Width(9));
+    EXPECT_EQ(Width(9)->selectedText(), "201");
+
+    Width(9)->setText("200");
+    PageSize()->setText("1001");
+    prompts.Expect("Invalid page size specified.  The page size must be between 10 and 1000.  Please correct.",
+                   PromptAnswer::Ok, "Invalid Order");
+    Click("Ok");
+    EXPECT_EQ(QApplication::focusWidget(), PageSize());
+    EXPECT_EQ(PageSize()->selectedText(), "1001");
+
+    Toggle(1);
+    Toggle(9);
+    prompts.Expect("No items have been selected for the video viewer.  At least one item must be selected.  Please "
+                   "correct.",
+                   PromptAnswer::Ok, "No Viewer Items");
+    Click("Ok");
+    EXPECT_EQ(QApplication::focusWidget(), Use(1));
+    for (const MessageRequest& m : prompts.messages) {
+        EXPECT_EQ(m.icon, PromptIcon::Exclamation);
+        EXPECT_EQ(m.beep, Beep::Exclamation);
+    }
+
+    EXPECT_FALSE(Closed());
+    EXPECT_EQ(c.app.config, before);
+    EXPECT_TRUE(link->shown.empty());
+    Click("Cancel");
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(c.app.config, before);
+}
+
+TEST_F(SetViewer, Screenshot)
+{
+    QWidget* w = Open();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->grab().save("/tmp/setviewer.png"));
+}
+
+} // namespace
+} // namespace kelvra
