@@ -146,6 +146,23 @@ TEST(RunSearch, NothingFoundInSearchModeKeepsSearchModeOnTheEmptyResult)
     EXPECT_EQ(c.app.engine.RecordCount(c.app.Session, c.app.SearchTable), 0);
 }
 
+TEST(RunSearch, AfterEndSearchTheResultStaysUntilTheNextSearch)
+{
+    Collection c;
+    c.AddSamples();
+    c.app.searchCriteria.Title = "Alien";
+    ASSERT_EQ(RunSearch(c.app), SearchResult::Found);
+    c.app.SearchMode = false; // End Search
+    EXPECT_EQ(c.app.engine.TableName(c.app.Session, c.app.SearchTable), kSearchTableName);
+    EXPECT_EQ(c.app.ViewTable(), c.app.CollectionTable);
+
+    c.app.searchCriteria.Title = "zzz";
+    ASSERT_EQ(RunSearch(c.app), SearchResult::NothingFound);
+    EXPECT_FALSE(c.app.SearchMode) << "an empty result does not switch search mode on";
+    EXPECT_EQ(c.app.engine.TableName(c.app.Session, c.app.ViewTable()), kCollectionTableName);
+    EXPECT_EQ(c.app.engine.RecordCount(c.app.Session, c.app.ViewTable()), 11);
+}
+
 struct FaultCase {
     const char* name;
     SearchFaultForTests fault;

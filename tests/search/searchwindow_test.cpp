@@ -74,6 +74,7 @@ TEST_F(SearchWindow, ControlsInFocusOrderAndListsSortedWithAnEmptyFirstItem)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Search Criteria");
     EXPECT_FALSE(main.Window()->isEnabled()) << "the main window is disabled while the window is open";
+    EXPECT_EQ(QApplication::focusWidget(), Edit("Title"));
     const char* names[] = {"Title",    "Actor1",   "Actor2",  "Producer", "Director",   "ReleasedBy", "Year",
                            "MediaNum", "KeyWords", "Summary", "OscarNom", "OscarAward", "Category",   "Rating",
                            "PersRate", "Content",  "Ok",      "Cancel",   "Clear",      "Help"};
@@ -124,7 +125,7 @@ TEST_F(SearchWindow, FoundVideosSwitchTheMainWindowIntoSearchMode)
     Open();
     EXPECT_EQ(Edit("Title")->text(), "star");
     EXPECT_EQ(List("Content")->currentText(), "Movie");
-    EXPECT_TRUE(Edit("Title")->hasFocus() || !QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget(), Edit("Title"));
 }
 
 TEST_F(SearchWindow, NoCriteriaWarnsAndKeepsTheWindowOpen)
