@@ -140,14 +140,6 @@ bool ApplyAssignments(const TableState& t, const std::vector<Assignment>& entrie
     return true;
 }
 
-QStringList FieldNames(const CatalogueTable& def)
-{
-    QStringList names;
-    for (const CatalogueField& f : def.fields)
-        names << f.name;
-    return names;
-}
-
 } // namespace
 
 class EngineImpl {
@@ -188,6 +180,39 @@ public:
 
     // --- SQL of the moves, kept per table and order ---------------------------
 
+    enum Purpose {
+        kPageForward = 1,
+        kPageForwardFrom,
+        kPageBack,
+        kPageBackFrom,
+        kLoadRow,
+        kLoadAnyRow,
+        kKeyTaken,
+        kMaxKey,
+        kInsert,
+        kUpdate,
+        kDelete,
+        kPack,
+        kCount,
+        kFindByKey
+    };
+
+    // A statement of a table, found by purpose and order without building its
+    // SQL again: the hot paths (moves, page reads, inserts) run thousands of
+    // times a second.
+    template <typename MakeSql>
+    sqlite3_stmt* Slot(DatabaseState& db, TableState& t, int purpose, int order, MakeSql make)
+    {
+        const int code = purpose * 1024 + order + 1;
+        auto it = t.statements.find(code);
+        if (it != t.statements.end())
+            return it->second;
+        sqlite3_stmt* stmt = db.sql.Cached(make(), t.id);
+        if (stmt)
+            t.statements[code] = stmt;
+        return stmt;
+    }
+
     std::string SelectList(const TableState& t, int order) const
     {
         return "SELECT " + t.OrderExpr(order) + ",id," + t.Columns() + " FROM " + t.qualified + " WHERE del=0";
@@ -203,14 +228,17 @@ public:
     {
         if (!storage::EnsureIndex(db, t, order))
             return nullptr;
-        const std::string e = t.OrderExpr(order);
-        std::string sql = SelectList(t, order);
-        if (fromAnchor) {
-            sql += forward ? " AND " + e + ">=?1 AND (" + e + ">?1 OR id>?2)"
-                           : " AND " + e + "<=?1 AND (" + e + "<?1 OR id<?2)";
-        }
-        sql += OrderBy(t, order, forward) + (fromAnchor ? " LIMIT ?3" : " LIMIT ?1");
-        return db.sql.Cached(sql, t.id);
+        const int purpose =
+            forward ? (fromAnchor ? kPageForwardFrom : kPageForward) : (fromAnchor ? kPageBackFrom : kPageBack);
+        return Slot(db, t, purpose, order, [&] {
+            const std::string e = t.OrderExpr(order);
+            std::string sql = SelectList(t, order);
+            if (fromAnchor) {
+                sql += forward ? " AND " + e + ">=?1 AND (" + e + ">?1 OR id>?2)"
+                               : " AND " + e + "<=?1 AND (" + e + "<?1 OR id<?2)";
+            }
+            return sql + OrderBy(t, order, forward) + (fromAnchor ? " LIMIT ?3" : " LIMIT ?1");
+        });
     }
 
     // Makes the statement's current row (order key, id, fields) current.
@@ -247,11 +275,11 @@ public:
     // cursor's order. False when it is gone.
     bool LoadRow(const Cursor& c, std::int64_t rowId, QByteArray* key, RowValues& row, bool includeDeleted = false)
     {
-        std::string sql = "SELECT " + c.table->OrderExpr(c.order) + ",id," + c.table->Columns() + " FROM " +
-                          c.table->qualified + " WHERE id=?1";
-        if (!includeDeleted)
-            sql += " AND del=0";
-        sqlite3_stmt* raw = c.db->sql.Cached(sql, c.table->id);
+        sqlite3_stmt* raw = Slot(*c.db, *c.table, includeDeleted ? kLoadAnyRow : kLoadRow, c.order, [&] {
+            std::string sql = "SELECT " + c.table->OrderExpr(c.order) + ",id," + c.table->Columns() + " FROM " +
+                              c.table->qualified + " WHERE id=?1";
+            return includeDeleted ? sql : sql + " AND del=0";
+        });
         if (!raw)
             return false;
         SqlStatement q(raw);
@@ -322,9 +350,10 @@ public:
 
     bool KeyTaken(const Cursor& c, std::int64_t key, std::int64_t exceptRow)
     {
-        const std::string sql = "SELECT 1 FROM " + c.table->qualified + " WHERE c" +
-                                std::to_string(c.table->keyColumn) + "=?1 AND id<>?2 LIMIT 1";
-        sqlite3_stmt* raw = c.db->sql.Cached(sql, c.table->id);
+        sqlite3_stmt* raw = Slot(*c.db, *c.table, kKeyTaken, -1, [&] {
+            return "SELECT 1 FROM " + c.table->qualified + " WHERE c" + std::to_string(c.table->keyColumn) +
+                   "=?1 AND id<>?2 LIMIT 1";
+        });
         if (!raw)
             return true;
         SqlStatement q(raw);
@@ -362,8 +391,9 @@ public:
             }
             return true;
         }
-        sqlite3_stmt* raw = c.db->sql.Cached(
-            "SELECT coalesce(max(c" + std::to_string(t.keyColumn) + "),0)+1 FROM " + t.qualified, t.id);
+        sqlite3_stmt* raw = Slot(*c.db, t, kMaxKey, -1, [&] {
+            return "SELECT coalesce(max(c" + std::to_string(t.keyColumn) + "),0)+1 FROM " + t.qualified;
+        });
         if (!raw)
             return false;
         SqlStatement q(raw);
@@ -386,7 +416,7 @@ public:
     bool Insert(SessionState& s, Cursor& c, const QString& list)
     {
         TableState& t = *c.table;
-        auto entries = ParseAssignmentList(list, FieldNames(t.def));
+        auto entries = ParseAssignmentList(list, t.fieldNames);
         if (!entries)
             return false;
         RowValues row = storage::EmptyRow(t);
@@ -399,15 +429,17 @@ public:
             row.number[t.keyColumn] = double(key);
             row.text[t.keyColumn] = QString::number(key);
         }
-        std::string sql = "INSERT INTO " + t.qualified + "(del," + t.Columns() + ") VALUES(0";
-        for (size_t i = 0; i < t.def.fields.size(); ++i)
-            sql += ",?" + std::to_string(i + 1);
-        sql += ')';
         if (!BeginWrite(*c.db))
             return false;
         bool ok = false;
         std::int64_t rowId = 0;
-        if (sqlite3_stmt* raw = c.db->sql.Cached(sql, t.id)) {
+        sqlite3_stmt* raw = Slot(*c.db, t, kInsert, -1, [&] {
+            std::string sql = "INSERT INTO " + t.qualified + "(del," + t.Columns() + ") VALUES(0";
+            for (size_t i = 0; i < t.def.fields.size(); ++i)
+                sql += ",?" + std::to_string(i + 1);
+            return sql + ')';
+        });
+        if (raw) {
             SqlStatement q(raw);
             storage::BindRow(raw, 1, t, row);
             ok = StepWrite(raw);
@@ -416,13 +448,11 @@ public:
         if (!EndWrite(s, *c.db, ok))
             return false;
         Touched(t);
-        QByteArray key;
-        if (LoadRow(c, rowId, &key, c.row)) {
-            c.hasAnchor = c.onRecord = true;
-            c.anchorKey = key;
-            c.anchorRow = rowId;
-            c.rowGeneration = t.generation;
-        }
+        c.hasAnchor = c.onRecord = true;
+        c.anchorKey = storage::OrderKey(t, c.order, row);
+        c.anchorRow = rowId;
+        c.row = std::move(row);
+        c.rowGeneration = t.generation;
         return true;
     }
 
@@ -431,7 +461,7 @@ public:
         TableState& t = *c.table;
         if (!c.onRecord)
             return false;
-        auto entries = ParseAssignmentList(list, FieldNames(t.def));
+        auto entries = ParseAssignmentList(list, t.fieldNames);
         if (!entries)
             return false;
         RowValues row;
@@ -445,14 +475,16 @@ public:
             Error(QStringLiteral("Unique Key"));
             return false;
         }
-        std::string sql = "UPDATE " + t.qualified + " SET ";
-        for (size_t i = 0; i < t.def.fields.size(); ++i)
-            sql += (i ? ",c" : "c") + std::to_string(i) + "=?" + std::to_string(i + 1);
-        sql += " WHERE id=?" + std::to_string(t.def.fields.size() + 1);
         if (!BeginWrite(*c.db))
             return false;
         bool ok = false;
-        if (sqlite3_stmt* raw = c.db->sql.Cached(sql, t.id)) {
+        sqlite3_stmt* raw = Slot(*c.db, t, kUpdate, -1, [&] {
+            std::string sql = "UPDATE " + t.qualified + " SET ";
+            for (size_t i = 0; i < t.def.fields.size(); ++i)
+                sql += (i ? ",c" : "c") + std::to_string(i) + "=?" + std::to_string(i + 1);
+            return sql + " WHERE id=?" + std::to_string(t.def.fields.size() + 1);
+        });
+        if (raw) {
             SqlStatement q(raw);
             storage::BindRow(raw, 1, t, row);
             q.Bind(int(t.def.fields.size()) + 1, c.anchorRow);
@@ -469,12 +501,12 @@ public:
         return true;
     }
 
-    bool WriteSimple(SessionState& s, Cursor& c, const std::string& sql, std::int64_t rowId)
+    bool WriteSimple(SessionState& s, Cursor& c, int purpose, const std::string& sql, std::int64_t rowId)
     {
         if (!BeginWrite(*c.db))
             return false;
         bool ok = false;
-        if (sqlite3_stmt* raw = c.db->sql.Cached(sql, c.table->id)) {
+        if (sqlite3_stmt* raw = Slot(*c.db, *c.table, purpose, -1, [&] { return sql; })) {
             SqlStatement q(raw);
             if (rowId)
                 q.Bind(1, rowId);
@@ -512,6 +544,7 @@ public:
             else
                 ++it;
         }
+        t->statements.clear();
         db.sql.Forget(t->id);
         t->dropped = true;
         db.tables.erase(Folded(t->name));
@@ -554,6 +587,7 @@ public:
         t->bare = 't' + std::to_string(db.nextDerived++);
         t->qualified = "dv." + t->bare;
         t->keyColumn = source->keyColumn;
+        t->fieldNames = source->fieldNames;
         t->indexReady.assign(t->def.orders.size(), false);
 
         std::string fill = "INSERT INTO " + t->qualified + " SELECT id,0," + source->Columns() + " FROM " +
@@ -884,8 +918,8 @@ bool Engine::DeleteRecord(int session, int table)
     Cursor* c = d->Table(session, table);
     if (!c || !c->onRecord)
         return false;
-    if (!d->WriteSimple(*d->Session(session), *c, "UPDATE " + c->table->qualified + " SET del=1 WHERE id=?1",
-                        c->anchorRow))
+    if (!d->WriteSimple(*d->Session(session), *c, EngineImpl::kDelete,
+                        "UPDATE " + c->table->qualified + " SET del=1 WHERE id=?1", c->anchorRow))
         return false;
     c->onRecord = false; // the anchor stays: the next move continues from here
     return true;
@@ -901,7 +935,7 @@ bool Engine::PackTable(int session, int table)
     // VACUUM runs outside any transaction: close the bulk group first.
     if (!d->CommitGroup(db))
         return false;
-    if (!d->WriteSimple(*d->Session(session), *c, "DELETE FROM " + t.qualified + " WHERE del=1", 0))
+    if (!d->WriteSimple(*d->Session(session), *c, EngineImpl::kPack, "DELETE FROM " + t.qualified + " WHERE del=1", 0))
         return false;
     d->CommitGroup(db);
     if (!t.derived)
@@ -1040,7 +1074,8 @@ std::int64_t Engine::RecordCount(int session, int table) const
     TableState& t = *c->table;
     if (t.countCache >= 0 && t.countGeneration == t.generation)
         return t.countCache;
-    sqlite3_stmt* raw = c->db->sql.Cached("SELECT count(*) FROM " + t.qualified + " WHERE del=0", t.id);
+    sqlite3_stmt* raw = d->Slot(*c->db, t, EngineImpl::kCount, -1,
+                                [&] { return "SELECT count(*) FROM " + t.qualified + " WHERE del=0"; });
     if (!raw)
         return 0;
     SqlStatement q(raw);
@@ -1060,7 +1095,7 @@ QString Engine::TableName(int session, int table) const
 QStringList Engine::TableFields(int session, int table) const
 {
     const Cursor* c = d->Table(session, table);
-    return c ? FieldNames(c->table->def) : QStringList();
+    return c ? c->table->fieldNames : QStringList();
 }
 
 } // namespace kelvra

@@ -10,6 +10,11 @@ namespace kelvra {
 
 int CatalogueTable::FieldIndex(const QString& fieldName) const
 {
+    // Callers mostly spell names as the catalogue does: try that first.
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].name == fieldName)
+            return static_cast<int>(i);
+    }
     for (size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].name.compare(fieldName, Qt::CaseInsensitive) == 0)
             return static_cast<int>(i);

@@ -30,6 +30,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <map>
@@ -61,6 +62,10 @@ struct TableState {
     std::int64_t countCache = -1;
     std::uint64_t countGeneration = 0;
     int counterFd = -1; // held open only during bulk work
+    QStringList fieldNames;
+    // Statements of this table by purpose and order, kept by the connection
+    // until the table is dropped or the database closed.
+    std::map<int, sqlite3_stmt*> statements;
 
     std::string Columns() const;                   // "c0,c1,..."
     std::string OrderExpr(int order) const;        // "korderkey('TT',c9,c1)" or "x''"
@@ -107,6 +112,8 @@ struct Cursor {
 
 // Storage operations (enginestorage.cpp).
 namespace storage {
+// The sort key of an order computed from a row, equal to what the index holds.
+QByteArray OrderKey(const TableState& t, int order, const RowValues& row);
 // Attaches the file of a catalogue table, creating it empty when absent, and
 // rebuilds every index whose descriptor file is missing.
 std::shared_ptr<TableState> OpenBaseTable(DatabaseState& db, const CatalogueTable& def, std::int64_t id);

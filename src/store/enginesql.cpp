@@ -67,7 +67,7 @@ void OrderKeyFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             break;
         default: {
             const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            key += TextSortKey(QString::fromUtf8(t ? t : "", sqlite3_value_bytes(v)));
+            key += TextSortKeyUtf8(t ? t : "", sqlite3_value_bytes(v));
         }
         }
     }

@@ -1,6 +1,7 @@
 #include "engineimpl.h"
 
 #include "fieldcatalogue.h"
+#include "sortkey.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -57,6 +58,32 @@ QString TableState::CounterPath() const
 }
 
 namespace storage {
+
+QByteArray OrderKey(const TableState& t, int order, const RowValues& row)
+{
+    QByteArray key;
+    if (order < 0 || order >= int(t.def.orders.size()))
+        return key;
+    bool first = true;
+    for (const QString& f : t.def.orders[order].fields) {
+        if (!first)
+            key += kSortSeparator;
+        first = false;
+        const int i = t.def.FieldIndex(f);
+        switch (t.def.fields[i].kind) {
+        case FieldKind::Text:
+            key += TextSortKey(row.text[i]);
+            break;
+        case FieldKind::Number:
+            key += NumberSortKey(row.number[i]);
+            break;
+        case FieldKind::Key:
+            key += IntegerSortKey(std::int64_t(row.number[i]));
+            break;
+        }
+    }
+    return key;
+}
 
 namespace {
 
@@ -144,6 +171,8 @@ std::shared_ptr<TableState> OpenBaseTable(DatabaseState& db, const CatalogueTabl
     t->qualified = t->schema + ".records";
     t->keyColumn = def.uniqueKey.isEmpty() ? -1 : def.FieldIndex(def.uniqueKey);
     t->indexReady.assign(def.orders.size(), true);
+    for (const CatalogueField& f : def.fields)
+        t->fieldNames << f.name;
 
     const QString path = t->FilePath(QStringLiteral(".DBF"));
     {
@@ -162,7 +191,8 @@ std::shared_ptr<TableState> OpenBaseTable(DatabaseState& db, const CatalogueTabl
     };
     // A file that is not one of ours fails here, before anything is written.
     if (!db.sql.Exec("PRAGMA " + t->schema + ".journal_mode=WAL") ||
-        !db.sql.Exec("PRAGMA " + t->schema + ".synchronous=NORMAL"))
+        !db.sql.Exec("PRAGMA " + t->schema + ".synchronous=NORMAL") ||
+        !db.sql.Exec("PRAGMA " + t->schema + ".cache_size=-65536"))
         return detach();
 
     bool exists = false;
@@ -206,7 +236,6 @@ bool RebuildMissingIndexes(DatabaseState& db, TableState& t)
     for (int o = 0; o < orders; ++o) {
         if (QFileInfo::exists(t.NdxPath(o + 1)))
             continue;
-        db.sql.Forget(t.id);
         const std::string name = t.schema + '.' + t.IndexName(o);
         if (!Transaction(db, {"DROP INDEX IF EXISTS " + name, CreateIndexSql(t, o)}))
             return false;
@@ -242,6 +271,7 @@ bool AttachDerivedStore(DatabaseState& db)
         return false;
     db.sql.Exec("PRAGMA dv.journal_mode=MEMORY");
     db.sql.Exec("PRAGMA dv.synchronous=OFF");
+    db.sql.Exec("PRAGMA dv.cache_size=-65536");
     db.derivedAttached = true;
     return true;
 }

@@ -40,7 +40,10 @@ const std::vector<FieldInfo>& Fields()
 }
 
 namespace {
-bool ValidElement(int element) { return element >= 1 && element <= kFieldCount; }
+bool ValidElement(int element)
+{
+    return element >= 1 && element <= kFieldCount;
+}
 } // namespace
 
 QString FieldName(int element)
@@ -73,7 +76,10 @@ QString ViewerHeading(int element)
     return ValidElement(element) ? QString::fromLatin1(Fields()[element - 1].heading) : QString();
 }
 
-int FieldLength(int element) { return ValidElement(element) ? Fields()[element - 1].length : 0; }
+int FieldLength(int element)
+{
+    return ValidElement(element) ? Fields()[element - 1].length : 0;
+}
 
 int FieldLength(const QString& fieldName)
 {
@@ -120,8 +126,12 @@ const QStringList& MiscellaneousOptions()
 
 const QStringList& OrderNames()
 {
-    static const QStringList l = {Order::Title,       Order::Key,          Order::YearTitle,
-                                  Order::CategoryTitle, Order::RatingTitle, Order::PersonalRateTitle,
+    static const QStringList l = {Order::Title,
+                                  Order::Key,
+                                  Order::YearTitle,
+                                  Order::CategoryTitle,
+                                  Order::RatingTitle,
+                                  Order::PersonalRateTitle,
                                   Order::MediaNumCounterStart};
     return l;
 }
@@ -130,34 +140,62 @@ namespace {
 QString* FieldPtr(VideoRecord& r, int element)
 {
     switch (element) {
-    case 1: return &r.Title;
-    case 2: return &r.Star1;
-    case 3: return &r.Star2;
-    case 4: return &r.Star3;
-    case 5: return &r.Star4;
-    case 6: return &r.Producer;
-    case 7: return &r.Director;
-    case 8: return &r.ReleasedBy;
-    case 9: return &r.Year;
-    case 10: return &r.RunTime;
-    case 11: return &r.Rating;
-    case 12: return &r.Category;
-    case 13: return &r.Picture;
-    case 14: return &r.Sound;
-    case 15: return &r.Format;
-    case 16: return &r.PersonalRate;
-    case 17: return &r.MediaNum;
-    case 18: return &r.RecSpeed;
-    case 19: return &r.CounterStart;
-    case 20: return &r.CounterStop;
-    case 21: return &r.Description;
-    case 22: return &r.Content;
-    case 23: return &r.Miscellaneous;
-    case 24: return &r.KeyWords;
-    case 25: return &r.LaserFormat;
-    case 27: return &r.OscarNom;
-    case 28: return &r.OscarAward;
-    default: return nullptr;
+    case 1:
+        return &r.Title;
+    case 2:
+        return &r.Star1;
+    case 3:
+        return &r.Star2;
+    case 4:
+        return &r.Star3;
+    case 5:
+        return &r.Star4;
+    case 6:
+        return &r.Producer;
+    case 7:
+        return &r.Director;
+    case 8:
+        return &r.ReleasedBy;
+    case 9:
+        return &r.Year;
+    case 10:
+        return &r.RunTime;
+    case 11:
+        return &r.Rating;
+    case 12:
+        return &r.Category;
+    case 13:
+        return &r.Picture;
+    case 14:
+        return &r.Sound;
+    case 15:
+        return &r.Format;
+    case 16:
+        return &r.PersonalRate;
+    case 17:
+        return &r.MediaNum;
+    case 18:
+        return &r.RecSpeed;
+    case 19:
+        return &r.CounterStart;
+    case 20:
+        return &r.CounterStop;
+    case 21:
+        return &r.Description;
+    case 22:
+        return &r.Content;
+    case 23:
+        return &r.Miscellaneous;
+    case 24:
+        return &r.KeyWords;
+    case 25:
+        return &r.LaserFormat;
+    case 27:
+        return &r.OscarNom;
+    case 28:
+        return &r.OscarAward;
+    default:
+        return nullptr;
     }
 }
 } // namespace
@@ -283,6 +321,11 @@ std::optional<std::vector<Assignment>> ParseAssignmentList(const QString& list)
 std::optional<std::vector<Assignment>> ParseAssignmentList(const QString& list, const QStringList& fieldNames)
 {
     auto canonical = [&](const QString& field) -> QString {
+        // Writers spell names as the table does; the exact match is cheap.
+        for (const QString& n : fieldNames) {
+            if (n == field)
+                return n;
+        }
         for (const QString& n : fieldNames) {
             if (n.compare(field, Qt::CaseInsensitive) == 0)
                 return n;
@@ -303,7 +346,7 @@ std::optional<std::vector<Assignment>> ParseAssignmentList(const QString& list, 
         if (name.isEmpty())
             return std::nullopt;
         for (const Assignment& a : out) {
-            if (a.field.compare(field, Qt::CaseInsensitive) == 0)
+            if (a.field == name)
                 return std::nullopt;
         }
         qsizetype p = eq + 1;
@@ -336,8 +379,14 @@ std::optional<std::vector<Assignment>> ParseAssignmentList(const QString& list, 
     return out;
 }
 
-QString KeyCondition(const QString& key) { return QLatin1String("KTABKey=") + key; }
+QString KeyCondition(const QString& key)
+{
+    return QLatin1String("KTABKey=") + key;
+}
 
-QString KeyConditionQuoted(const QString& key) { return QLatin1String("KTABKEY = ^") + key + QLatin1Char('^'); }
+QString KeyConditionQuoted(const QString& key)
+{
+    return QLatin1String("KTABKEY = ^") + key + QLatin1Char('^');
+}
 
 } // namespace kelvra

@@ -13,8 +13,66 @@ QString FoldCase(const QString& text)
     return text.toCaseFolded();
 }
 
+namespace {
+
+// Digit run: marker, count of significant digits, the digits. The marker is
+// the byte of '0', so a run sorts where digits sort among other characters.
+void AppendDigitRun(QByteArray& out, const QByteArray& digits)
+{
+    const int count = int(std::min<qsizetype>(digits.size(), 254));
+    out += '0';
+    out += static_cast<char>(count + 1);
+    out += digits;
+}
+
+// Plain ASCII, the common case: folding is lowering, no conversions.
+QByteArray AsciiSortKey(const char* p, qsizetype n)
+{
+    QByteArray out;
+    out.reserve(n + 8);
+    QByteArray digits;
+    for (qsizetype i = 0; i < n;) {
+        const char c = p[i];
+        if (c >= '0' && c <= '9') {
+            digits.clear();
+            for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i) {
+                if (!(digits.isEmpty() && p[i] == '0'))
+                    digits += p[i];
+            }
+            AppendDigitRun(out, digits);
+            continue;
+        }
+        if (c != 0)
+            out += (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+        ++i;
+    }
+    return out;
+}
+
+bool IsAscii(const char* p, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QByteArray TextSortKey(const QString& text)
 {
+    bool ascii = true;
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        const QByteArray latin = text.toLatin1();
+        return AsciiSortKey(latin.constData(), latin.size());
+    }
     const QString folded = FoldCase(text);
     QByteArray out;
     out.reserve(folded.size() + 8);
@@ -26,23 +84,18 @@ QByteArray TextSortKey(const QString& text)
         }
     };
     const qsizetype n = folded.size();
+    QByteArray digits;
     for (qsizetype i = 0; i < n;) {
         const QChar c = folded.at(i);
         if (c.isDigit()) {
             flush();
-            // Digit run: marker, count of significant digits, the digits. The
-            // marker is the byte of '0' so a run sorts where digits sort.
-            QByteArray digits;
-            while (i < n && folded.at(i).isDigit()) {
+            digits.clear();
+            for (; i < n && folded.at(i).isDigit(); ++i) {
                 const int v = folded.at(i).digitValue();
                 if (!(digits.isEmpty() && v == 0))
                     digits += static_cast<char>('0' + v);
-                ++i;
             }
-            const int count = std::min<qsizetype>(digits.size(), 254);
-            out += '0';
-            out += static_cast<char>(count + 1);
-            out += digits;
+            AppendDigitRun(out, digits);
             continue;
         }
         if (c.unicode() != 0)
@@ -51,6 +104,13 @@ QByteArray TextSortKey(const QString& text)
     }
     flush();
     return out;
+}
+
+QByteArray TextSortKeyUtf8(const char* utf8, qsizetype size)
+{
+    if (IsAscii(utf8, size))
+        return AsciiSortKey(utf8, size);
+    return TextSortKey(QString::fromUtf8(utf8, size));
 }
 
 namespace {

@@ -20,6 +20,8 @@ namespace kelvra {
 inline constexpr char kSortSeparator = '\0';
 
 QByteArray TextSortKey(const QString& text);
+// The same key from UTF-8 text (what SQLite hands over).
+QByteArray TextSortKeyUtf8(const char* utf8, qsizetype size);
 QByteArray IntegerSortKey(std::int64_t value);
 QByteArray NumberSortKey(double value);
 
