@@ -162,6 +162,35 @@ void DelimitedReader::Keep(unsigned char c)
     value_.append(static_cast<char>(c));
 }
 
+// Takes the ordinary bytes that follow at once, rather than one by one.
+void DelimitedReader::TakeRun(bool quoted)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(buffer_.constData());
+    qsizetype p = pos_;
+    int count = 0;
+    const bool utf8 = encoding_ == FileEncoding::Utf8;
+    while (p < end_) {
+        const unsigned char b = data[p];
+        if (b < 0x20 || b == '"' || (b == ',' && !quoted))
+            break;
+        if (!utf8 || (b & 0xC0) != 0x80)
+            ++count;
+        ++p;
+    }
+    if (p == pos_)
+        return;
+    if (!keep_) {
+        pos_ = p;
+    } else if (!dropping_ && chars_ + count <= kMaxText) {
+        value_.append(buffer_.constData() + pos_, p - pos_);
+        chars_ += count;
+        pos_ = p;
+    } else {
+        while (pos_ < p)
+            Keep(data[pos_++]);
+    }
+}
+
 // Looks from offset `from` for the quote that closes the opened value. True
 // only for a proper close (followed by a comma, a line end or the end of the
 // file) within `budget` further characters.
@@ -193,12 +222,14 @@ bool DelimitedReader::QuoteClosesAhead(qsizetype from, int budget)
 bool DelimitedReader::ReadValue(bool keep)
 {
     enum class State { Start, Plain, Quoted, AfterQuote };
-    value_.clear();
+    value_.resize(0); // keeps the allocation for the next value
     chars_ = 0;
     keep_ = keep;
     dropping_ = false;
     State state = State::Start;
     for (;;) {
+        if (state == State::Quoted || state == State::Plain)
+            TakeRun(state == State::Quoted);
         const int c = Get();
         if (c == kEof)
             return true;
@@ -235,7 +266,7 @@ bool DelimitedReader::ReadValue(bool keep)
         }
         if (c == '"' && state == State::Start) {
             state = State::Quoted;
-            value_.clear();
+            value_.resize(0);
             chars_ = 0;
             dropping_ = false;
             continue;

@@ -59,6 +59,7 @@ private:
     bool ReadValue(bool keep);
     bool QuoteClosesAhead(qsizetype from, int budget);
     void Keep(unsigned char c);
+    void TakeRun(bool quoted);
 
     QIODevice& device_;
     int maxValues_;

@@ -30,18 +30,53 @@ QString QuotedValueText(const QString& text)
     return cut ? TrimBlanks(out) : out;
 }
 
+namespace {
+
+// UTF-8 straight into the line, without a temporary per value.
+void AppendUtf8(QByteArray& out, const QString& text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + 3 * text.size());
+    char* dst = out.data() + start;
+    const QChar* src = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = src[i].unicode();
+        if (c < 0x80) {
+            *dst++ = static_cast<char>(c);
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < n && src[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(static_cast<char16_t>(c), src[++i].unicode());
+        else if (QChar::isSurrogate(c))
+            c = 0xFFFD;
+        if (c < 0x800) {
+            *dst++ = static_cast<char>(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            *dst++ = static_cast<char>(0xE0 | (c >> 12));
+            *dst++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            *dst++ = static_cast<char>(0xF0 | (c >> 18));
+            *dst++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *dst++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        *dst++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    out.resize(dst - out.constData());
+}
+
+} // namespace
+
 void AppendExportLine(QByteArray& out, const QStringList& values)
 {
     for (qsizetype i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        out += '"';
+        out += i > 0 ? ",\"" : "\"";
         const QString& value = values.at(i);
         // Most values need nothing done: no quote, no blank at either end,
         // short enough (UTF-16 units never undercount characters).
         const bool plain = value.size() <= kMaxText && !value.contains(QLatin1Char('"')) &&
                            (value.isEmpty() || (value.front() != QLatin1Char(' ') && value.back() != QLatin1Char(' ')));
-        out += (plain ? value : QuotedValueText(value)).toUtf8();
+        AppendUtf8(out, plain ? value : QuotedValueText(value));
         out += '"';
     }
     out += "\r\n";

@@ -43,7 +43,7 @@ ExportResult RunExport(Engine& engine, int session, int table, const QString& pa
         }
         if (pending.size() >= kWriteChunk) {
             written = file.write(pending) == pending.size();
-            pending.clear();
+            pending.resize(0); // keeps the allocation
         }
         if (static_cast<int>(rows.size()) < kRowsPerRead)
             break;

@@ -75,26 +75,47 @@ QString ImportPriceText(const QString& value, const RegionalSettings& regional)
 QString ImportAssignmentList(const std::vector<QString>& values, const std::vector<int>& columns,
                              const RegionalSettings& regional)
 {
-    std::vector<Assignment> entries;
-    entries.reserve(kFieldCount);
+    // Field names are made once: a large import builds millions of lists.
+    static const std::vector<QString> names = [] {
+        std::vector<QString> n;
+        for (int e = 1; e <= kFieldCount; ++e)
+            n.push_back(FieldName(e));
+        return n;
+    }();
+    QString list;
+    list.reserve(512);
     std::array<bool, kFieldCount> named{};
+    auto add = [&list](const QString& name, const QString& value, bool bare) {
+        if (!list.isEmpty())
+            list += QLatin1Char(',');
+        list += name;
+        list += bare ? QLatin1String("=") : QLatin1String("=^");
+        list += value;
+        if (!bare)
+            list += QLatin1Char('^');
+    };
     const std::size_t n = std::min(values.size(), columns.size());
     for (std::size_t k = 0; k < n; ++k) {
         const int element = columns[k];
-        QString text = TrimBlanks(WithoutCarets(values[k]));
+        if (element < 1 || element > kFieldCount)
+            continue;
+        named[element - 1] = true;
+        const QString& raw = values[k];
+        QString text = TrimBlanks(raw.contains(QLatin1Char('^')) ? WithoutCarets(raw) : raw);
         if (element == kListPriceElement)
-            text = ImportPriceText(text, regional);
+            add(names[element - 1], ImportPriceText(text, regional), true);
         else
-            text = TrimBlanks(LeftChars(text, FieldLength(element)));
-        entries.push_back({FieldName(element), text});
+            add(names[element - 1],
+                text.size() <= FieldLength(element) ? text : TrimBlanks(LeftChars(text, FieldLength(element))), false);
     }
     for (int element : columns)
         if (element >= 1 && element <= kFieldCount)
             named[element - 1] = true;
     for (int element = 1; element <= kFieldCount; ++element)
         if (!named[element - 1])
-            entries.push_back({FieldName(element), QString()});
-    return BuildAssignmentList(entries);
+            add(names[element - 1], element == kListPriceElement ? QStringLiteral("0") : QString(),
+                element == kListPriceElement);
+    return list;
 }
 
 bool IsBlankLine(const std::vector<QString>& values)

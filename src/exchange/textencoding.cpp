@@ -2,6 +2,9 @@
 
 #include "common/windows1252.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace kelvra {
 
 void Utf8Validator::Feed(const char* data, std::size_t size)
@@ -9,6 +12,16 @@ void Utf8Validator::Feed(const char* data, std::size_t size)
     if (!valid_)
         return;
     for (std::size_t i = 0; i < size; ++i) {
+        // Runs of ASCII, the bulk of most files, are passed eight at a time.
+        while (pending_ == 0 && i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i >= size)
+            break;
         const auto c = static_cast<unsigned char>(data[i]);
         if (pending_ > 0) {
             if (c < low_ || c > high_) {

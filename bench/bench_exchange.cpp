@@ -1,0 +1,235 @@
+// Export and import speed over a large collection, side by side with the
+// sqlite3 command-line shell doing the same work: exporting the same table
+// as CSV, and importing the same file with .import into a table with the
+// same columns and indexes.
+//
+//   bench_exchange [videos=1000000] [directory]
+//
+// Peak memory of each phase is read from VmHWM (reset through
+// /proc/self/clear_refs before the phase); an import of a tenth of the file
+// shows that it does not grow with the file. getrusage gives the process's
+// overall peak.
+#include "exchange/exportrun.h"
+#include "exchange/importrun.h"
+#include "store/appstate.h"
+#include "store/fieldcatalogue.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <cstdio>
+#include <numeric>
+#include <random>
+#include <sys/resource.h>
+
+using namespace kelvra;
+
+namespace {
+
+const char* const kWords[] = {"Alien", "Star",   "Night",  "Return", "Dark",  "Love", "City", "War",
+                              "Last",  "Empire", "Secret", "Summer", "River", "Gold", "Lost", "King"};
+const char* const kNames[] = {"Anna Berg", "Tom Hale", "Mia Lund", "Jon Frey", "Eva Stone", "Max Cole"};
+const char* const kCategories[] = {"Action", "Comedy", "Drama", "Horror", "Science Fiction", "Western"};
+
+bool OpenCollection(AppState& app, const QString& dir)
+{
+    QDir().mkpath(dir);
+    app.WorkDir = dir;
+    app.Session = app.engine.OpenSession(QStringLiteral("VIDEO"));
+    const QString db = QString::fromLatin1(kDatabaseName);
+    if (!app.engine.OpenDatabase(app.Session, db, dir + QStringLiteral("/Kelvra2.SC")) ||
+        !app.engine.SelectDatabase(app.Session, db))
+        return false;
+    app.CollectionTable = app.engine.OpenTable(app.Session, QString::fromLatin1(kCollectionTableName));
+    return app.CollectionTable != 0 &&
+           app.engine.SetOrder(app.Session, app.CollectionTable, QString::fromLatin1(Order::Title));
+}
+
+// Every field filled, with commas, quotes and a line break now and then.
+bool Generate(AppState& app, int videos)
+{
+    std::mt19937 rng(2026);
+    auto pick = [&](auto& list) { return QString::fromLatin1(list[rng() % std::size(list)]); };
+    Engine& e = app.engine;
+    bool ok = e.BeginBulk(app.Session);
+    for (int n = 1; n <= videos && ok; ++n) {
+        VideoRecord v;
+        v.Title = pick(kWords) + QStringLiteral(" ") + pick(kWords) + QStringLiteral(", Part %1").arg(n);
+        v.Star1 = pick(kNames);
+        v.Star2 = pick(kNames);
+        v.Star3 = pick(kNames);
+        v.Star4 = pick(kNames);
+        v.Producer = pick(kNames);
+        v.Director = pick(kNames);
+        v.ReleasedBy = QStringLiteral("Studio %1").arg(rng() % 50);
+        v.Year = QString::number(1930 + int(rng() % 90));
+        v.RunTime = QString::number(60 + int(rng() % 120));
+        v.Rating = QStringLiteral("PG-13");
+        v.Category = pick(kCategories);
+        v.Picture = QStringLiteral("Color");
+        v.Sound = QStringLiteral("Stereo");
+        v.Format = QStringLiteral("VHS");
+        v.PersonalRate = QStringLiteral("Good");
+        v.MediaNum = QString::number(rng() % 5000);
+        v.RecSpeed = QStringLiteral("SP");
+        v.CounterStart = QString::number(rng() % 9000);
+        v.CounterStop = QString::number(rng() % 9000);
+        v.Description =
+            QStringLiteral("A \"%1\" story,\r\nof %2 and %3.").arg(pick(kWords), pick(kWords), pick(kWords));
+        v.Content = QStringLiteral("Movie");
+        v.Miscellaneous = QStringLiteral("Noise Reduction, THX,");
+        v.KeyWords = pick(kWords).toLower() + QStringLiteral(" ") + pick(kWords).toLower();
+        v.LaserFormat = QString();
+        v.ListPrice = int(rng() % 5000) / 100.0;
+        v.OscarNom = QStringLiteral("Best Picture");
+        v.OscarAward = n % 7 ? QString() : QStringLiteral("Best Director");
+        ok = e.InsertRecord(app.Session, app.CollectionTable, AssignmentListOf(v));
+        if (n % 200000 == 0)
+            std::fprintf(stderr, "  %d videos\n", n);
+    }
+    return e.EndBulk(app.Session) && ok;
+}
+
+void ResetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+long PeakKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+double RunShell(const QString& database, const QStringList& commands)
+{
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    QStringList args;
+    for (const QString& c : commands)
+        args << QStringLiteral("-cmd") << c;
+    args << database << QStringLiteral(".quit");
+    p.start(QStringLiteral("sqlite3"), args);
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        std::fprintf(stderr, "sqlite3 failed: %s\n", p.readAllStandardError().constData());
+    return t.nsecsElapsed() / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication qapp(argc, argv);
+    const int videos = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    const QString dir =
+        argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/tmp/kelvra-bench-exchange-%1").arg(videos);
+    QDir().mkpath(dir);
+
+    std::vector<int> columns(kFieldCount);
+    std::iota(columns.begin(), columns.end(), 1);
+    QStringList names;
+    for (int e : columns)
+        names << FieldName(e);
+
+    AppState source;
+    if (!OpenCollection(source, dir + QStringLiteral("/source")))
+        return 1;
+    if (source.engine.RecordCount(source.Session, source.CollectionTable) != videos) {
+        std::fprintf(stderr, "generating %d videos in %s\n", videos, qPrintable(dir));
+        source.engine.CloseSession(source.Session);
+        QDir(dir + QStringLiteral("/source")).removeRecursively();
+        AppState fresh;
+        if (!OpenCollection(fresh, dir + QStringLiteral("/source")) || !Generate(fresh, videos))
+            return 1;
+        fresh.engine.CloseSession(fresh.Session);
+        if (!OpenCollection(source, dir + QStringLiteral("/source")))
+            return 1;
+    }
+
+    // Ours: export.
+    const QString ours = dir + QStringLiteral("/ours.csv");
+    ResetPeak();
+    QElapsedTimer t;
+    t.start();
+    const ExportResult exported = RunExport(source.engine, source.Session, source.CollectionTable, ours, columns, {});
+    const double oursExport = t.nsecsElapsed() / 1e9;
+    const long exportPeak = PeakKiB();
+    if (exported.status != ExportStatus::Complete || exported.count != videos)
+        return 1;
+
+    // Baseline: the same rows imported into a table of the same columns and
+    // indexes, then exported in title order.
+    const QString base = dir + QStringLiteral("/baseline.db");
+    QFile::remove(base);
+    QStringList columnsSql;
+    for (const QString& n : names)
+        columnsSql << n + QStringLiteral(" TEXT");
+    const QString create = QStringLiteral("CREATE TABLE videos(%1);").arg(columnsSql.join(QLatin1Char(',')));
+    const QString indexes = QStringLiteral(
+        "CREATE INDEX o1 ON videos(Title COLLATE NOCASE); CREATE INDEX o3 ON videos(Year, Title COLLATE NOCASE);"
+        "CREATE INDEX o4 ON videos(Category COLLATE NOCASE, Title COLLATE NOCASE);"
+        "CREATE INDEX o5 ON videos(Rating COLLATE NOCASE, Title COLLATE NOCASE);"
+        "CREATE INDEX o6 ON videos(PersonalRate COLLATE NOCASE, Title COLLATE NOCASE);"
+        "CREATE INDEX o7 ON videos(MediaNum COLLATE NOCASE, CounterStart COLLATE NOCASE);");
+    RunShell(base, {QStringLiteral("PRAGMA journal_mode=WAL;") + create + indexes});
+    const double baseImport =
+        RunShell(base, {QStringLiteral(".mode csv"), QStringLiteral(".import ") + ours + QStringLiteral(" videos")});
+    const QString baseCsv = dir + QStringLiteral("/baseline.csv");
+    const double baseExport =
+        RunShell(base, {QStringLiteral(".mode csv"), QStringLiteral(".output ") + baseCsv,
+                        QStringLiteral("SELECT %1 FROM videos ORDER BY Title COLLATE NOCASE;").arg(names.join(','))});
+
+    // Ours: import, a tenth of the file first, then the whole file.
+    const QString tenth = dir + QStringLiteral("/tenth.csv");
+    {
+        QFile in(ours), out(tenth);
+        in.open(QIODevice::ReadOnly);
+        out.open(QIODevice::WriteOnly);
+        const QByteArray all = in.read(in.size() / 10);
+        out.write(all.left(all.lastIndexOf("\"\r\n\"") + 3));
+    }
+    auto import = [&](const QString& file, const QString& into, double& seconds, long& peak) {
+        QDir(into).removeRecursively();
+        AppState target;
+        if (!OpenCollection(target, into))
+            return ImportResult{};
+        ResetPeak();
+        QElapsedTimer timer;
+        timer.start();
+        const ImportResult r =
+            RunImport(target.engine, target.Session, target.CollectionTable, file, columns, target.regional, {});
+        seconds = timer.nsecsElapsed() / 1e9;
+        peak = PeakKiB();
+        return r;
+    };
+    double tenthSeconds = 0, oursImport = 0;
+    long tenthPeak = 0, importPeak = 0;
+    const ImportResult small = import(tenth, dir + QStringLiteral("/import-tenth"), tenthSeconds, tenthPeak);
+    const ImportResult whole = import(ours, dir + QStringLiteral("/import"), oursImport, importPeak);
+    if (whole.added != videos)
+        std::fprintf(stderr, "import added %lld of %d\n", static_cast<long long>(whole.added), videos);
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("videos: %d, file %.1f MB\n", videos, QFile(ours).size() / 1e6);
+    std::printf("export: ours %.2f s, sqlite3 %.2f s, ratio %.2f (goal <= 1.5)\n", oursExport, baseExport,
+                oursExport / baseExport);
+    std::printf("import: ours %.2f s, sqlite3 %.2f s, ratio %.2f (goal <= 1.5)\n", oursImport, baseImport,
+                oursImport / baseImport);
+    std::printf("peak memory: export %ld KiB; import of %lld lines %ld KiB, of %lld lines %ld KiB (%.1f s)\n",
+                exportPeak, static_cast<long long>(small.count), tenthPeak, static_cast<long long>(whole.count),
+                importPeak, tenthSeconds);
+    std::printf("process peak (getrusage): %ld KiB\n", usage.ru_maxrss);
+    return 0;
+}
