@@ -2,6 +2,8 @@
 
 #include "leavechecks.h"
 
+#include "common/textformat.h"
+
 namespace kelvra {
 
 namespace {

@@ -1,0 +1,57 @@
+// Controls of the entry windows that behave as the form needs rather than as
+// Qt's defaults: option buttons and tick boxes that leave their state to the
+// window, edit boxes whose limit restricts typing only, drop lists filled in
+// sorted order behind a leading blank entry.
+#pragma once
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace kelvra {
+
+// A radio button that a click does not select: the window sets the state.
+class OptionButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void nextCheckState() override {}
+};
+
+// A check box that a click does not tick: the window flips it.
+class TickBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override {}
+};
+
+// The user can type up to limit characters; a longer text put in by the
+// program is shown whole and can only be shortened.
+void SetTypingLimit(QLineEdit* box, int limit);
+void SetBoxText(QLineEdit* box, const QString& text);
+void SetTypingLimit(QPlainTextEdit* box, int limit);
+void SetBoxText(QPlainTextEdit* box, const QString& text);
+
+// Empties the list and adds the blank entry, then the entries, sorted without
+// regard to case when sorted is set, otherwise in their order.
+void FillDropList(QComboBox* list, const QStringList& entries, bool sorted);
+// Selects the entry with exactly this text; no entry selected when there is
+// none, or when text is nothing.
+void SelectExactText(QComboBox* list, const std::optional<QString>& text);
+// The selected entry's text, or nothing.
+std::optional<QString> SelectedText(const QComboBox* list);
+
+// Entries sorted as the sorted lists show them: without regard to case.
+QStringList SortedWithoutCase(QStringList entries);
+
+} // namespace kelvra

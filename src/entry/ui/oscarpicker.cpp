@@ -1,0 +1,110 @@
+#include "oscarpicker.h"
+
+#include "formcontrols.h"
+#include "mainwin/layer/focusorder.h"
+#include "mainwin/layer/windowlayer.h"
+
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace kelvra {
+
+namespace {
+
+constexpr int kEditColourSet = 2;
+
+// Sorts without regard to case, as the list boxes of the program do.
+class CaselessItem : public QListWidgetItem {
+public:
+    using QListWidgetItem::QListWidgetItem;
+    bool operator<(const QListWidgetItem& other) const override
+    {
+        return text().compare(other.text(), Qt::CaseInsensitive) < 0;
+    }
+};
+
+class OscarPicker : public QWidget {
+public:
+    OscarPicker(AppState& app, OscarTarget target, std::function<void(const QString&)> apply)
+        : QWidget(nullptr, Qt::Dialog), apply_(std::move(apply))
+    {
+        const bool nominations = target == OscarTarget::Nominations;
+        setObjectName(QStringLiteral("GetOscars"));
+        setWindowTitle(nominations ? QStringLiteral("Oscar Nominations") : QStringLiteral("Oscar Awards"));
+        setFixedSize(240, 350);
+        const ColourSet& colours = app.config.ColourSets[kEditColourSet];
+        ApplyColourSet(this, colours);
+        FocusOrder* order = AttachFocusOrder(this);
+        auto* keys = new KeyFilter(this);
+
+        box_ = new QListWidget(this);
+        SetControlName(box_, QStringLiteral("GetOscars_OscarBox"));
+        SetFieldLabel(box_, windowTitle());
+        box_->setGeometry(8, 8, 224, 290);
+        box_->setFont(MakeFont(12));
+        box_->setSelectionMode(QAbstractItemView::MultiSelection);
+        box_->setSortingEnabled(true);
+        for (const QString& entry : app.lists.Oscars.entries)
+            box_->addItem(new CaselessItem(entry));
+        box_->sortItems();
+        order->SetFocusOrder(box_, 1);
+
+        const auto button = [&](const QString& name, const QString& caption, int x, int position) {
+            auto* b = new QPushButton(caption, this);
+            SetControlName(b, QStringLiteral("GetOscars_") + name);
+            b->setGeometry(x, 308, 100, 32);
+            b->setFont(MakeFont(16));
+            b->setAutoDefault(false);
+            QPalette p = b->palette();
+            p.setColor(QPalette::ButtonText, ToQColor(colours[Colour::RadioCheck]));
+            b->setPalette(p);
+            order->SetFocusOrder(b, position);
+            SubclassControl(b, keys);
+            return b;
+        };
+        connect(button(QStringLiteral("OK"), QStringLiteral("OK"), 10, 2), &QPushButton::clicked, this,
+                &OscarPicker::Ok);
+        connect(button(QStringLiteral("Cancel"), QStringLiteral("Cancel"), 130, 3), &QPushButton::clicked, this,
+                &QWidget::close);
+        setFocusProxy(box_);
+        box_->setFocus();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        // The Video Input window comes back before this one goes.
+        if (QWidget* owner = parentWidget())
+            owner->setEnabled(true);
+        event->accept();
+    }
+
+private:
+    void Ok()
+    {
+        QStringList selected;
+        for (int i = 0; i < box_->count(); ++i) {
+            if (box_->item(i)->isSelected())
+                selected << box_->item(i)->text();
+        }
+        apply_(OscarResultText(selected));
+        close();
+    }
+
+    QListWidget* box_;
+    std::function<void(const QString&)> apply_;
+};
+
+} // namespace
+
+void OpenOscarPicker(AppState& app, QWidget* videoInput, OscarTarget target,
+                     std::function<void(const QString& text)> apply)
+{
+    auto* picker = new OscarPicker(app, target, std::move(apply));
+    ShowOwnedWindow(videoInput, picker, true);
+    picker->move(50, target == OscarTarget::Nominations ? 10 : 50);
+    picker->setFocus();
+}
+
+} // namespace kelvra

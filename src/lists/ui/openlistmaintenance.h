@@ -1,0 +1,21 @@
+// Opening the List Maintenance window, from the main window (Edit Lists) or
+// from the Video Input window (Add/Modify).
+#pragma once
+
+#include "store/appstate.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace kelvra {
+
+class Prompts;
+
+// Opens the window over owner, which stays disabled until it closes. OK
+// writes the four list files, reloads app.lists from them and then calls
+// afterOk (the Video Input window refills its drop lists there). Closing
+// clears app.ListsFromMain.
+void OpenListMaintenance(AppState& app, Prompts& prompts, QWidget* owner, std::function<void()> afterOk);
+
+} // namespace kelvra
