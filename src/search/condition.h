@@ -7,9 +7,10 @@
 // engine binds each value as a parameter, so no value text can change the
 // expression's meaning beyond its own term.
 //
-// The condition is an ordinary growing string: the longest criteria (every
-// field full, forty one-letter key words) give about 2,600 characters, so no
-// fixed buffer is involved and nothing is ever cut.
+// The condition is an ordinary growing string, never a fixed buffer: the
+// longest criteria (every field full, forty one-letter key words) give about
+// 2,100 characters, more than the 1,500 such a buffer would hold, and nothing
+// is ever cut.
 #pragma once
 
 #include "store/searchstate.h"
