@@ -72,6 +72,20 @@ TEST(P3TableTest, PageBackNearTheStartShowsAFullFirstPage)
     EXPECT_TRUE(v.table.IsAtTop());
 }
 
+TEST(P3TableTest, StartAtCurrentShowsThePageFromTheCurrentRecord)
+{
+    View v(30);
+    Engine& e = v.f.app.engine;
+    ASSERT_TRUE(e.FindRecord(v.f.app.Session, v.f.app.CollectionTable,
+                             QStringLiteral("Title = ^%1^").arg(CollectionFixture::TitleOf(17))));
+    v.table.StartAtCurrent();
+    v.table.PageForward(10);
+    EXPECT_EQ(v.Title(0), CollectionFixture::TitleOf(17));
+    EXPECT_FALSE(v.table.IsAtTop());
+    v.table.PageBack(10);
+    EXPECT_EQ(v.Title(0), CollectionFixture::TitleOf(7));
+}
+
 TEST(P3TableTest, EmptyTable)
 {
     View v(0);

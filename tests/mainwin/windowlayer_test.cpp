@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -249,6 +250,31 @@ TEST(ControlServicesTest, ListsAndTexts)
     EXPECT_EQ(GetControlText(&edit).size(), 255);
     SelectText(&edit, 0, -1);
     EXPECT_EQ(edit.selectedText().size(), 255);
+}
+
+} // namespace
+} // namespace kelvra
+
+namespace kelvra {
+namespace {
+
+TEST(HelpFileTest, EveryWindowKeyWordHasItsSection)
+{
+    QFile file(QDir::cleanPath(QStringLiteral(KELVRA_TEST_DATA "/../../data/Kelvra2.Hlp")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    const QString html = QString::fromUtf8(file.readAll());
+    for (const char* key : {"Contents", "Viewer", "Video Input Window", "Search Window", "Report Window",
+                            "Report Browser", "User Definable Reports", "List Maintenance", "Export", "Import"})
+        EXPECT_TRUE(html.contains(QStringLiteral("<a name=\"%1\">").arg(QString::fromLatin1(key)))) << key;
+
+    ShowHelp(nullptr, file.fileName(), QStringLiteral("Import"));
+    QTextBrowser* browser = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "HelpViewer")
+            browser = w->findChild<QTextBrowser*>("HelpViewer_Text");
+    ASSERT_NE(browser, nullptr);
+    EXPECT_GT(browser->verticalScrollBar()->value(), 0);
+    browser->window()->close();
 }
 
 } // namespace

@@ -110,6 +110,7 @@ void P3Table::AttachTable(Engine& engine, int session, int table)
     session_ = session;
     table_ = table;
     page_.SetRows({});
+    anchor_ = {};
 }
 
 void P3Table::SetColumns(const QString& fieldNames)
@@ -149,7 +150,23 @@ void P3Table::ResetSelection(int row)
 void P3Table::GoTop()
 {
     page_.SetRows({});
+    anchor_ = {};
     Highlight(-1);
+}
+
+void P3Table::StartAtCurrent()
+{
+    page_.SetRows({});
+    anchor_ = {};
+    Highlight(-1);
+    if (!engine_)
+        return;
+    const RecordPosition current = engine_->CurrentPosition(session_, table_);
+    if (!current.valid)
+        return;
+    const std::vector<RowData> before = Read(current, 1, false);
+    if (!before.empty())
+        anchor_ = before.front().position;
 }
 
 std::vector<RowData> P3Table::Read(const RecordPosition& from, int count, bool forward) const
@@ -163,7 +180,7 @@ void P3Table::PageForward(int pageSize)
 {
     const int n = ClampPageSize(pageSize);
     const auto& rows = page_.Rows();
-    const RecordPosition from = rows.empty() ? RecordPosition{} : rows.back().position;
+    const RecordPosition from = rows.empty() ? anchor_ : rows.back().position;
     std::vector<RowData> next = Read(from, n, true);
     if (next.empty())
         return;

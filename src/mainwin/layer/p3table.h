@@ -62,6 +62,9 @@ public:
     void ResetSelection(int row);
     // Back before the first record: the next PageForward reads the first page.
     void GoTop();
+    // The next PageForward reads the page that starts at the table's current
+    // record (from the first record when there is none).
+    void StartAtCurrent();
     // The next / previous page. At the end (start) the page stays as it is.
     // A page turn highlights the first row (forward) or the last (back).
     void PageForward(int pageSize);
@@ -100,6 +103,8 @@ private:
     int VisibleRows() const;
 
     P3TablePage page_;
+    // Where the next PageForward starts while the page is empty.
+    RecordPosition anchor_;
     Engine* engine_ = nullptr;
     int session_ = 0;
     int table_ = 0;
