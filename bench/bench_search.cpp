@@ -32,14 +32,6 @@ using namespace kelvra;
 
 namespace {
 
-const char* const kWords[] = {"Alien", "Star",   "Night",  "Return", "Dark",   "Love",    "City",  "War",
-                              "Last",  "Empire", "Secret", "Summer", "River",  "Gold",    "Lost",  "King",
-                              "Queen", "Ghost",  "Storm",  "Island", "Fire",   "Winter",  "Blue",  "Road",
-                              "Heart", "Shadow", "Dream",  "Silver", "Valley", "Thunder", "Ocean", "Moon"};
-const char* const kCategories[] = {"Action",          "Comedy",  "Drama",   "Horror",
-                                   "Science Fiction", "Western", "Musical", "Documentary"};
-const char* const kKeyWords[] = {"space", "war",   "love",  "crime", "family", "sea",
-                                 "robot", "music", "horse", "train", "school", "island"};
 constexpr int kRuns = 9;
 
 bool OpenCollection(AppState& app, const QString& dir)
