@@ -1,5 +1,7 @@
 #include "viewerconfig.h"
 
+#include "common/textformat.h"
+
 #include <algorithm>
 #include <limits>
 
