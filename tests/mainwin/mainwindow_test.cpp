@@ -281,6 +281,13 @@ TEST(MainWindowTest, CommandsReachTheirWindows)
     EXPECT_EQ(m.opened.join(','), "VideoInput1,VideoInput0,VideoInput2,Lists,Reports,Colours302,Colours307,Viewer,"
                                   "Import,Export,About,OtherProducts,Search,Viewer");
     EXPECT_TRUE(m.f.app.ListsFromMain);
+
+    // Help opens the help viewer, which goes with the main window.
+    m.Key(Qt::Key_H, Qt::AltModifier);
+    QWidget* help = w.findChild<QWidget*>("HelpViewer");
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->isWindow());
 }
 
 TEST(MainWindowTest, CloseRunsTheEndStepsOnceAndNotUnderAnOwnedWindow)

@@ -176,7 +176,7 @@ namespace {
 
 class HelpViewer : public QWidget {
 public:
-    HelpViewer()
+    explicit HelpViewer(QWidget* owner) : QWidget(owner, Qt::Window)
     {
         setObjectName(QStringLiteral("HelpViewer"));
         setAttribute(Qt::WA_DeleteOnClose);
@@ -231,8 +231,14 @@ void ShowHelp(QWidget* parent, const QString& helpFile, const QString& key)
             break;
         }
     }
-    if (!viewer)
-        viewer = new HelpViewer;
+    if (!viewer) {
+        // Owned by the program's outermost window, so that it goes when the
+        // program ends instead of keeping it alive.
+        QWidget* owner = parent ? parent->window() : nullptr;
+        while (owner && owner->parentWidget())
+            owner = owner->parentWidget()->window();
+        viewer = new HelpViewer(owner);
+    }
     viewer->Show(helpFile, key);
 }
 
