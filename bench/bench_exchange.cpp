@@ -9,6 +9,8 @@
 // /proc/self/clear_refs before the phase); an import of a tenth of the file
 // shows that it does not grow with the file. getrusage gives the process's
 // overall peak.
+#include "generator.h"
+
 #include "exchange/exportrun.h"
 #include "exchange/importrun.h"
 #include "store/appstate.h"
@@ -20,19 +22,14 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
 #include <numeric>
-#include <random>
 #include <sys/resource.h>
 
 using namespace kelvra;
 
 namespace {
-
-const char* const kWords[] = {"Alien", "Star",   "Night",  "Return", "Dark",  "Love", "City", "War",
-                              "Last",  "Empire", "Secret", "Summer", "River", "Gold", "Lost", "King"};
-const char* const kNames[] = {"Anna Berg", "Tom Hale", "Mia Lund", "Jon Frey", "Eva Stone", "Max Cole"};
-const char* const kCategories[] = {"Action", "Comedy", "Drama", "Horror", "Science Fiction", "Western"};
 
 bool OpenCollection(AppState& app, const QString& dir)
 {
@@ -46,51 +43,6 @@ bool OpenCollection(AppState& app, const QString& dir)
     app.CollectionTable = app.engine.OpenTable(app.Session, QString::fromLatin1(kCollectionTableName));
     return app.CollectionTable != 0 &&
            app.engine.SetOrder(app.Session, app.CollectionTable, QString::fromLatin1(Order::Title));
-}
-
-// Every field filled, with commas, quotes and a line break now and then.
-bool Generate(AppState& app, int videos)
-{
-    std::mt19937 rng(2026);
-    auto pick = [&](auto& list) { return QString::fromLatin1(list[rng() % std::size(list)]); };
-    Engine& e = app.engine;
-    bool ok = e.BeginBulk(app.Session);
-    for (int n = 1; n <= videos && ok; ++n) {
-        VideoRecord v;
-        v.Title = pick(kWords) + QStringLiteral(" ") + pick(kWords) + QStringLiteral(", Part %1").arg(n);
-        v.Star1 = pick(kNames);
-        v.Star2 = pick(kNames);
-        v.Star3 = pick(kNames);
-        v.Star4 = pick(kNames);
-        v.Producer = pick(kNames);
-        v.Director = pick(kNames);
-        v.ReleasedBy = QStringLiteral("Studio %1").arg(rng() % 50);
-        v.Year = QString::number(1930 + int(rng() % 90));
-        v.RunTime = QString::number(60 + int(rng() % 120));
-        v.Rating = QStringLiteral("PG-13");
-        v.Category = pick(kCategories);
-        v.Picture = QStringLiteral("Color");
-        v.Sound = QStringLiteral("Stereo");
-        v.Format = QStringLiteral("VHS");
-        v.PersonalRate = QStringLiteral("Good");
-        v.MediaNum = QString::number(rng() % 5000);
-        v.RecSpeed = QStringLiteral("SP");
-        v.CounterStart = QString::number(rng() % 9000);
-        v.CounterStop = QString::number(rng() % 9000);
-        v.Description =
-            QStringLiteral("A \"%1\" story,\r\nof %2 and %3.").arg(pick(kWords), pick(kWords), pick(kWords));
-        v.Content = QStringLiteral("Movie");
-        v.Miscellaneous = QStringLiteral("Noise Reduction, THX,");
-        v.KeyWords = pick(kWords).toLower() + QStringLiteral(" ") + pick(kWords).toLower();
-        v.LaserFormat = QString();
-        v.ListPrice = int(rng() % 5000) / 100.0;
-        v.OscarNom = QStringLiteral("Best Picture");
-        v.OscarAward = n % 7 ? QString() : QStringLiteral("Best Director");
-        ok = e.InsertRecord(app.Session, app.CollectionTable, AssignmentListOf(v));
-        if (n % 200000 == 0)
-            std::fprintf(stderr, "  %d videos\n", n);
-    }
-    return e.EndBulk(app.Session) && ok;
 }
 
 void ResetPeak()
@@ -150,7 +102,8 @@ int main(int argc, char** argv)
         source.engine.CloseSession(source.Session);
         QDir(dir + QStringLiteral("/source")).removeRecursively();
         AppState fresh;
-        if (!OpenCollection(fresh, dir + QStringLiteral("/source")) || !Generate(fresh, videos))
+        if (!OpenCollection(fresh, dir + QStringLiteral("/source")) ||
+            !bench::GenerateCollection(fresh.engine, fresh.Session, fresh.CollectionTable, videos))
             return 1;
         fresh.engine.CloseSession(fresh.Session);
         if (!OpenCollection(source, dir + QStringLiteral("/source")))
@@ -159,11 +112,17 @@ int main(int argc, char** argv)
 
     // Ours: export.
     const QString ours = dir + QStringLiteral("/ours.csv");
+    // Exports run three times each (the best counts), so the page cache is
+    // warm for both sides alike.
     ResetPeak();
-    QElapsedTimer t;
-    t.start();
-    const ExportResult exported = RunExport(source.engine, source.Session, source.CollectionTable, ours, columns, {});
-    const double oursExport = t.nsecsElapsed() / 1e9;
+    ExportResult exported;
+    double oursExport = 1e30;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer t;
+        t.start();
+        exported = RunExport(source.engine, source.Session, source.CollectionTable, ours, columns, {});
+        oursExport = std::min(oursExport, t.nsecsElapsed() / 1e9);
+    }
     const long exportPeak = PeakKiB();
     if (exported.status != ExportStatus::Complete || exported.count != videos)
         return 1;
@@ -186,9 +145,13 @@ int main(int argc, char** argv)
     const double baseImport =
         RunShell(base, {QStringLiteral(".mode csv"), QStringLiteral(".import ") + ours + QStringLiteral(" videos")});
     const QString baseCsv = dir + QStringLiteral("/baseline.csv");
-    const double baseExport =
-        RunShell(base, {QStringLiteral(".mode csv"), QStringLiteral(".output ") + baseCsv,
-                        QStringLiteral("SELECT %1 FROM videos ORDER BY Title COLLATE NOCASE;").arg(names.join(','))});
+    double baseExport = 1e30;
+    for (int run = 0; run < 3; ++run)
+        baseExport =
+            std::min(baseExport, RunShell(base, {QStringLiteral(".mode csv"), QStringLiteral(".output ") + baseCsv,
+                                                 QStringLiteral("SELECT %1 FROM videos ORDER BY Title COLLATE "
+                                                                "NOCASE;")
+                                                     .arg(names.join(','))}));
 
     // Ours: import, a tenth of the file first, then the whole file.
     const QString tenth = dir + QStringLiteral("/tenth.csv");

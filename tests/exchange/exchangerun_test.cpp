@@ -266,3 +266,21 @@ TEST_F(ExchangeRun, KilledImportLeavesLeadingPart)
               maxKey);
     EXPECT_TRUE(messages.isEmpty());
 }
+
+TEST(ImportAssignmentList, NamesEveryFieldOnce)
+{
+    const RegionalSettings regional;
+    const QString list = ImportAssignmentList(
+        {QStringLiteral(" Casablanca "), QStringLiteral("1942"), QStringLiteral("12.50")}, {1, 9, 26}, regional);
+    EXPECT_TRUE(list.startsWith(QStringLiteral("Title=^Casablanca^,Year=^1942^,ListPrice=12.5,Star1=^^,")));
+    EXPECT_TRUE(list.endsWith(QStringLiteral("OscarAward=^^")));
+    const auto parsed = ParseAssignmentList(list);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(parsed->size(), 28u);
+    // A used column absent from a short line is not named: the engine leaves
+    // it empty; unused ListPrice is 0.
+    const QString shortList = ImportAssignmentList({QStringLiteral("Only")}, {1, 9}, regional);
+    EXPECT_FALSE(shortList.contains(QStringLiteral("Year=")));
+    EXPECT_TRUE(shortList.contains(QStringLiteral(",ListPrice=0,")));
+    EXPECT_EQ(ParseAssignmentList(shortList)->size(), 27u);
+}

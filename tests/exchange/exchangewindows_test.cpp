@@ -87,6 +87,21 @@ TEST_F(ExchangeWindows, ExportWindowShowsAndTogglesTheSelection)
     QTest::mouseClick(use2, Qt::LeftButton);
     EXPECT_FALSE(order2->isEnabled());
     w->grab().save(QStringLiteral("/tmp/doexport.png"));
+    {
+        ProgressBox box(w, QStringLiteral("DoExport_Progress"));
+        box.SetCount(1234567);
+        box.Flush();
+        EXPECT_EQ(box.CountText(), QStringLiteral("1,234,567"));
+        w->grab().save(QStringLiteral("/tmp/doexport-progress.png"));
+    }
+
+    // Tab follows the rows: check box, its order box, the next check box.
+    auto* use1 = Control<QCheckBox>(w, QStringLiteral("DoExport_ExpUseCol[1]"));
+    use1->setFocus();
+    QTest::keyClick(use1, Qt::Key_Tab);
+    EXPECT_EQ(w->focusWidget(), Control<QLineEdit>(w, QStringLiteral("DoExport_ExpColOrder[1]")));
+    QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(w->focusWidget(), use2);
 
     // A second "&Export" brings the same window to the front.
     OpenExport(app, prompts, main);

@@ -37,6 +37,11 @@ ExchangeWindow::ExchangeWindow(ExchangeKind kind, AppState& app, Prompts& prompt
     setFixedSize(540, 450);
     move(50, 5);
     ApplyColourSet(this, app.config.ColourSets[4]);
+    // The order box of an unused element reads as switched off.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Window));
+    palette.setColor(QPalette::Disabled, QPalette::Text, ToQColor(app.config.ColourSets[4][Colour::Dark3D]));
+    setPalette(palette);
 
     FocusOrder* focus = AttachFocusOrder(this);
     auto* keys = new KeyFilter(this);
