@@ -1,0 +1,290 @@
+#include "lists/picklistfiles.h"
+#include "lists/ui/openlistmaintenance.h"
+
+#include "support/scriptedprompts.h"
+#include "support/tempworkdir.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+namespace {
+
+QString N(const QString& name)
+{
+    return QStringLiteral("MaintainLists_") + name;
+}
+
+QString FocusName()
+{
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName() : QString();
+}
+
+QStringList Entries(const QListWidget* list)
+{
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->item(i)->text();
+    return entries;
+}
+
+QString Selected(const QListWidget* list)
+{
+    const auto items = list->selectedItems();
+    return items.isEmpty() ? QStringLiteral("<none>") : items.first()->text();
+}
+
+class ListMaintenanceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app.WorkDir = dir.path();
+        app.config = DefaultConfig();
+        app.lists.Categories.entries = {"Drama", "action", "Comedy"};
+        app.lists.PersonalRatings.entries = {"Good"};
+        app.lists.Ratings.entries = {"R", "PG", "G"};
+        app.lists.Oscars.entries = {};
+        owner.setObjectName("Owner");
+        owner.show();
+    }
+
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(prompts.Done()) << "unused expected prompts";
+    }
+
+    QWidget* Open()
+    {
+        app.ListsFromMain = true;
+        OpenListMaintenance(app, prompts, &owner, [this] { ++afterOk; });
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "MaintainLists" && w->isVisible())
+                window = w;
+        }
+        if (window) {
+            window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window; }));
+        }
+        return window;
+    }
+
+    template <class T> T* Ctl(const QString& name) { return window->findChild<T*>(N(name)); }
+    QListWidget* List(const QString& name) { return Ctl<QListWidget>(name); }
+    void Click(const QString& button) { QTest::mouseClick(Ctl<QPushButton>(button), Qt::LeftButton); }
+    void Enter(const QString& box, const QString& text)
+    {
+        Ctl<QLineEdit>(box)->setText(text);
+        Click(box == "Catalog" ? "AddCountry" : "Add" + box);
+    }
+
+    TempWorkDir dir;
+    AppState app;
+    ScriptedPrompts prompts;
+    QWidget owner;
+    QPointer<QWidget> window;
+    int afterOk = 0;
+};
+
+} // namespace
+
+TEST_F(ListMaintenanceTest, OpensOverItsOwnerWithSortedListsAndCancelChangesNothing)
+{
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(window->windowTitle(), "List Maintenance");
+    EXPECT_EQ(window->size(), QSize(640, 380));
+    EXPECT_FALSE(owner.isEnabled());
+    EXPECT_EQ(FocusName(), N("Catalog"));
+    EXPECT_EQ(Entries(List("CategoryList")), QStringList({"action", "Comedy", "Drama"}));
+    EXPECT_EQ(Selected(List("CategoryList")), "action");
+    EXPECT_EQ(Selected(List("RatingList")), "G");
+    EXPECT_EQ(Selected(List("OscarList")), "<none>");
+    const std::pair<const char*, int> limits[] = {{"Catalog", 20}, {"Topic", 15}, {"Rating", 15}, {"Oscar", 30}};
+    for (const auto& [box, limit] : limits)
+        EXPECT_EQ(Ctl<QLineEdit>(box)->maxLength(), limit) << box;
+
+    Enter("Catalog", "Western");
+    Enter("Oscar", "Best Picture");
+    prompts.Expect("Are you sure you want to delete this Rating?", PromptAnswer::Yes, "Warning");
+    Click("DeleteRating");
+    Click("Cancel");
+    EXPECT_TRUE(owner.isEnabled());
+    EXPECT_FALSE(app.ListsFromMain);
+    EXPECT_EQ(afterOk, 0);
+    EXPECT_EQ(app.lists.Categories.entries, QStringList({"Drama", "action", "Comedy"}));
+    EXPECT_EQ(app.lists.Ratings.entries, QStringList({"R", "PG", "G"}));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << "nothing written";
+}
+
+TEST_F(ListMaintenanceTest, AddRules)
+{
+    ASSERT_NE(Open(), nullptr);
+    const char* const columns[][3] = {
+        {"Catalog", "AddCountry", "No Category"},
+        {"Topic", "AddTopic", "No Rating"},
+        {"Rating", "AddRating", "No Rating"},
+        {"Oscar", "AddOscar", "No Oscar"},
+    };
+    for (const auto& column : columns) {
+        for (const char* empty : {"", "    "}) {
+            Ctl<QLineEdit>(column[0])->setText(empty);
+            prompts.Expect("No valid information has been entered.", PromptAnswer::Ok, column[2]);
+            Click(column[1]);
+            EXPECT_EQ(FocusName(), N(column[0]));
+        }
+    }
+    EXPECT_EQ(List("CategoryList")->count(), 3);
+
+    Enter("Catalog", "  Western ");
+    EXPECT_EQ(Entries(List("CategoryList")), QStringList({"action", "Comedy", "Drama", "Western"}));
+    EXPECT_EQ(Selected(List("CategoryList")), "Western");
+    EXPECT_EQ(Ctl<QLineEdit>("Catalog")->text(), "");
+    EXPECT_EQ(FocusName(), N("Catalog"));
+    Enter("Catalog", "comedy");
+    Enter("Catalog", "Comedy");
+    EXPECT_EQ(List("CategoryList")->count(), 6) << "duplicates are allowed";
+    EXPECT_EQ(Selected(List("CategoryList")).compare("comedy", Qt::CaseInsensitive), 0);
+
+    // Enter on the focused add button clicks it.
+    Ctl<QLineEdit>("Topic")->setText("Fair");
+    Ctl<QPushButton>("AddTopic")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(Entries(List("TopicList")), QStringList({"Fair", "Good"}));
+}
+
+TEST_F(ListMaintenanceTest, LimitsOfTheFourLists)
+{
+    QStringList many;
+    for (int i = 0; i < 600; ++i)
+        many << QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0'));
+    app.lists.Categories.entries = many;
+    app.lists.PersonalRatings.entries = many.mid(0, 300);
+    app.lists.Ratings.entries = many.mid(0, 300);
+    app.lists.Oscars.entries = many.mid(0, 300);
+    ASSERT_NE(Open(), nullptr);
+    const char* const cases[][3] = {
+        {"Catalog", "AddCountry", "Could not add Category.  Maximum limit of 600 categories has already been entered."},
+        {"Topic", "AddTopic", "Could not add Personal Rating.  Maximum limit of 300 ratings has already been entered."},
+        {"Rating", "AddRating", "Could not add Rating.  Maximum limit of 300 ratings has already been entered."},
+        {"Oscar", "AddOscar", "Could not add Oscar.  Maximum limit of 300 Oscars has already been entered."},
+    };
+    for (const auto& c : cases) {
+        Ctl<QLineEdit>(c[0])->setText("One more");
+        prompts.Expect(c[2], PromptAnswer::Ok, "Limit Reached");
+        Click(c[1]);
+        EXPECT_EQ(Ctl<QLineEdit>(c[0])->text(), "One more");
+    }
+    EXPECT_EQ(List("CategoryList")->count(), 600);
+
+    // After a delete there is room for one again.
+    prompts.Expect("Are you sure you want to delete this Oscar?", PromptAnswer::Yes, "Warning");
+    Click("DeleteOscar");
+    Click("AddOscar");
+    EXPECT_EQ(List("OscarList")->count(), 300);
+    EXPECT_EQ(Selected(List("OscarList")), "One more");
+}
+
+TEST_F(ListMaintenanceTest, DeleteRules)
+{
+    ASSERT_NE(Open(), nullptr);
+    QListWidget* list = List("CategoryList"); // action, Comedy, Drama
+    const QString confirm = "Are you sure you want to delete this Category?";
+
+    list->setCurrentRow(1);
+    prompts.Expect(confirm, PromptAnswer::No, "Warning");
+    Click("DeleteCategory");
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_EQ(FocusName(), N("DeleteCategory"));
+
+    list->setCurrentRow(2);
+    prompts.Expect(confirm, PromptAnswer::Yes, "Warning");
+    Click("DeleteCategory");
+    EXPECT_EQ(Entries(list), QStringList({"action", "Comedy"}));
+    EXPECT_EQ(Selected(list), "Comedy") << "the new last entry";
+
+    list->setCurrentRow(0);
+    prompts.Expect(confirm, PromptAnswer::Yes, "Warning");
+    Click("DeleteCategory");
+    EXPECT_EQ(Selected(list), "Comedy") << "the former second entry";
+
+    prompts.Expect(confirm, PromptAnswer::Yes, "Warning");
+    Click("DeleteCategory");
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(Selected(list), "<none>");
+    prompts.Expect("No categories are available for deletion.", PromptAnswer::Ok, "No Category");
+    Click("DeleteCategory");
+    prompts.Expect("No Oscars are available for deletion.", PromptAnswer::Ok, "No Oscar");
+    Click("DeleteOscar");
+    EXPECT_EQ(FocusName(), N("DeleteOscar"));
+
+    // The question comes with its beep, the question icon and No as default.
+    prompts.Expect("Are you sure you want to delete this Rating?", PromptAnswer::No, "Warning");
+    Click("DeleteTopic");
+    const MessageRequest& asked = prompts.messages.back();
+    EXPECT_EQ(asked.buttons, PromptButtons::YesNo);
+    EXPECT_EQ(asked.defaultButton, PromptAnswer::No);
+    EXPECT_EQ(asked.icon, PromptIcon::Question);
+    EXPECT_EQ(asked.beep, Beep::Question);
+}
+
+TEST_F(ListMaintenanceTest, OkWritesEveryListSortedAndReloads)
+{
+    ASSERT_TRUE(WritePickList(app.WorkDir, app.lists.Categories, {"Drama", "action", "Comedy"}));
+    ASSERT_NE(Open(), nullptr);
+    Enter("Catalog", "Western");
+    Enter("Catalog", "Western");
+    Enter("Oscar", "Best Picture");
+    Click("Ok");
+    EXPECT_TRUE(owner.isEnabled());
+    EXPECT_FALSE(app.ListsFromMain);
+    EXPECT_EQ(afterOk, 1);
+
+    PickLists onDisk;
+    LoadPickLists(app.WorkDir, onDisk);
+    EXPECT_EQ(onDisk.Categories.entries, QStringList({"action", "Comedy", "Drama", "Western", "Western"}));
+    EXPECT_EQ(onDisk.Ratings.entries, QStringList({"G", "PG", "R"}));
+    EXPECT_EQ(onDisk.PersonalRatings.entries, QStringList({"Good"}));
+    EXPECT_EQ(onDisk.Oscars.entries, QStringList({"Best Picture"}));
+    EXPECT_EQ(app.lists.Categories.entries, onDisk.Categories.entries);
+    EXPECT_EQ(app.lists.Oscars.entries, onDisk.Oscars.entries);
+}
+
+TEST_F(ListMaintenanceTest, AFileThatCannotBeWrittenIsReportedAndTheOthersAreSaved)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("CATEGORY.LST")); // in the way of the file
+    ASSERT_NE(Open(), nullptr);
+    prompts.Expect("Unable to save Categories to disk.", PromptAnswer::Ok, "Disk Error");
+    Click("Ok");
+    EXPECT_EQ(prompts.messages.back().icon, PromptIcon::Exclamation);
+    PickLists onDisk;
+    LoadPickLists(app.WorkDir, onDisk);
+    EXPECT_EQ(onDisk.Ratings.entries, QStringList({"G", "PG", "R"}));
+    EXPECT_TRUE(app.lists.Categories.entries.isEmpty()) << "reloaded from the files: there is none";
+    EXPECT_EQ(afterOk, 1);
+}
+
+TEST_F(ListMaintenanceTest, TabOrder)
+{
+    ASSERT_NE(Open(), nullptr);
+    const QStringList order = {"AddCountry",   "CategoryList", "DeleteCategory", "Topic",     "AddTopic",
+                               "TopicList",    "DeleteTopic",  "Rating",         "AddRating", "RatingList",
+                               "DeleteRating", "Oscar",        "AddOscar",       "OscarList", "DeleteOscar",
+                               "Ok",           "Cancel",       "Help",           "Catalog"};
+    for (const QString& name : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(FocusName(), N(name));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(FocusName(), N("Help"));
+}
