@@ -64,16 +64,11 @@ bool DelimitedReader::Start()
         if (failed_)
             return false;
         bom = end_ >= 3 && std::memcmp(buffer_.constData(), "\xEF\xBB\xBF", 3) == 0;
-        qsizetype n = end_;
-        // A sequence cut off at the end of the part read is not a fault.
-        qsizetype back = 0;
-        while (back < 3 && n - back > 0 && (static_cast<unsigned char>(buffer_[n - back - 1]) & 0xC0) == 0x80)
-            ++back;
-        if (n - back > 0 && static_cast<unsigned char>(buffer_[n - back - 1]) >= 0xC0 && !deviceDone_)
-            n -= back + 1;
-        validator.Feed(buffer_.constData(), static_cast<std::size_t>(n));
-        encoding_ = bom || (validator.Valid() && (!deviceDone_ || validator.Finish())) ? FileEncoding::Utf8
-                                                                                       : FileEncoding::Windows1252;
+        validator.Feed(buffer_.constData(), static_cast<std::size_t>(end_));
+        // A sequence cut off at the end of the part read is no fault unless
+        // the device ended there.
+        const bool valid = deviceDone_ ? validator.Finish() : validator.Valid();
+        encoding_ = bom || valid ? FileEncoding::Utf8 : FileEncoding::Windows1252;
     }
     if (!Fill(3))
         return !failed_;

@@ -4,6 +4,9 @@
 #include <QBuffer>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 using namespace kelvra;
@@ -138,6 +141,59 @@ TEST(DelimitedReader, ReadsBackEveryExportedLine)
             ASSERT_EQ(lines[i][v], QuotedValueText(written[i][v]).replace(QStringLiteral("\"\""), QStringLiteral("\"")))
                 << "line " << i << " value " << v;
     }
+}
+
+namespace {
+// A pipe-like device that hands out its bytes a few at a time.
+class Trickle : public QIODevice {
+public:
+    explicit Trickle(QByteArray data) : data_(std::move(data)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* out, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>({max, 7, data_.size() - at_});
+        std::memcpy(out, data_.constData() + at_, size_t(n));
+        at_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray data_;
+    qint64 at_ = 0;
+};
+} // namespace
+
+TEST(DelimitedReader, SequentialDeviceInSmallPieces)
+{
+    QByteArray file;
+    std::vector<QStringList> written;
+    for (int i = 0; i < 3000; ++i) {
+        const QStringList values{QStringLiteral("Video %1").arg(i), QStringLiteral("two\r\nlines, \"%1\"").arg(i)};
+        written.push_back(values);
+        AppendExportLine(file, values);
+    }
+    Trickle device(file);
+    DelimitedReader reader(device, 2);
+    ASSERT_TRUE(reader.Start());
+    EXPECT_EQ(reader.Encoding(), FileEncoding::Utf8);
+    std::vector<QString> values;
+    std::size_t n = 0;
+    while (reader.ReadLine(values)) {
+        ASSERT_LT(n, written.size());
+        ASSERT_EQ(values, (std::vector<QString>{written[n][0], written[n][1]}));
+        ++n;
+    }
+    EXPECT_EQ(n, written.size());
+
+    Trickle latin("\"Caf\xe9\"");
+    DelimitedReader old(latin, 1);
+    ASSERT_TRUE(old.Start());
+    EXPECT_EQ(old.Encoding(), FileEncoding::Windows1252);
+    ASSERT_TRUE(old.ReadLine(values));
+    EXPECT_EQ(values[0], QStringLiteral("Caf\u00e9"));
 }
 
 TEST(ExportLine, QuotesEveryValue)
