@@ -92,6 +92,7 @@ TEST_F(ExchangeRun, DefaultSelectionWrites28QuotedValues)
     Add(r);
     const ConfigRecord defaults = DefaultConfig();
     const QString path = dir.file(QStringLiteral("all.txt"));
+    ASSERT_TRUE(WriteBytes(path, QByteArray(5000, 'o'))); // an older file is replaced whole
     RunExport(app.engine, app.Session, app.CollectionTable, path, ColumnList(defaults.ExportUse, defaults.ExportOrder),
               {});
     const QByteArray line = FileBytes(path);
