@@ -52,12 +52,17 @@ std::string Grouped(double value, int decimals = 0)
 {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    std::string s = buf;
+    const std::string s = buf;
     const size_t dot = s.find('.');
-    size_t end = dot == std::string::npos ? s.size() : dot;
-    for (int i = int(end) - 3; i > 0; i -= 3)
-        s.insert(size_t(i), ",");
-    return s;
+    const size_t end = dot == std::string::npos ? s.size() : dot;
+    const size_t lead = s[0] == '-' ? 1 : 0;
+    std::string out = s.substr(0, lead);
+    for (size_t i = lead; i < end; ++i) {
+        if (i > lead && (end - i) % 3 == 0)
+            out += ',';
+        out += s[i];
+    }
+    return out + s.substr(end);
 }
 
 void Row(const char* what, const std::string& engine, const std::string& baseline)
@@ -180,6 +185,15 @@ public:
         return check;
     }
 
+    void FindByKey(std::int64_t key)
+    {
+        if (!find_)
+            find_ = Prepare("SELECT * FROM videos WHERE KTABKey=?1");
+        sqlite3_bind_int64(find_, 1, key);
+        sqlite3_step(find_);
+        sqlite3_reset(find_);
+    }
+
     // The naive way to the end of a sorted table, for contrast.
     void OffsetPage(std::int64_t offset)
     {
@@ -212,6 +226,7 @@ private:
     std::vector<sqlite3_stmt*> stmts_;
     sqlite3_stmt* first_[2] = {nullptr, nullptr};
     sqlite3_stmt* next_[2] = {nullptr, nullptr};
+    sqlite3_stmt* find_ = nullptr;
 };
 
 } // namespace
@@ -219,6 +234,7 @@ private:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::int64_t count = 1000000;
     QString dirPath;
     bool keep = false;
@@ -254,7 +270,11 @@ int main(int argc, char** argv)
     int table = engine.OpenTable(session, QStringLiteral("K2TAB"));
     QElapsedTimer timer;
     timer.start();
-    if (!bench::GenerateCollection(engine, session, table, count)) {
+    auto progress = [](std::int64_t n) {
+        if (n % 100000 == 0)
+            std::fprintf(stderr, "  %lld videos\n", static_cast<long long>(n));
+    };
+    if (!bench::GenerateCollection(engine, session, table, count, progress)) {
         std::fprintf(stderr, "engine insert failed\n");
         return 1;
     }
@@ -305,6 +325,20 @@ int main(int argc, char** argv)
         Grouped(MedianMicros(runs, [&] { engine.ReadRows(s, table, {}, 50, true, viewFields); }), 1), "-");
     Row("ReadRows 50 forward near the end, us",
         Grouped(MedianMicros(runs, [&] { engine.ReadRows(s, table, nearEnd, 50, true, viewFields); }), 1), "-");
+    std::int64_t probe = 1;
+    Row("FindRecord by key, us",
+        Grouped(MedianMicros(runs,
+                             [&] {
+                                 probe = probe * 48271 % count + 1;
+                                 engine.FindRecord(s, table, KeyCondition(QString::number(probe)));
+                             }),
+                1),
+        Grouped(MedianMicros(runs,
+                             [&] {
+                                 probe = probe * 48271 % count + 1;
+                                 baseline.FindByKey(probe);
+                             }),
+                1));
     Row("51 rows by OFFSET near the end (avoided), us", "-",
         Grouped(MedianMicros(5, [&] { baseline.OffsetPage(count - 51); }), 1));
 

@@ -938,9 +938,11 @@ bool Engine::PackTable(int session, int table)
     if (!d->WriteSimple(*d->Session(session), *c, EngineImpl::kPack, "DELETE FROM " + t.qualified + " WHERE del=1", 0))
         return false;
     d->CommitGroup(db);
-    if (!t.derived)
-        return db.sql.Exec("VACUUM " + t.schema);
-    return true;
+    if (t.derived)
+        return true;
+    // The rebuilt file goes through the write-ahead log; checkpointing it
+    // at once is what actually hands the space back.
+    return db.sql.Exec("VACUUM " + t.schema) && db.sql.Exec("PRAGMA " + t.schema + ".wal_checkpoint(TRUNCATE)");
 }
 
 bool Engine::BeginBulk(int session)

@@ -268,3 +268,17 @@ TEST(EngineCatalogue, OldCollectionIsCreatedAndReadThroughItsOwnCatalogue)
     // A catalogue of another database under this name is refused.
     EXPECT_FALSE(e.OpenDatabase(e.OpenSession("X"), "Kelvra2", path));
 }
+
+TEST_F(EngineStorageTest, InsertWithoutCounterFileFailsAndStoresNothing)
+{
+    ASSERT_TRUE(Add("First"));
+    engine.CloseSession(session);
+    ASSERT_TRUE(QFile::remove(dir.file("K2TAB.DBB")));
+    Open();
+    // The counter is never made up behind an existing table.
+    EXPECT_FALSE(QFileInfo::exists(dir.file("K2TAB.DBB")));
+    EXPECT_FALSE(Add("Second"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("K2TAB.DBB"));
+    EXPECT_EQ(engine.RecordCount(session, table), 1);
+}
