@@ -706,3 +706,20 @@ TEST_F(VideoInputTest, ScreenshotOfALoadedVideo)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->grab().save("/tmp/videoinput.png"));
 }
+
+TEST_F(VideoInputTest, HelpAndTheSystemClose)
+{
+    QWidget* w = Open(EntryMode::Add);
+    ASSERT_NE(w, nullptr);
+    Press(Qt::Key_H, Qt::AltModifier);
+    QWidget* help = OpenWindow("HelpViewer");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(OpenWindow("EditATitle"), w);
+    help->close();
+
+    Box(w, "Title")->setText("Not stored");
+    w->close(); // the window's own close command
+    EXPECT_TRUE(main.Window()->isEnabled());
+    EXPECT_EQ(c.Count(), 0);
+    EXPECT_EQ(main.reloads, 0);
+}

@@ -3,6 +3,7 @@
 #include "formcontrols.h"
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/windowlayer.h"
+#include "videoinputwindow.h"
 
 #include <QCloseEvent>
 #include <QListWidget>
@@ -11,8 +12,6 @@
 namespace kelvra {
 
 namespace {
-
-constexpr int kEditColourSet = 2;
 
 // Sorts without regard to case, as the list boxes of the program do.
 class CaselessItem : public QListWidgetItem {

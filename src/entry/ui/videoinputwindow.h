@@ -29,6 +29,9 @@ class KeyFilter;
 class MainWindowLink;
 class Prompts;
 
+inline const QString kVideoInputPrefix = QStringLiteral("EditATitle_");
+inline constexpr int kEditColourSet = 2; // the Video Input window and the Oscar picker
+
 class VideoInputWindow : public QWidget {
     Q_OBJECT
 public:
