@@ -132,6 +132,8 @@ QStringList Items(const QComboBox* list)
 TEST_F(VideoInputTest, AddModeStartsFromTheClearedForm)
 {
     c.app.config.ColourSets[2][Colour::Background] = 0x336699; // the edit-window set
+    c.app.config.ColourSets[2][Colour::EditBackground] = 0xCCFFFF;
+    c.app.config.ColourSets[2][Colour::RadioCheck] = 0x0000AA;
     QWidget* w = Open(EntryMode::Add);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Video Input");
@@ -196,6 +198,9 @@ TEST_F(VideoInputTest, AddModeStartsFromTheClearedForm)
         EXPECT_EQ(Drop(w, list)->currentIndex(), 0) << list;
 
     EXPECT_EQ(w->palette().color(QPalette::Window), ToQColor(0x336699));
+    EXPECT_EQ(Box(w, "Title")->palette().color(QPalette::Base), ToQColor(0xCCFFFF));
+    EXPECT_EQ(Drop(w, "Category")->palette().color(QPalette::Button), ToQColor(0xCCFFFF));
+    EXPECT_EQ(Button(w, "Movie")->palette().color(QPalette::WindowText), ToQColor(0x0000AA));
 }
 
 TEST_F(VideoInputTest, AddStoresEveryKindOfField)

@@ -46,6 +46,13 @@ QComboBox* VideoInputWindow::AddDropList(const QString& name, const QString& lab
     list->setMaxVisibleItems(10);
     Register(list, name);
     SetFieldLabel(list, label);
+    // A drop list whose edit part cannot be typed into is drawn as a button
+    // by most styles; it shows the edit colours all the same.
+    const ColourSet& colours = app_.config.ColourSets[kEditColourSet];
+    QPalette p = list->palette();
+    p.setColor(QPalette::Button, ToQColor(colours[Colour::EditBackground]));
+    p.setColor(QPalette::ButtonText, ToQColor(colours[Colour::EditText]));
+    list->setPalette(p);
     return list;
 }
 
