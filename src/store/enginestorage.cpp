@@ -3,6 +3,7 @@
 #include "fieldcatalogue.h"
 #include "sortkey.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -42,9 +43,29 @@ std::string TableState::IndexName(int order) const
     return (derived ? bare + "_o" : std::string("o")) + std::to_string(order + 1);
 }
 
+namespace {
+
+// dir/name; an existing file whose name differs only in case (a collection
+// copied from a system that does not keep case) is found under its own
+// spelling, so it is used instead of being shadowed by a new empty one.
+QString PathAnyCase(const QString& dir, const QString& name)
+{
+    const QString exact = dir + QLatin1Char('/') + name;
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir + QLatin1Char('/') + entry;
+    }
+    return exact;
+}
+
+} // namespace
+
 QString TableState::FilePath(const QString& suffix) const
 {
-    return dir + QLatin1Char('/') + def.name + suffix;
+    return PathAnyCase(dir, def.name + suffix);
 }
 
 QString TableState::NdxPath(int number) const
@@ -54,7 +75,7 @@ QString TableState::NdxPath(int number) const
 
 QString TableState::CounterPath() const
 {
-    return dir + QLatin1Char('/') + def.counterFile;
+    return PathAnyCase(dir, def.counterFile);
 }
 
 namespace storage {

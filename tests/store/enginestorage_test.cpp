@@ -47,8 +47,9 @@ TEST_F(EngineStorageTest, DeletedRecordsAreSkippedUntilPackGivesSpaceBack)
     ASSERT_TRUE(Add("Keep"));
     ASSERT_TRUE(engine.SetOrder(session, table, "KTABKey"));
     for (bool ok = engine.FirstRecord(session, table); ok; ok = engine.NextRecord(session, table)) {
-        if (engine.GetFieldText(session, table, "Title") != "Keep")
+        if (engine.GetFieldText(session, table, "Title") != "Keep") {
             ASSERT_TRUE(engine.DeleteRecord(session, table));
+        }
         EXPECT_FALSE(engine.CurrentPosition(session, table).valid &&
                      engine.GetFieldText(session, table, "Title") != "Keep");
     }
@@ -281,4 +282,21 @@ TEST_F(EngineStorageTest, InsertWithoutCounterFileFailsAndStoresNothing)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("K2TAB.DBB"));
     EXPECT_EQ(engine.RecordCount(session, table), 1);
+}
+
+TEST_F(EngineStorageTest, TableFilesAreFoundWhateverTheCaseOfTheirNames)
+{
+    ASSERT_TRUE(Add("Kept"));
+    engine.CloseSession(session);
+    QDir d(dir.path());
+    for (const QString& f : d.entryList({"K2TAB*"}, QDir::Files))
+        ASSERT_TRUE(d.rename(f, f.toLower()));
+    Open();
+    EXPECT_EQ(Walk(), QStringList{"Kept"});
+    ASSERT_TRUE(Add("Next"));
+    EXPECT_EQ(engine.GetFieldText(session, table, "KTABKey"), "2");
+    engine.CloseSession(session);
+    const QStringList files = d.entryList(QDir::Files);
+    EXPECT_EQ(files.filter("K2TAB", Qt::CaseSensitive).size(), 0) << files.join(' ').toStdString();
+    EXPECT_EQ(files.filter("k2tab", Qt::CaseSensitive).size(), 10); // dbf, dbb, eight descriptors
 }
