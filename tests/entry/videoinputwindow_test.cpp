@@ -434,6 +434,16 @@ TEST_F(VideoInputTest, LeaveChecksWarnAndKeepTheFocus)
     EXPECT_EQ(FocusName(), N("RunTime"));
     Box(w, "RunTime")->setText("95");
 
+    // Opening List Maintenance over a bad box is not leaving it.
+    FocusOn(w, "Year");
+    Box(w, "Year")->setText("x");
+    Press(Qt::Key_A, Qt::AltModifier);
+    QWidget* lists = Activate(OpenWindow("MaintainLists"));
+    ASSERT_NE(lists, nullptr);
+    lists->close();
+    Activate(w);
+    Box(w, "Year")->setText("1995");
+
     FocusOn(w, "ListPrice");
     Box(w, "ListPrice")->setText("-3");
     prompts.Expect(kPriceText, PromptAnswer::Ok, "Error");

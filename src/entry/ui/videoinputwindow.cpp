@@ -122,7 +122,9 @@ void VideoInputWindow::WarnAndReturn(QWidget* box, const QString& message)
 
 void VideoInputWindow::RunLeaveCheck(QLineEdit* box)
 {
-    if (checking_ || closing_ || !isVisible())
+    // Closing, or being disabled under List Maintenance or the Oscar picker,
+    // takes the focus away without the user leaving the box.
+    if (checking_ || closing_ || !isVisible() || !isEnabled())
         return;
     const QString name = NameOf(box);
     std::optional<QString> message;
