@@ -194,7 +194,7 @@ public:
         kDelete,
         kPack,
         kCount,
-        kFindByKey
+        kAnyRecord
     };
 
     // A statement of a table, found by purpose and order without building its
@@ -403,6 +403,30 @@ public:
         return true;
     }
 
+    // No record at all, deleted ones included.
+    bool IsEmpty(DatabaseState& db, TableState& t)
+    {
+        sqlite3_stmt* raw = Slot(db, t, kAnyRecord, -1, [&] { return "SELECT 1 FROM " + t.qualified + " LIMIT 1"; });
+        if (!raw)
+            return false;
+        SqlStatement q(raw);
+        return q.Step() == SQLITE_DONE;
+    }
+
+    // Builds what a bulk load from empty left out.
+    bool BuildDeferred(DatabaseState& db)
+    {
+        bool ok = true;
+        for (auto& [name, t] : db.tables) {
+            if (!t->indexesDeferred)
+                continue;
+            for (int o = 0; o < int(t->def.orders.size()); ++o)
+                ok = storage::EnsureIndex(db, *t, o) && ok;
+            t->indexesDeferred = false;
+        }
+        return ok;
+    }
+
     bool StepWrite(sqlite3_stmt* stmt)
     {
         const int rc = sqlite3_step(stmt);
@@ -421,6 +445,8 @@ public:
             return false;
         RowValues row = storage::EmptyRow(t);
         if (!ApplyAssignments(t, *entries, row, false))
+            return false;
+        if (s.bulk && !t.derived && !t.indexesDeferred && IsEmpty(*c.db, t) && !storage::DeferIndexes(*c.db, t))
             return false;
         if (t.keyColumn >= 0) {
             std::int64_t key = 0;
@@ -962,6 +988,7 @@ bool Engine::EndBulk(int session)
     bool ok = true;
     for (auto& [name, db] : s->databases) {
         ok = d->CommitGroup(*db) && ok;
+        ok = d->BuildDeferred(*db) && ok;
         for (auto& [tn, t] : db->tables)
             storage::CloseCounter(*t);
     }

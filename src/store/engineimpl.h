@@ -21,7 +21,10 @@
 //     and flushed before the record is committed: a crash leaves a gap in the
 //     keys, never a duplicate, and a refused key leaves the counter alone.
 //  5. Bulk mode commits every kBulkGroup writes; the counter file is synced
-//     once per group, before the group's COMMIT.
+//     once per group, before the group's COMMIT. A bulk load into an empty
+//     table (the conversion, a first import) drops the orders' indexes and
+//     builds them at the end: each group then writes the new records only,
+//     not a page of every index per record.
 #pragma once
 
 #include "engine.h"
@@ -61,7 +64,8 @@ struct TableState {
     std::uint64_t generation = 1; // bumped by every write, invalidates cached rows
     std::int64_t countCache = -1;
     std::uint64_t countGeneration = 0;
-    int counterFd = -1; // held open only during bulk work
+    int counterFd = -1;           // held open only during bulk work
+    bool indexesDeferred = false; // bulk load from empty: orders built at EndBulk
     QStringList fieldNames;
     // Statements of this table by purpose and order, kept by the connection
     // until the table is dropped or the database closed.
@@ -118,7 +122,14 @@ QByteArray OrderKey(const TableState& t, int order, const RowValues& row);
 // rebuilds every index whose descriptor file is missing.
 std::shared_ptr<TableState> OpenBaseTable(DatabaseState& db, const CatalogueTable& def, std::int64_t id);
 bool RebuildMissingIndexes(DatabaseState& db, TableState& t);
+// Builds an order's index that is not there yet (derived tables, or a table
+// bulk-loaded from empty); for catalogue tables its descriptor is written
+// after the index is committed.
 bool EnsureIndex(DatabaseState& db, TableState& t, int order);
+// Before a bulk load into an empty catalogue table: the orders' descriptors go
+// first, then their indexes, so a crash in between or during the load leaves
+// descriptors missing and the next OpenTable builds the indexes.
+bool DeferIndexes(DatabaseState& db, TableState& t);
 bool AttachDerivedStore(DatabaseState& db);
 // Empty row of the table: "" texts, 0 numbers.
 RowValues EmptyRow(const TableState& t);

@@ -276,9 +276,34 @@ bool EnsureIndex(DatabaseState& db, TableState& t, int order)
 {
     if (order < 0 || order >= int(t.indexReady.size()) || t.indexReady[order])
         return true;
-    if (!Transaction(db, {CreateIndexSql(t, order)}))
+    // A catalogue table's index must be committed before its descriptor says
+    // it is there: finish an open bulk group first.
+    if (!t.derived && db.inTransaction) {
+        SyncCounters(db);
+        if (!db.sql.Exec("COMMIT"))
+            return false;
+        db.inTransaction = false;
+        db.pendingWrites = 0;
+    }
+    if (!Transaction(db, {"DROP INDEX IF EXISTS " + t.schema + '.' + t.IndexName(order), CreateIndexSql(t, order)}))
         return false;
     t.indexReady[order] = true;
+    if (!t.derived)
+        WriteDescriptor(t, order + 1, t.def.orders[order].name);
+    return true;
+}
+
+bool DeferIndexes(DatabaseState& db, TableState& t)
+{
+    if (t.derived || t.indexesDeferred)
+        return true;
+    for (int o = 0; o < int(t.def.orders.size()); ++o) {
+        QFile::remove(t.NdxPath(o + 1));
+        if (!Transaction(db, {"DROP INDEX IF EXISTS " + t.schema + '.' + t.IndexName(o)}))
+            return false;
+        t.indexReady[o] = false;
+    }
+    t.indexesDeferred = true;
     return true;
 }
 

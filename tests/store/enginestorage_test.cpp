@@ -200,6 +200,10 @@ TEST_F(EngineStorageTest, KilledProcessKeepsCommittedRecordsAndCounterAhead)
         // groups committed before the kill.
         EXPECT_GE(n, bulk ? (reported / 1000) * 1000 : reported);
         EXPECT_GE(Counter(), key);
+        // Orders left unbuilt by the killed bulk load were built at open.
+        EXPECT_TRUE(QFileInfo::exists(dir.file("K2TAB001.NDX")));
+        ASSERT_TRUE(engine.SetOrder(session, table, "Title"));
+        ASSERT_TRUE(engine.LastRecord(session, table));
         ASSERT_TRUE(Add("After"));
         EXPECT_TRUE(errors.isEmpty());
         // Next round starts from a clean table.
@@ -299,4 +303,39 @@ TEST_F(EngineStorageTest, TableFilesAreFoundWhateverTheCaseOfTheirNames)
     const QStringList files = d.entryList(QDir::Files);
     EXPECT_EQ(files.filter("K2TAB", Qt::CaseSensitive).size(), 0) << files.join(' ').toStdString();
     EXPECT_EQ(files.filter("k2tab", Qt::CaseSensitive).size(), 10); // dbf, dbb, eight descriptors
+}
+
+TEST_F(EngineStorageTest, BulkLoadIntoEmptyTableBuildsOrdersAtTheEnd)
+{
+    auto descriptors = [&] {
+        int n = 0;
+        for (int i = 1; i <= 8; ++i)
+            n += QFileInfo::exists(dir.file(QStringLiteral("K2TAB%1.NDX").arg(i, 3, 10, QLatin1Char('0'))));
+        return n;
+    };
+    ASSERT_TRUE(engine.BeginBulk(session));
+    for (int i = 0; i < 1500; ++i)
+        ASSERT_TRUE(Add(QStringLiteral("Tape %1").arg(1500 - i), QStringLiteral("Year=^%1^").arg(1900 + i % 100)));
+    // Only the key's own index is kept during the load...
+    EXPECT_EQ(descriptors(), 1);
+    // ...but an order used meanwhile is built at once and then kept up.
+    ASSERT_TRUE(engine.SetOrder(session, table, "Year + Title"));
+    ASSERT_TRUE(engine.FirstRecord(session, table));
+    EXPECT_EQ(engine.GetFieldText(session, table, "Title"), "Tape 100");
+    EXPECT_EQ(descriptors(), 2);
+    ASSERT_TRUE(Add("Tape 0", "Year=^1899^"));
+    ASSERT_TRUE(engine.EndBulk(session));
+    EXPECT_EQ(descriptors(), 8);
+    ASSERT_TRUE(engine.FirstRecord(session, table));
+    EXPECT_EQ(engine.GetFieldText(session, table, "Title"), "Tape 0");
+    ASSERT_TRUE(engine.SetOrder(session, table, "Title"));
+    const QStringList titles = Walk();
+    ASSERT_EQ(titles.size(), 1501);
+    EXPECT_EQ(titles.mid(0, 3), (QStringList{"Tape 0", "Tape 1", "Tape 2"}));
+    EXPECT_EQ(titles.last(), "Tape 1500");
+    // A bulk load into a table that has records keeps its indexes.
+    ASSERT_TRUE(engine.BeginBulk(session));
+    ASSERT_TRUE(Add("More"));
+    EXPECT_EQ(descriptors(), 8);
+    ASSERT_TRUE(engine.EndBulk(session));
 }
