@@ -3,11 +3,13 @@
 // middle and at the end of the table, beside plain sqlite3 doing the same
 // keyset page reads on a table of the same titles.
 //
-//   bench_tableview [count ...] [--dir DIR] [--keep]
+//   bench_tableview [count ...] [--dir DIR] [--keep] [--reuse]
 //
 // Counts default to 10,000 and 1,000,000. Times are medians of 25 runs in
-// microseconds; the resident memory after the paging shows that it does not
-// grow with the collection.
+// microseconds. The resident memory is shown before the window opens and
+// after all the paging: the view holds one page, so paging adds nothing.
+// --keep leaves the generated collection in DIR; --reuse takes a collection
+// kept by an earlier run instead of generating it again.
 #include "generator.h"
 
 #include "mainwin/layer/p3table.h"
@@ -185,14 +187,18 @@ std::pair<double, double> BaselineDownUp(Baseline& b, const Baseline::Key& pageF
     return {down, up};
 }
 
-void RunOne(std::int64_t count, const QString& root, bool keep)
+void RunOne(std::int64_t count, const QString& root, bool keep, bool reuse)
 {
     const QString dir = root + QStringLiteral("/tableview-%1").arg(count);
-    QDir(dir).removeRecursively();
+    const bool generate = !reuse || !QFile::exists(dir + QStringLiteral("/K2TAB.DBF"));
+    if (generate)
+        QDir(dir).removeRecursively();
+    else
+        QFile::remove(dir + QStringLiteral("/baseline.sqlite"));
     QDir().mkpath(dir);
     std::printf("\n%lld videos (%s)\n", static_cast<long long>(count), dir.toUtf8().constData());
 
-    {
+    if (generate) {
         AppState app;
         app.WorkDir = dir;
         QElapsedTimer t;
@@ -211,6 +217,7 @@ void RunOne(std::int64_t count, const QString& root, bool keep)
     std::printf("  baseline table built in %.1f s; page size %d\n", double(bt.nsecsElapsed()) / 1e9, pageSize);
     std::printf("  %-34s %15s %15s\n", "", "program", "sqlite3");
 
+    const long residentBefore = ResidentKiB();
     AppState app;
     app.WorkDir = dir;
     app.config = DefaultConfig();
@@ -265,7 +272,8 @@ void RunOne(std::int64_t count, const QString& root, bool keep)
         w.PageDown(); // at the end: nothing to read but the end check
     });
     Row("PgDn on the last page (end check)", atEnd, MedianMicros(kRuns, [&] { baseline.Page(lastPage.second, true); }));
-    std::printf("  resident memory after paging: %ld KiB\n", ResidentKiB());
+    std::printf("  resident memory: %ld KiB before the window, %ld KiB after the paging\n", residentBefore,
+                ResidentKiB());
 
     w.close();
     app.engine.CloseSession(app.Session);
@@ -283,18 +291,21 @@ int main(int argc, char** argv)
     std::vector<std::int64_t> counts;
     QString root = QDir::tempPath();
     bool keep = false;
+    bool reuse = false;
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--dir") && i + 1 < args.size())
             root = args[++i];
         else if (args[i] == QLatin1String("--keep"))
             keep = true;
+        else if (args[i] == QLatin1String("--reuse"))
+            reuse = true;
         else
             counts.push_back(args[i].toLongLong());
     }
     if (counts.empty())
         counts = {10000, 1000000};
     for (std::int64_t c : counts)
-        RunOne(c, root, keep);
+        RunOne(c, root, keep, reuse);
     return 0;
 }
