@@ -105,7 +105,10 @@ public:
     bool PackTable(int session, int table);
 
     // Bulk grouping: between BeginBulk and EndBulk inserts and updates of the
-    // session commit in groups of many records instead of one by one.
+    // session commit in groups of many records instead of one by one. A bulk
+    // load into an empty table builds the orders' indexes at EndBulk (or when
+    // an order is first used before that). A killed bulk load keeps its
+    // committed groups; the next OpenTable builds what is missing.
     bool BeginBulk(int session);
     bool EndBulk(int session);
 
