@@ -12,12 +12,14 @@ namespace kelvra {
 
 PromptAnswer Prompts::Warn(QWidget* parent, const QString& text, const QString& caption)
 {
-    return Message(parent, {text, caption, PromptIcon::Exclamation, PromptButtons::Ok, PromptAnswer::Ok, Beep::Exclamation});
+    return Message(parent,
+                   {text, caption, PromptIcon::Exclamation, PromptButtons::Ok, PromptAnswer::Ok, Beep::Exclamation});
 }
 
 PromptAnswer Prompts::Ask(QWidget* parent, const QString& text, const QString& caption)
 {
-    return Message(parent, {text, caption, PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No, Beep::Question});
+    return Message(parent,
+                   {text, caption, PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No, Beep::Question});
 }
 
 PromptAnswer Prompts::Inform(QWidget* parent, const QString& text, const QString& caption)
@@ -29,10 +31,14 @@ namespace {
 QMessageBox::StandardButton ToStandard(PromptAnswer a)
 {
     switch (a) {
-    case PromptAnswer::Ok: return QMessageBox::Ok;
-    case PromptAnswer::Cancel: return QMessageBox::Cancel;
-    case PromptAnswer::Yes: return QMessageBox::Yes;
-    case PromptAnswer::No: return QMessageBox::No;
+    case PromptAnswer::Ok:
+        return QMessageBox::Ok;
+    case PromptAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case PromptAnswer::Yes:
+        return QMessageBox::Yes;
+    case PromptAnswer::No:
+        return QMessageBox::No;
     }
     return QMessageBox::Ok;
 }
@@ -47,26 +53,48 @@ PromptAnswer QtPrompts::Message(QWidget* parent, const MessageRequest& r)
     box.setWindowTitle(r.caption);
     box.setText(r.text);
     switch (r.icon) {
-    case PromptIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case PromptIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case PromptIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case PromptIcon::Stop: box.setIcon(QMessageBox::Critical); break;
+    case PromptIcon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case PromptIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case PromptIcon::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case PromptIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case PromptIcon::Stop:
+        box.setIcon(QMessageBox::Critical);
+        break;
     }
     QMessageBox::StandardButtons buttons;
     switch (r.buttons) {
-    case PromptButtons::Ok: buttons = QMessageBox::Ok; break;
-    case PromptButtons::OkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
-    case PromptButtons::YesNo: buttons = QMessageBox::Yes | QMessageBox::No; break;
-    case PromptButtons::YesNoCancel: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case PromptButtons::Ok:
+        buttons = QMessageBox::Ok;
+        break;
+    case PromptButtons::OkCancel:
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case PromptButtons::YesNo:
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case PromptButtons::YesNoCancel:
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
     }
     box.setStandardButtons(buttons);
     box.setDefaultButton(ToStandard(r.defaultButton));
     switch (box.exec()) {
-    case QMessageBox::Yes: return PromptAnswer::Yes;
-    case QMessageBox::No: return PromptAnswer::No;
-    case QMessageBox::Cancel: return PromptAnswer::Cancel;
-    default: break;
+    case QMessageBox::Yes:
+        return PromptAnswer::Yes;
+    case QMessageBox::No:
+        return PromptAnswer::No;
+    case QMessageBox::Cancel:
+        return PromptAnswer::Cancel;
+    default:
+        break;
     }
     // Escape on a Yes/No box answers No, as the default button does.
     if (r.buttons == PromptButtons::YesNo)

@@ -47,14 +47,16 @@ public:
     virtual QString OpenFile(QWidget* parent, const FileRequest& request) = 0;
     virtual QString SaveFile(QWidget* parent, const FileRequest& request) = 0;
     // customColours is read and may be changed by the dialog.
-    virtual std::optional<QColor> ChooseColour(QWidget* parent, const QColor& initial, QList<QColor>& customColours) = 0;
+    virtual std::optional<QColor> ChooseColour(QWidget* parent, const QColor& initial,
+                                               QList<QColor>& customColours) = 0;
     virtual std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial) = 0;
     // Printer choice and setup; false when the user cancelled.
     virtual bool ChoosePrinter(QWidget* parent, QPrinter& printer) = 0;
 
     // Shorthands for the common boxes.
-    PromptAnswer Warn(QWidget* parent, const QString& text, const QString& caption);  // exclamation beep + icon, OK
-    PromptAnswer Ask(QWidget* parent, const QString& text, const QString& caption);   // question beep + icon, Yes/No, No default
+    PromptAnswer Warn(QWidget* parent, const QString& text, const QString& caption); // exclamation beep + icon, OK
+    PromptAnswer Ask(QWidget* parent, const QString& text,
+                     const QString& caption); // question beep + icon, Yes/No, No default
     PromptAnswer Inform(QWidget* parent, const QString& text, const QString& caption); // information icon, OK
 };
 
