@@ -626,6 +626,11 @@ TEST_F(VideoInputTest, OscarPickerFillsTheTargetBox)
     EXPECT_FALSE(w->isEnabled());
     const int nomY = nom->pos().y();
     auto* box = Ctl<QListWidget>(nom, "GetOscars_OscarBox");
+    EXPECT_EQ(FocusName(), "GetOscars_OscarBox");
+    for (const char* next : {"GetOscars_OK", "GetOscars_Cancel", "GetOscars_OscarBox"}) {
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(FocusName(), next);
+    }
     ASSERT_EQ(box->count(), 3);
     EXPECT_EQ(box->item(0)->text(), "best Actor");
     EXPECT_EQ(box->item(2)->text(), "Best Picture");
