@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -153,6 +154,18 @@ TEST(MainWindowTest, ControlsMenuAndScreenshot)
                                "MainWindow_PageUp MainWindow_PageDown MainWindow_ListBox3");
 
     w.grab().save("/tmp/mainwindow.png");
+}
+
+TEST(MainWindowTest, OtherAltLettersGoOnToTheMenuBar)
+{
+    Main m(3);
+    MainWindow& w = m.Open();
+    m.Table()->setFocus();
+    m.Key(Qt::Key_O, Qt::AltModifier);
+    QMenu* options = w.findChild<QMenu*>("MainWindow_Menu_Options");
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(options->isVisible());
+    options->close();
 }
 
 TEST(MainWindowTest, MenuEntryOtherProductsGrayedForCountry44)
