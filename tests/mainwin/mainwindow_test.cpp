@@ -1,6 +1,7 @@
 #include "mainwin/ui/mainwindow.h"
 
 #include "mainwin/layer/p3table.h"
+#include "mainwin/layer/windowlayer.h"
 #include "mainwin/maintenance.h"
 #include "support/collectionfixture.h"
 #include "support/scriptedprompts.h"
@@ -10,9 +11,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QtEndian>
@@ -303,17 +306,38 @@ TEST(MainWindowTest, CommandsReachTheirWindows)
     EXPECT_TRUE(help->isWindow());
 }
 
-TEST(MainWindowTest, CloseRunsTheEndStepsOnceAndNotUnderAnOwnedWindow)
+// Stands for Video Input with unsaved changes: it refuses to close once.
+class StubbornWindow : public QWidget {
+public:
+    int refusals = 1;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (refusals-- > 0)
+            event->ignore();
+    }
+};
+
+TEST(MainWindowTest, CloseRunsTheEndStepsOnceAndNeverUnderAnOwnedWindow)
 {
     Main m(2);
     MainWindow& w = m.Open();
-    w.setEnabled(false); // as while Video Input is open
+    auto* owned = new StubbornWindow;
+    QPointer<QWidget> guard(owned);
+    ShowOwnedWindow(&w, owned, true);
     EXPECT_FALSE(w.close());
     EXPECT_EQ(m.ended, 0);
-    w.setEnabled(true);
+    EXPECT_TRUE(owned->isVisible());
+
+    // The owned window closes through its own path first, then the program ends.
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(m.ended, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    w.show();
     QTest::mouseClick(m.Button("MainWindow_Close"), Qt::LeftButton);
     EXPECT_EQ(m.ended, 1);
-    EXPECT_FALSE(w.isVisible());
 }
 
 // A search result of the odd-numbered videos (category Drama).

@@ -142,6 +142,33 @@ void EndWait()
         QApplication::restoreOverrideCursor();
 }
 
+namespace {
+// Enables the owner again as soon as the owned window is hidden (which is
+// what an accepted close does) or destroyed, whichever comes first, so the
+// owner is usable again by the time close() returns.
+class OwnerEnabler : public QObject {
+public:
+    OwnerEnabler(QWidget* window, QWidget* owner) : QObject(window), owner_(owner) { window->installEventFilter(this); }
+    ~OwnerEnabler() override { Enable(); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && !event->spontaneous())
+            Enable();
+        return false;
+    }
+
+private:
+    void Enable()
+    {
+        if (owner_)
+            owner_->setEnabled(true);
+    }
+    QPointer<QWidget> owner_;
+};
+} // namespace
+
 void ShowOwnedWindow(QWidget* owner, QWidget* window, bool disableOwner)
 {
     if (!window)
@@ -154,11 +181,7 @@ void ShowOwnedWindow(QWidget* owner, QWidget* window, bool disableOwner)
             // owned window is a window of its own and stays usable.
             owner->setEnabled(false);
             window->setEnabled(true);
-            QPointer<QWidget> guard(owner);
-            QObject::connect(window, &QObject::destroyed, owner, [guard] {
-                if (guard)
-                    guard->setEnabled(true);
-            });
+            new OwnerEnabler(window, owner);
         }
     }
     window->show();

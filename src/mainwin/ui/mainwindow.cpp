@@ -454,11 +454,19 @@ void MainWindow::ResetKey()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // While a window that disabled this one is open, it is working on the
-    // collection: ending the program under it would close its tables.
+    // A window that disabled this one works on the collection: it is closed
+    // first, through its own close handling, so the program never ends
+    // under it. One that stays open keeps the program running.
     if (!isEnabled()) {
-        event->ignore();
-        return;
+        const QList<QWidget*> children = findChildren<QWidget*>();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if ((*it)->isWindow() && (*it)->isVisible())
+                (*it)->close();
+        }
+        if (!isEnabled()) {
+            event->ignore();
+            return;
+        }
     }
     if (!ended_) {
         ended_ = true;
