@@ -320,10 +320,10 @@ void P3Table::keyPressEvent(QKeyEvent* event)
         target = rows - 1;
         break;
     case Qt::Key_PageUp:
-        target = current < 0 ? 0 : current - (VisibleRows() - 1);
+        target = current < 0 ? 0 : current - std::max(1, VisibleRows() - 1);
         break;
     case Qt::Key_PageDown:
-        target = current < 0 ? 0 : current + (VisibleRows() - 1);
+        target = current < 0 ? 0 : current + std::max(1, VisibleRows() - 1);
         break;
     default:
         QTableView::keyPressEvent(event);
