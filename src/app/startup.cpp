@@ -4,6 +4,7 @@
 #include "mainwin/layer/prompts.h"
 #include "reports/reportfile.h"
 #include "store/appstate.h"
+#include "store/collection.h"
 #include "store/fieldcatalogue.h"
 
 #include "common/fileutil.h"
@@ -126,43 +127,6 @@ bool PreviousVersionPresent(const AppState& app)
     QFile table(app.WorkFile(QStringLiteral("KTAB.DBF")));
     QFile catalogue(app.WorkFile(QStringLiteral("KELDAT.SC")));
     return table.open(QIODevice::ReadOnly) && catalogue.open(QIODevice::ReadOnly);
-}
-
-OpenOutcome OpenCollection(AppState& app)
-{
-    app.Session = app.engine.OpenSession(QStringLiteral("VIDEO"));
-    if (app.Session == 0)
-        return OpenOutcome::SessionFailed;
-    const QString db = QString::fromLatin1(kDatabaseName);
-    if (!app.engine.OpenDatabase(app.Session, db, app.WorkFile(QStringLiteral("Kelvra2.SC"))) ||
-        !app.engine.SelectDatabase(app.Session, db)) {
-        app.engine.CloseSession(app.Session);
-        app.Session = 0;
-        return OpenOutcome::CollectionFailed;
-    }
-    app.CollectionTable = app.engine.OpenTable(app.Session, QString::fromLatin1(kCollectionTableName));
-    if (app.CollectionTable == 0) {
-        app.engine.CloseSession(app.Session);
-        app.Session = 0;
-        return OpenOutcome::CollectionFailed;
-    }
-    app.engine.SetOrder(app.Session, app.CollectionTable, QString::fromLatin1(Order::Title));
-    return OpenOutcome::Opened;
-}
-
-void CloseCollection(AppState& app)
-{
-    if (app.Session == 0)
-        return;
-    app.engine.CloseTable(app.Session, app.CollectionTable);
-    app.CollectionTable = 0;
-    if (app.SearchTableExists) {
-        app.engine.DropTable(app.Session, QString::fromLatin1(kSearchTableName));
-        app.SearchTableExists = false;
-    }
-    app.SearchTable = 0;
-    app.engine.CloseSession(app.Session);
-    app.Session = 0;
 }
 
 void LoadSettings(AppState& app)

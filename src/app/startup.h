@@ -3,6 +3,8 @@
 // collection and the settings, and the end steps that close and clean up.
 #pragma once
 
+#include "store/collection.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -40,12 +42,6 @@ QStringList TemporaryRemovals();
 StartOutcome SettleWorkDir(AppState& app, Prompts& prompts, const QString& currentDir);
 // True when both KTAB.DBF and KELDAT.SC can be read in WorkDir.
 bool PreviousVersionPresent(const AppState& app);
-
-enum class OpenOutcome { Opened, SessionFailed, CollectionFailed };
-// OpenSession "VIDEO", the Kelvra2 database, K2TAB in order "Title".
-OpenOutcome OpenCollection(AppState& app);
-// Closes K2TAB, drops VidSrch when it exists, closes the session.
-void CloseCollection(AppState& app);
 
 // Pick lists, search state, settings record, report file, regional settings.
 void LoadSettings(AppState& app);

@@ -1,6 +1,7 @@
 #include "maintenance.h"
 
 #include "common/fileutil.h"
+#include "store/collection.h"
 #include "store/fieldcatalogue.h"
 
 #include <QFile>
@@ -35,45 +36,13 @@ bool CollectionIsEmpty(AppState& app)
     return !app.engine.FirstRecord(app.Session, app.CollectionTable);
 }
 
-void CloseCollectionForMaintenance(AppState& app)
+OpenOutcome RebuildIndex(AppState& app)
 {
-    Engine& e = app.engine;
-    e.CloseTable(app.Session, app.CollectionTable);
-    app.CollectionTable = 0;
-    if (app.SearchTableExists)
-        e.DropTable(app.Session, QString::fromLatin1(kSearchTableName));
-    app.SearchTable = 0;
-    e.CloseSession(app.Session);
-    app.Session = 0;
-}
-
-ReopenOutcome OpenCollectionAgain(AppState& app)
-{
-    Engine& e = app.engine;
-    app.Session = e.OpenSession(QStringLiteral("VIDEO"));
-    if (app.Session == 0)
-        return ReopenOutcome::SessionFailed;
-    const QString database = QString::fromLatin1(kDatabaseName);
-    if (e.OpenDatabase(app.Session, database, app.WorkFile(QStringLiteral("Kelvra2.SC"))) &&
-        e.SelectDatabase(app.Session, database)) {
-        app.CollectionTable = e.OpenTable(app.Session, QString::fromLatin1(kCollectionTableName));
-        if (app.CollectionTable != 0) {
-            e.SetOrder(app.Session, app.CollectionTable, QString::fromLatin1(Order::Title));
-            return ReopenOutcome::Opened;
-        }
-    }
-    e.CloseSession(app.Session);
-    app.Session = 0;
-    return ReopenOutcome::CollectionFailed;
-}
-
-ReopenOutcome RebuildIndex(AppState& app)
-{
-    CloseCollectionForMaintenance(app);
+    CloseCollection(app);
     // K2TAB008.NDX, the key's own index, stays.
     for (int n = 1; n <= 7; ++n)
         DeleteFileQuietly(app.WorkFile(QStringLiteral("K2TAB%1.NDX").arg(n, 3, 10, QLatin1Char('0'))));
-    const ReopenOutcome outcome = OpenCollectionAgain(app);
+    const OpenOutcome outcome = OpenCollection(app);
     app.SearchMode = false;
     app.SearchTableExists = false;
     return outcome;

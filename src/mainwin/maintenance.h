@@ -5,6 +5,7 @@
 #pragma once
 
 #include "store/appstate.h"
+#include "store/collection.h"
 
 #include <QString>
 
@@ -33,17 +34,10 @@ bool DeleteHighlightedVideo(AppState& app);
 // FirstRecord on the collection finds nothing.
 bool CollectionIsEmpty(AppState& app);
 
-enum class ReopenOutcome { Opened, SessionFailed, CollectionFailed };
-// Closes K2TAB, drops VidSrch when it exists, closes the session.
-void CloseCollectionForMaintenance(AppState& app);
-// OpenSession "VIDEO", database Kelvra2, K2TAB in order "Title". On a failed
-// database or table the session is closed again.
-ReopenOutcome OpenCollectionAgain(AppState& app);
-
 // Rebuild Index: the collection closed, K2TAB001.NDX to K2TAB007.NDX deleted,
 // the collection opened again (the engine builds the missing indexes) and
 // search mode left.
-ReopenOutcome RebuildIndex(AppState& app);
+OpenOutcome RebuildIndex(AppState& app);
 
 enum class KeyReset { Written, NoRecords, NonNumericKey, CounterFileMissing, WriteFailed };
 // Writes the highest key present over the first four bytes of K2TAB.DBB

@@ -417,12 +417,12 @@ void MainWindow::RebuildIndex()
 {
     if (!AskMaintenance(MaintenanceText::RebuildQuestion))
         return;
-    ReopenOutcome outcome;
+    OpenOutcome outcome;
     {
         WaitCursor wait;
         outcome = kelvra::RebuildIndex(app_);
     }
-    if (outcome != ReopenOutcome::Opened) {
+    if (outcome != OpenOutcome::Opened) {
         // As at start-up: the program ends at once, without a message and
         // without the end steps, since the collection is not open.
         ended_ = true;
