@@ -171,22 +171,24 @@ bool FoldedPattern::MatchFolded(std::string_view text) const
 
 bool FoldedPattern::Matches(std::string_view utf8) const
 {
-    // Most titles are plain ASCII: fold those without leaving the byte string.
-    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; });
-    if (ascii) {
-        char stack[512];
-        std::string heap;
-        char* buf = stack;
-        if (utf8.size() > sizeof stack) {
-            heap.resize(utf8.size());
-            buf = heap.data();
-        }
-        for (size_t i = 0; i < utf8.size(); ++i) {
-            const char c = utf8[i];
-            buf[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-        }
-        return MatchFolded(std::string_view(buf, utf8.size()));
+    // Most titles are plain ASCII: fold those in one pass over the bytes,
+    // without leaving the byte string; anything else goes through Unicode
+    // case folding.
+    char stack[512];
+    std::string heap;
+    char* buf = stack;
+    if (utf8.size() > sizeof stack) {
+        heap.resize(utf8.size());
+        buf = heap.data();
     }
+    unsigned char high = 0;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        high |= c;
+        buf[i] = static_cast<char>((c >= 'A' && c <= 'Z') ? c + 32 : c);
+    }
+    if (!(high & 0x80))
+        return MatchFolded(std::string_view(buf, utf8.size()));
     const std::string folded =
         FoldCase(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))).toStdString();
     return MatchFolded(folded);

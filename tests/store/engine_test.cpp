@@ -223,3 +223,27 @@ TEST_F(EngineTest, InvalidHandlesFailCleanly)
     EXPECT_FALSE(engine.SelectDatabase(session, "Kelvra2"));
     engine.CloseSession(session); // twice is harmless
 }
+
+TEST_F(EngineTest, RandomAssignmentListsNeverBreakTheTable)
+{
+    const char* tokens[] = {"Title", "ListPrice", "KTABKey", "Nope", "=",      "^",  "^x^", ",",
+                            " ",     "1.5",       "'",       ";",    "\u00E9", "^^", "=^",  "Year"};
+    std::uint64_t seed = 99;
+    auto next = [&] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return int(seed >> 33);
+    };
+    int stored = 0;
+    for (int i = 0; i < 1500; ++i) {
+        QString list;
+        const int n = 1 + next() % 10;
+        for (int k = 0; k < n; ++k)
+            list += QString::fromUtf8(tokens[next() % std::size(tokens)]);
+        stored += engine.InsertRecord(session, table, list);
+        if (engine.CurrentPosition(session, table).valid)
+            engine.UpdateRecord(session, table, list);
+    }
+    EXPECT_GT(stored, 0);
+    EXPECT_EQ(engine.RecordCount(session, table), stored);
+    EXPECT_EQ(Counter(), stored);
+}

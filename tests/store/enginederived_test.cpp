@@ -158,3 +158,30 @@ TEST_F(EngineDerivedTest, DerivedTablesAreUpdatableAndGoneAfterTheSession)
     QDir d(dir.path());
     EXPECT_TRUE(d.entryList({"VidSrch*"}).isEmpty());
 }
+
+TEST_F(EngineDerivedTest, RandomExpressionsFailOrSucceedButNeverBreakTheTable)
+{
+    // Token soup: every mix of the language's pieces and junk either parses
+    // into a condition or fails; none may crash or change the source.
+    const char* tokens[] = {"Title", "Year", "KTABKey", "Nope", "=", "~", "^",     "^heat^", "^*a*^",
+                            "(",     ")",    ".AND.",   ".OR.", " ", "'", "\"",    ";",      "--",
+                            "%",     "_",    "*",       "\\",   "x", "1", "\u00E9"};
+    std::uint64_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return int(seed >> 33);
+    };
+    int parsed = 0;
+    for (int i = 0; i < 1500; ++i) {
+        QString condition;
+        const int n = 1 + next() % 12;
+        for (int k = 0; k < n; ++k)
+            condition += QString::fromUtf8(tokens[next() % std::size(tokens)]);
+        if (engine.CreateDerivedTable(session, "Kelvra2", "TempSrch", "K2TAB RESTRICT (" + condition + ")"))
+            ++parsed;
+        engine.FindRecord(session, table, condition);
+    }
+    EXPECT_GT(parsed, 0);
+    EXPECT_EQ(engine.RecordCount(session, table), 13);
+    EXPECT_EQ(Walk().size(), 13);
+}
