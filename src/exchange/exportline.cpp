@@ -32,8 +32,9 @@ QString QuotedValueText(const QString& text)
 
 namespace {
 
-// UTF-8 straight into the line, without a temporary per value.
-void AppendUtf8(QByteArray& out, const QString& text)
+// UTF-8 straight into the line, without a temporary per value. False, with
+// nothing added, when the text holds a double quote: it needs doubling.
+bool AppendUtf8(QByteArray& out, const QString& text, bool stopAtQuote)
 {
     const qsizetype start = out.size();
     out.resize(start + 3 * text.size());
@@ -43,6 +44,10 @@ void AppendUtf8(QByteArray& out, const QString& text)
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = src[i].unicode();
         if (c < 0x80) {
+            if (c == '"' && stopAtQuote) {
+                out.resize(start);
+                return false;
+            }
             *dst++ = static_cast<char>(c);
             continue;
         }
@@ -63,6 +68,7 @@ void AppendUtf8(QByteArray& out, const QString& text)
         *dst++ = static_cast<char>(0x80 | (c & 0x3F));
     }
     out.resize(dst - out.constData());
+    return true;
 }
 
 } // namespace
@@ -70,16 +76,20 @@ void AppendUtf8(QByteArray& out, const QString& text)
 void AppendExportLine(QByteArray& out, const QStringList& values)
 {
     for (qsizetype i = 0; i < values.size(); ++i) {
-        out += i > 0 ? ",\"" : "\"";
+        if (i > 0)
+            out.append(',');
+        out.append('"');
         const QString& value = values.at(i);
-        // Most values need nothing done: no quote, no blank at either end,
-        // short enough (UTF-16 units never undercount characters).
-        const bool plain = value.size() <= kMaxText && !value.contains(QLatin1Char('"')) &&
+        // Most values need nothing done: no blank at either end, short enough
+        // (UTF-16 units never undercount characters), no quote (found while
+        // encoding).
+        const bool plain = value.size() <= kMaxText &&
                            (value.isEmpty() || (value.front() != QLatin1Char(' ') && value.back() != QLatin1Char(' ')));
-        AppendUtf8(out, plain ? value : QuotedValueText(value));
-        out += '"';
+        if (!plain || !AppendUtf8(out, value, true))
+            AppendUtf8(out, QuotedValueText(value), false);
+        out.append('"');
     }
-    out += "\r\n";
+    out.append("\r\n", 2);
 }
 
 } // namespace kelvra
