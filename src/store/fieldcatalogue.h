@@ -27,9 +27,9 @@ constexpr int kAssignmentBufferSize = 2000;
 constexpr int kMaxText = 255;
 
 struct FieldInfo {
-    int element;        // 1..28
-    const char* name;   // field name as the engine knows it
-    const char* label;  // display label
+    int element;         // 1..28
+    const char* name;    // field name as the engine knows it
+    const char* label;   // display label
     const char* heading; // viewer heading
     int length;          // maximum characters; 0 for the numeric ListPrice
 };
@@ -51,12 +51,12 @@ int FieldLength(int element);
 int FieldLength(const QString& fieldName);
 
 // Option lists in the order entry windows offer them.
-const QStringList& PictureOptions();     // "B & W", "Color"
-const QStringList& SoundOptions();       // "Mono", "Stereo", "Hi Fi"
-const QStringList& FormatOptions();      // "VHS", "Beta", "Laser Disc"
-const QStringList& ContentOptions();     // "Movie", "Television", "Home Video"
-const QStringList& RecSpeedOptions();    // "SLP", "LP", "SP", "CLV", "CAV"
-const QStringList& LaserFormatOptions(); // "Letter-boxed", ... "Wide-screen"
+const QStringList& PictureOptions();       // "B & W", "Color"
+const QStringList& SoundOptions();         // "Mono", "Stereo", "Hi Fi"
+const QStringList& FormatOptions();        // "VHS", "Beta", "Laser Disc"
+const QStringList& ContentOptions();       // "Movie", "Television", "Home Video"
+const QStringList& RecSpeedOptions();      // "SLP", "LP", "SP", "CLV", "CAV"
+const QStringList& LaserFormatOptions();   // "Letter-boxed", ... "Wide-screen"
 const QStringList& MiscellaneousOptions(); // "Noise Reduction", ... "THX"
 constexpr int kMiscOtherLength = 15;
 constexpr int kFormatOtherLength = 12;

@@ -22,6 +22,9 @@ QString PathInDir(const QString& dir, const QString& fileName)
     return direct;
 }
 
-QString AppState::WorkFile(const QString& fileName) const { return PathInDir(WorkDir, fileName); }
+QString AppState::WorkFile(const QString& fileName) const
+{
+    return PathInDir(WorkDir, fileName);
+}
 
 } // namespace kelvra

@@ -16,7 +16,7 @@
 namespace kelvra::test {
 
 struct ExpectedPrompt {
-    QString text;    // exact text of the message box; empty matches any text
+    QString text; // exact text of the message box; empty matches any text
     PromptAnswer answer = PromptAnswer::Ok;
     QString caption; // checked when not empty
 };

@@ -1,8 +1,8 @@
 // A fresh temporary working directory per test, removed afterwards.
 #pragma once
 
-#include <QString>
 #include <QDir>
+#include <QString>
 #include <QTemporaryDir>
 
 namespace kelvra::test {
