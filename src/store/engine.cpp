@@ -696,6 +696,11 @@ void Engine::SetErrorCallback(ErrorCallback callback)
     d->onError = std::move(callback);
 }
 
+Engine::ErrorCallback Engine::GetErrorCallback() const
+{
+    return d->onError;
+}
+
 int Engine::OpenSession(const QString& name)
 {
     if (name.trimmed().isEmpty())

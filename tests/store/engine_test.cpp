@@ -247,3 +247,18 @@ TEST_F(EngineTest, RandomAssignmentListsNeverBreakTheTable)
     EXPECT_EQ(engine.RecordCount(session, table), stored);
     EXPECT_EQ(Counter(), stored);
 }
+
+TEST_F(EngineTest, ErrorCallbackCanBeTakenAndPutBack)
+{
+    const Engine::ErrorCallback previous = engine.GetErrorCallback();
+    ASSERT_TRUE(previous);
+    QStringList quiet;
+    engine.SetErrorCallback([&](const QString& m) { quiet << m; });
+    ASSERT_TRUE(Add("One"));
+    SetCounter(0);
+    EXPECT_FALSE(Add("Two"));
+    engine.SetErrorCallback(previous);
+    EXPECT_FALSE(Add("Three"));
+    EXPECT_EQ(quiet, QStringList{"Unique Key"});
+    EXPECT_EQ(errors, QStringList{"Unique Key"});
+}
