@@ -339,3 +339,31 @@ TEST_F(EngineStorageTest, BulkLoadIntoEmptyTableBuildsOrdersAtTheEnd)
     EXPECT_EQ(descriptors(), 8);
     ASSERT_TRUE(engine.EndBulk(session));
 }
+
+TEST_F(EngineStorageTest, DamagedFilesFailTheOpenAndAreLeftAlone)
+{
+    engine.CloseSession(session);
+    const QByteArray junk(5000, 'j');
+    {
+        QFile f(dir.file("K2TAB.DBF"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(junk);
+    }
+    session = engine.OpenSession("VIDEO");
+    ASSERT_TRUE(engine.OpenDatabase(session, "Kelvra2", dir.file("Kelvra2.SC")));
+    ASSERT_TRUE(engine.SelectDatabase(session, "Kelvra2"));
+    EXPECT_EQ(engine.OpenTable(session, "K2TAB"), 0);
+    engine.CloseSession(session);
+    QFile f(dir.file("K2TAB.DBF"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), junk);
+
+    // A catalogue that is not one is refused, not rewritten.
+    {
+        QFile sc(dir.file("Kelvra2.SC"));
+        ASSERT_TRUE(sc.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        sc.write("[Database]\nName=Kelvra2\n[Table K2TAB]\nField=Title,Text,60\nOrder=Title:Nope\n");
+    }
+    session = engine.OpenSession("VIDEO");
+    EXPECT_FALSE(engine.OpenDatabase(session, "Kelvra2", dir.file("Kelvra2.SC")));
+}
