@@ -139,10 +139,86 @@ QByteArray NumberSortKey(double value)
     return BigEndian(bits);
 }
 
+namespace {
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// Simple Unicode case folding of UTF-8 text, code point by code point, with
+// no conversion to UTF-16 and back. Bytes that are not valid UTF-8 are kept
+// as they are; pattern and text go through the same function, so they meet.
+void FoldUtf8(std::string_view in, std::string& out)
+{
+    out.clear();
+    out.reserve(in.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+    const size_t n = in.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned char b = p[i];
+        char32_t c = 0;
+        size_t len = 0;
+        if (b < 0x80) {
+            out += char((b >= 'A' && b <= 'Z') ? b + 32 : b);
+            ++i;
+            continue;
+        }
+        if ((b & 0xE0) == 0xC0) {
+            c = b & 0x1F;
+            len = 2;
+        } else if ((b & 0xF0) == 0xE0) {
+            c = b & 0x0F;
+            len = 3;
+        } else if ((b & 0xF8) == 0xF0) {
+            c = b & 0x07;
+            len = 4;
+        }
+        bool valid = len != 0 && i + len <= n;
+        for (size_t k = 1; valid && k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                valid = false;
+            else
+                c = (c << 6) | (p[i + k] & 0x3F);
+        }
+        if (!valid) {
+            out += char(b);
+            ++i;
+            continue;
+        }
+        AppendUtf8(out, QChar::toCaseFolded(c));
+        i += len;
+    }
+}
+
+} // namespace
+
 FoldedPattern::FoldedPattern(const QString& pattern)
 {
-    for (const QString& piece : FoldCase(pattern).split(QLatin1Char('*')))
-        pieces_.push_back(piece.toStdString());
+    std::string folded;
+    FoldUtf8(pattern.toStdString(), folded);
+    size_t start = 0;
+    for (;;) {
+        const size_t star = folded.find('*', start);
+        pieces_.push_back(folded.substr(start, star == std::string::npos ? std::string::npos : star - start));
+        if (star == std::string::npos)
+            break;
+        start = star + 1;
+    }
 }
 
 bool FoldedPattern::MatchFolded(std::string_view text) const
@@ -189,8 +265,8 @@ bool FoldedPattern::Matches(std::string_view utf8) const
     }
     if (!(high & 0x80))
         return MatchFolded(std::string_view(buf, utf8.size()));
-    const std::string folded =
-        FoldCase(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))).toStdString();
+    thread_local std::string folded;
+    FoldUtf8(utf8, folded);
     return MatchFolded(folded);
 }
 

@@ -78,6 +78,9 @@ TEST(SortKey, PatternsUseStarsAsAnyText)
         {"*%_*", "100%", false},
         {"*SCH\u00D6N*", "sch\u00F6n", true},
         {"*\u00DF*", "STRA\u00DFE", true},
+        {"*stra\u00DFe*", "STRA\u1E9EE", true},
+        {"*\u03C3*", "\u03A3", true},
+        {"*\u00E9*", "e", false},
         {"", "", true},
         {"", "x", false},
     };
