@@ -25,7 +25,8 @@ QByteArray TextSortKeyUtf8(const char* utf8, qsizetype size);
 QByteArray IntegerSortKey(std::int64_t value);
 QByteArray NumberSortKey(double value);
 
-// Case folding used by both the orders and the contains comparison.
+// Unicode case folding of the orders (the contains comparison folds the same
+// way, on UTF-8 directly).
 QString FoldCase(const QString& text);
 
 // A "~" pattern: '*' stands for any text; without a leading (trailing) '*'

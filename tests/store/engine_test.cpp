@@ -192,7 +192,13 @@ TEST_F(EngineTest, UpdateReplacesNamedFieldsAndReordersTheRecord)
 TEST_F(EngineTest, RecordsSurviveReopen)
 {
     ASSERT_TRUE(Add("Kept", "ListPrice=4.5,Description=^d\u00E9j\u00E0 vu^"));
-    Reopen();
+    engine.CloseSession(session);
+    // Closed, the collection is its working set of files and nothing more.
+    EXPECT_EQ(
+        QDir(dir.path()).entryList(QDir::Files),
+        (QStringList{"K2TAB.DBB", "K2TAB.DBF", "K2TAB001.NDX", "K2TAB002.NDX", "K2TAB003.NDX", "K2TAB004.NDX",
+                     "K2TAB005.NDX", "K2TAB006.NDX", "K2TAB007.NDX", "K2TAB008.NDX", "Kelvra2.SC", "Kelvra2.SCO"}));
+    Open();
     EXPECT_EQ(Walk(), QStringList{"Kept"});
     ASSERT_TRUE(engine.FirstRecord(session, table));
     EXPECT_EQ(engine.GetFieldText(session, table, "Description"), "d\u00E9j\u00E0 vu");
