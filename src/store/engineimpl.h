@@ -114,6 +114,151 @@ struct Cursor {
     mutable std::uint64_t rowGeneration = 0;
 };
 
+inline QString FoldedName(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
+// The engine's inner workings behind the handles (engine*.cpp).
+class EngineImpl {
+public:
+    Engine::ErrorCallback onError;
+    std::map<int, std::unique_ptr<SessionState>> sessions;
+    std::map<int, Cursor> cursors;
+    int nextSession = 1;
+    int nextTable = 1;
+    std::int64_t nextTableId = 1;
+
+    void Error(const QString& message) const
+    {
+        if (onError)
+            onError(message);
+    }
+
+    SessionState* Session(int session) const
+    {
+        auto it = sessions.find(session);
+        return it == sessions.end() ? nullptr : it->second.get();
+    }
+
+    DatabaseState* Database(SessionState& s, const QString& name) const
+    {
+        auto it = s.databases.find(FoldedName(name));
+        return it == s.databases.end() ? nullptr : it->second.get();
+    }
+
+    Cursor* Table(int session, int table)
+    {
+        auto it = cursors.find(table);
+        if (it == cursors.end() || it->second.session != session || it->second.table->dropped)
+            return nullptr;
+        return &it->second;
+    }
+    const Cursor* Table(int session, int table) const { return const_cast<EngineImpl*>(this)->Table(session, table); }
+
+    // --- SQL of the moves, kept per table and order ---------------------------
+
+    enum Purpose {
+        kPageForward = 1,
+        kPageForwardFrom,
+        kPageBack,
+        kPageBackFrom,
+        kLoadRow,
+        kLoadAnyRow,
+        kKeyTaken,
+        kMaxKey,
+        kInsert,
+        kUpdate,
+        kDelete,
+        kPack,
+        kCount,
+        kAnyRecord
+    };
+
+    // A statement of a table, found by purpose and order without building its
+    // SQL again: the hot paths (moves, page reads, inserts) run thousands of
+    // times a second.
+    template <typename MakeSql>
+    sqlite3_stmt* Slot(DatabaseState& db, TableState& t, int purpose, int order, MakeSql make)
+    {
+        const int code = purpose * 1024 + order + 1;
+        auto it = t.statements.find(code);
+        if (it != t.statements.end())
+            return it->second;
+        sqlite3_stmt* stmt = db.sql.Cached(make(), t.id);
+        if (stmt)
+            t.statements[code] = stmt;
+        return stmt;
+    }
+
+    std::string SelectList(const TableState& t, int order) const;
+    std::string OrderBy(const TableState& t, int order, bool forward) const;
+    // Rows after (forward) or before an anchor; the expanded comparison lets
+    // SQLite seek in the expression index.
+    sqlite3_stmt* PageQuery(DatabaseState& db, TableState& t, int order, bool forward, bool fromAnchor);
+
+    // Makes the statement's current row (order key, id, fields) current.
+    void TakeRow(Cursor& c, sqlite3_stmt* stmt) const;
+
+    bool Move(Cursor& c, bool forward, bool fromAnchor);
+
+    // Reads the record of a row id (not deleted) with the order key of the
+    // cursor's order. False when it is gone.
+    bool LoadRow(const Cursor& c, std::int64_t rowId, QByteArray* key, RowValues& row, bool includeDeleted = false);
+
+    // The cached current row, read again when the table was written since.
+    const RowValues* CurrentRow(const Cursor& c);
+
+    // --- writes ----------------------------------------------------------------
+
+    bool BeginWrite(DatabaseState& db);
+
+    bool CommitGroup(DatabaseState& db);
+
+    bool EndWrite(SessionState& s, DatabaseState& db, bool ok);
+
+    void Touched(TableState& t) { ++t.generation; }
+
+    bool KeyTaken(const Cursor& c, std::int64_t key, std::int64_t exceptRow);
+
+    // The key of a new record: from the counter file where the table has
+    // one (written before the record, see the design notes), else one past
+    // the highest key of the table.
+    bool NextKey(SessionState& s, Cursor& c, std::int64_t& key);
+
+    // No record at all, deleted ones included.
+    bool IsEmpty(DatabaseState& db, TableState& t);
+
+    // Builds what a bulk load from empty left out.
+    bool BuildDeferred(DatabaseState& db);
+
+    bool StepWrite(sqlite3_stmt* stmt);
+
+    bool Insert(SessionState& s, Cursor& c, const QString& list);
+
+    bool Update(SessionState& s, Cursor& c, const QString& list);
+
+    bool WriteSimple(SessionState& s, Cursor& c, int purpose, const std::string& sql, std::int64_t rowId);
+
+    // --- tables ----------------------------------------------------------------
+
+    // A table of the database by name: a derived one, or a catalogue table
+    // (attached on first use).
+    std::shared_ptr<TableState> Lookup(DatabaseState& db, const QString& name);
+
+    void Forget(DatabaseState& db, const std::shared_ptr<TableState>& t);
+
+    bool DropDerived(DatabaseState& db, const std::shared_ptr<TableState>& t);
+
+    bool Derive(SessionState& s, DatabaseState& db, const QString& newName, const QString& expression);
+
+    // The derived table has the source's columns with their types, so the
+    // snapshot reads back exactly as the source did.
+    std::string CreateTablePlain(const TableState& t, const TableState& source) const;
+
+    void CloseDatabase(DatabaseState& db);
+};
+
 // Storage operations (enginestorage.cpp).
 namespace storage {
 // The sort key of an order computed from a row, equal to what the index holds.
