@@ -18,42 +18,24 @@ bool SameName(const QString& value, const QString& name)
     return !name.isEmpty() && value.compare(name, Qt::CaseInsensitive) == 0;
 }
 
-bool getterMissing = false;
-
 // Keeps the engine's messages out of the user's way for one run and gives
-// the previous callback back on every way out. Without the engine's getter
-// (see below) the callback cannot be put back, so it is left alone.
+// the previous callback back on every way out.
 class QuietEngineErrors {
 public:
     explicit QuietEngineErrors(Engine& engine) : engine_(engine), previous_(engine.GetErrorCallback())
     {
-        swapped_ = !getterMissing;
-        if (swapped_)
-            engine_.SetErrorCallback([](const QString&) {});
+        engine_.SetErrorCallback([](const QString&) {});
     }
-    ~QuietEngineErrors()
-    {
-        if (swapped_)
-            engine_.SetErrorCallback(previous_);
-    }
+    ~QuietEngineErrors() { engine_.SetErrorCallback(previous_); }
     QuietEngineErrors(const QuietEngineErrors&) = delete;
     QuietEngineErrors& operator=(const QuietEngineErrors&) = delete;
 
 private:
     Engine& engine_;
     Engine::ErrorCallback previous_;
-    bool swapped_ = false;
 };
 
 } // namespace
-
-// Stands in for Engine::GetErrorCallback until the engine defines it; the
-// engine's own (strong) definition replaces this one at link time.
-[[gnu::weak]] Engine::ErrorCallback Engine::GetErrorCallback() const
-{
-    getterMissing = true;
-    return {};
-}
 
 QString ImportPriceText(const QString& value, const RegionalSettings& regional)
 {
