@@ -271,6 +271,9 @@ bool RebuildMissingIndexes(DatabaseState& db, TableState& t);
 // bulk-loaded from empty); for catalogue tables its descriptor is written
 // after the index is committed.
 bool EnsureIndex(DatabaseState& db, TableState& t, int order);
+// Commits an open bulk group, counters synced first. False when the commit
+// failed (the group is then rolled back).
+bool CommitOpenGroup(DatabaseState& db);
 // Before a bulk load into an empty catalogue table: the orders' descriptors go
 // first, then their indexes, so a crash in between or during the load leaves
 // descriptors missing and the next OpenTable builds the indexes.

@@ -257,19 +257,34 @@ bool RebuildMissingIndexes(DatabaseState& db, TableState& t)
     for (int o = 0; o < orders; ++o) {
         if (QFileInfo::exists(t.NdxPath(o + 1)))
             continue;
-        const std::string name = t.schema + '.' + t.IndexName(o);
-        if (!Transaction(db, {"DROP INDEX IF EXISTS " + name, CreateIndexSql(t, o)}))
-            return false;
-        if (!WriteDescriptor(t, o + 1, t.def.orders[o].name))
+        // A bulk load from empty builds its deferred orders at its end.
+        if (t.indexesDeferred && !t.indexReady[o])
+            continue;
+        t.indexReady[o] = false;
+        if (!EnsureIndex(db, t, o))
             return false;
     }
     if (t.keyColumn >= 0 && !QFileInfo::exists(t.NdxPath(orders + 1))) {
-        if (!Transaction(db, {CreateKeyIndexSql(t), "REINDEX " + t.schema + ".ukey"}))
+        if (!CommitOpenGroup(db) || !Transaction(db, {CreateKeyIndexSql(t), "REINDEX " + t.schema + ".ukey"}))
             return false;
         if (!WriteDescriptor(t, orders + 1, t.def.uniqueKey))
             return false;
     }
     return true;
+}
+
+bool CommitOpenGroup(DatabaseState& db)
+{
+    if (!db.inTransaction)
+        return true;
+    // The counters go to disk before the records that use their keys; when
+    // they cannot, the records are not committed either.
+    const bool ok = SyncCounters(db) && db.sql.Exec("COMMIT");
+    if (!ok)
+        db.sql.Exec("ROLLBACK");
+    db.inTransaction = false;
+    db.pendingWrites = 0;
+    return ok;
 }
 
 bool EnsureIndex(DatabaseState& db, TableState& t, int order)
@@ -278,13 +293,8 @@ bool EnsureIndex(DatabaseState& db, TableState& t, int order)
         return true;
     // A catalogue table's index must be committed before its descriptor says
     // it is there: finish an open bulk group first.
-    if (!t.derived && db.inTransaction) {
-        SyncCounters(db);
-        if (!db.sql.Exec("COMMIT"))
-            return false;
-        db.inTransaction = false;
-        db.pendingWrites = 0;
-    }
+    if (!t.derived && !CommitOpenGroup(db))
+        return false;
     if (!Transaction(db, {"DROP INDEX IF EXISTS " + t.schema + '.' + t.IndexName(order), CreateIndexSql(t, order)}))
         return false;
     t.indexReady[order] = true;

@@ -63,16 +63,7 @@ bool EngineImpl::BeginWrite(DatabaseState& db)
 
 bool EngineImpl::CommitGroup(DatabaseState& db)
 {
-    if (!db.inTransaction)
-        return true;
-    // The counters go to disk before the records that use their keys.
-    bool ok = storage::SyncCounters(db);
-    ok = db.sql.Exec("COMMIT") && ok;
-    if (!ok)
-        db.sql.Exec("ROLLBACK");
-    db.inTransaction = false;
-    db.pendingWrites = 0;
-    return ok;
+    return storage::CommitOpenGroup(db);
 }
 
 bool EngineImpl::EndWrite(SessionState& s, DatabaseState& db, bool ok)

@@ -316,8 +316,13 @@ TEST_F(EngineStorageTest, BulkLoadIntoEmptyTableBuildsOrdersAtTheEnd)
     ASSERT_TRUE(engine.BeginBulk(session));
     for (int i = 0; i < 1500; ++i)
         ASSERT_TRUE(Add(QStringLiteral("Tape %1").arg(1500 - i), QStringLiteral("Year=^%1^").arg(1900 + i % 100)));
-    // Only the key's own index is kept during the load...
+    // Only the key's own index is kept during the load, also when the table
+    // is opened once more meanwhile...
     EXPECT_EQ(descriptors(), 1);
+    const int other = engine.OpenTable(session, "K2TAB");
+    ASSERT_NE(other, 0);
+    EXPECT_EQ(descriptors(), 1);
+    EXPECT_EQ(engine.RecordCount(session, other), 1500);
     // ...but an order used meanwhile is built at once and then kept up.
     ASSERT_TRUE(engine.SetOrder(session, table, "Year + Title"));
     ASSERT_TRUE(engine.FirstRecord(session, table));
