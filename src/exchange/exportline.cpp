@@ -2,6 +2,8 @@
 
 #include "store/fieldcatalogue.h"
 
+#include <algorithm>
+
 namespace kelvra {
 
 QString QuotedValueText(const QString& text)
@@ -32,22 +34,17 @@ QString QuotedValueText(const QString& text)
 
 namespace {
 
-// UTF-8 straight into the line, without a temporary per value. False, with
-// nothing added, when the text holds a double quote: it needs doubling.
-bool AppendUtf8(QByteArray& out, const QString& text, bool stopAtQuote)
+// Writes text as UTF-8 at dst and returns the end. With stopAtQuote, returns
+// nullptr at the first double quote: that value needs its quotes doubled.
+char* EncodeUtf8(char* dst, const QString& text, bool stopAtQuote)
 {
-    const qsizetype start = out.size();
-    out.resize(start + 3 * text.size());
-    char* dst = out.data() + start;
     const QChar* src = text.constData();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = src[i].unicode();
         if (c < 0x80) {
-            if (c == '"' && stopAtQuote) {
-                out.resize(start);
-                return false;
-            }
+            if (c == '"' && stopAtQuote)
+                return nullptr;
             *dst++ = static_cast<char>(c);
             continue;
         }
@@ -67,29 +64,39 @@ bool AppendUtf8(QByteArray& out, const QString& text, bool stopAtQuote)
         }
         *dst++ = static_cast<char>(0x80 | (c & 0x3F));
     }
-    out.resize(dst - out.constData());
-    return true;
+    return dst;
 }
 
 } // namespace
 
 void AppendExportLine(QByteArray& out, const QStringList& values)
 {
+    // Room for the worst case, so the line is written without a check per
+    // byte: a quoted value holds at most 510 UTF-16 units (255 characters,
+    // quotes doubled), each at most 3 bytes, plus its quotes and comma.
+    qsizetype room = 2;
+    for (const QString& value : values)
+        room += std::min<qsizetype>(6 * value.size(), 3 * 2 * kMaxText) + 3;
+    const qsizetype start = out.size();
+    out.resize(start + room);
+    char* dst = out.data() + start;
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (i > 0)
-            out.append(',');
-        out.append('"');
+            *dst++ = ',';
+        *dst++ = '"';
         const QString& value = values.at(i);
         // Most values need nothing done: no blank at either end, short enough
         // (UTF-16 units never undercount characters), no quote (found while
         // encoding).
         const bool plain = value.size() <= kMaxText &&
                            (value.isEmpty() || (value.front() != QLatin1Char(' ') && value.back() != QLatin1Char(' ')));
-        if (!plain || !AppendUtf8(out, value, true))
-            AppendUtf8(out, QuotedValueText(value), false);
-        out.append('"');
+        char* end = plain ? EncodeUtf8(dst, value, true) : nullptr;
+        dst = end ? end : EncodeUtf8(dst, QuotedValueText(value), false);
+        *dst++ = '"';
     }
-    out.append("\r\n", 2);
+    *dst++ = '\r';
+    *dst++ = '\n';
+    out.resize(dst - out.constData());
 }
 
 } // namespace kelvra
