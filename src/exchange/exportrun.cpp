@@ -9,7 +9,7 @@
 
 namespace kelvra {
 namespace {
-constexpr int kRowsPerRead = 2000;
+constexpr int kRowsPerRead = 500; // a page that stays in the cache while it is written
 constexpr qsizetype kWriteChunk = 1024 * 1024;
 } // namespace
 
