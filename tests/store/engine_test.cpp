@@ -187,6 +187,11 @@ TEST_F(EngineTest, UpdateReplacesNamedFieldsAndReordersTheRecord)
     EXPECT_EQ(engine.GetFieldText(session, table, "ListPrice"), "3.25");
     EXPECT_EQ(Walk(), (QStringList{"C", "D"}));
     EXPECT_FALSE(engine.UpdateRecord(session, table, "Title=^x"));
+    // A key taken by another record is refused like a duplicate insert.
+    ASSERT_TRUE(engine.FindRecord(session, table, KeyCondition("1")));
+    EXPECT_FALSE(engine.UpdateRecord(session, table, "KTABKey=2,Title=^E^"));
+    EXPECT_EQ(errors, QStringList{"Unique Key"});
+    EXPECT_EQ(engine.GetFieldText(session, table, "Title"), "D");
 }
 
 TEST_F(EngineTest, RecordsSurviveReopen)
