@@ -145,6 +145,13 @@ TEST(P3TableTest, SyncCurrentMakesTheHighlightedRowCurrent)
     ASSERT_TRUE(v.table.SyncCurrent());
     EXPECT_EQ(v.f.CurrentTitle(), CollectionFixture::TitleOf(13));
 
+    // A record whose title changed after the page was read is still the row.
+    Engine& e = v.f.app.engine;
+    ASSERT_TRUE(e.UpdateRecord(v.f.app.Session, v.f.app.CollectionTable, "Title=^Zz renamed^"));
+    ASSERT_TRUE(e.FirstRecord(v.f.app.Session, v.f.app.CollectionTable));
+    ASSERT_TRUE(v.table.SyncCurrent());
+    EXPECT_EQ(v.f.CurrentTitle(), "Zz renamed");
+
     // A row whose record was deleted meanwhile is not silently replaced by
     // its neighbour.
     ASSERT_TRUE(v.f.app.engine.DeleteRecord(v.f.app.Session, v.f.app.CollectionTable));

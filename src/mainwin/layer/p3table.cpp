@@ -267,9 +267,10 @@ bool P3Table::SyncCurrent()
     if (!engine_ || row < 0 || row >= PageRowCount())
         return false;
     const RecordPosition& position = page_.Rows()[size_t(row)].position;
-    // GotoPosition lands on the next record when this one is gone; that is
-    // not the record the user highlighted.
-    return engine_->GotoPosition(session_, table_, position) && engine_->CurrentPosition(session_, table_) == position;
+    // GotoPosition finds the row itself even when its order key changed since
+    // the page was read; when the row is gone it lands on a neighbour and
+    // says so, and that is not the record the user highlighted.
+    return engine_->GotoPosition(session_, table_, position);
 }
 
 QString P3Table::CellText(int row, int column) const
