@@ -3,6 +3,7 @@
 // sensitive. The file is UTF-8 when it is valid UTF-8, else Windows-1252.
 #include "common/regionalsettings.h"
 
+#include "common/chartext.h"
 #include "common/windows1252.h"
 
 #include <QDir>
@@ -18,17 +19,6 @@ namespace kelvra {
 namespace {
 
 constexpr int kMaxLine = 255;
-
-QString TrimBlanksOnly(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == QLatin1Char(' '))
-        ++start;
-    while (end > start && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
-}
 
 // A 16-bit whole number, or nothing.
 bool ParseShort(const QString& value, int& out)
@@ -121,7 +111,7 @@ RegionalSettings LoadRegionalSettingsFromFile(const QString& path)
                 continue;
             found[k] = true;
             --remaining;
-            const QString value = TrimBlanksOnly(line.mid(at + kKeys[k].size()));
+            const QString value = TrimBlanks(line.mid(at + kKeys[k].size()));
             if (value.isEmpty())
                 continue;
             switch (k) {

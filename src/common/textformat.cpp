@@ -1,5 +1,7 @@
 #include "common/textformat.h"
 
+#include "common/chartext.h"
+
 #include <algorithm>
 
 namespace kelvra {
@@ -10,28 +12,9 @@ namespace {
 // 255-character cut throws away anyway.
 constexpr int kMaxDecimals = kMaxHelperText;
 
-int Length(const QString& text)
-{
-    int n = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        ++n;
-    }
-    return n;
-}
-
 QString Cut(const QString& text)
 {
-    int count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (count == kMaxHelperText)
-            return text.left(i);
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        ++count;
-    }
-    return text;
+    return LeftChars(text, kMaxHelperText);
 }
 
 QString Blanks(int count)
@@ -74,28 +57,22 @@ QString Grouped(double value, int width, int decimals, QChar point, QChar separa
 
 QString Trim(const QString& text)
 {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == QLatin1Char(' '))
-        ++start;
-    while (end > start && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return Cut(text.mid(start, end - start));
+    return Cut(TrimBlanks(text));
 }
 
 QString PadRight(const QString& text, int width)
 {
-    return Cut(text + Blanks(width - Length(text)));
+    return Cut(text + Blanks(width - CharCount(text)));
 }
 
 QString PadLeft(const QString& text, int width)
 {
-    return Cut(Blanks(width - Length(text)) + text);
+    return Cut(Blanks(width - CharCount(text)) + text);
 }
 
 QString Centre(const QString& text, int width)
 {
-    const int length = Length(text);
+    const int length = CharCount(text);
     if (length >= width)
         return Cut(text);
     const int front = (width - length) / 2;

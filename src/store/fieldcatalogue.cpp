@@ -220,47 +220,11 @@ void VideoRecord::SetText(int element, const QString& value)
         *p = value;
 }
 
-int CharCount(const QString& text)
-{
-    int n = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        ++n;
-    }
-    return n;
-}
-
-QString LeftChars(const QString& text, int n)
-{
-    if (n <= 0)
-        return {};
-    int count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (count == n)
-            return text.left(i);
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        ++count;
-    }
-    return text;
-}
-
 QString WithoutCarets(const QString& text)
 {
     QString s = text;
     s.remove(QLatin1Char('^'));
     return s;
-}
-
-QString TrimBlanks(const QString& text)
-{
-    qsizetype b = 0, e = text.size();
-    while (b < e && text.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && text.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return text.mid(b, e - b);
 }
 
 QString PlainNumber(double value)

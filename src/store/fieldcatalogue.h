@@ -10,6 +10,8 @@
 // Lengths count characters (Unicode code points), never bytes.
 #pragma once
 
+#include "common/chartext.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -98,14 +100,8 @@ struct VideoRecord {
     bool operator==(const VideoRecord&) const = default;
 };
 
-// Counts characters (code points), not UTF-16 units.
-int CharCount(const QString& text);
-// The first n characters of text, never splitting a surrogate pair.
-QString LeftChars(const QString& text, int n);
 // Removes every caret: values in assignment lists never hold one.
 QString WithoutCarets(const QString& text);
-// Trims leading and trailing blanks (the blank character only).
-QString TrimBlanks(const QString& text);
 // ListPrice as the engine writes it: plain decimal, no exponent, no grouping.
 QString PlainNumber(double value);
 
