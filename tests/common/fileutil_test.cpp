@@ -1,5 +1,6 @@
 #include "common/fileutil.h"
 
+#include "support/files.h"
 #include "support/tempworkdir.h"
 
 #include <QDateTime>
@@ -9,24 +10,9 @@
 #include <gtest/gtest.h>
 
 using namespace kelvra;
+using kelvra::test::ReadAll;
 using kelvra::test::TempWorkDir;
-
-namespace {
-
-void WriteAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
+using kelvra::test::WriteAll;
 
 TEST(FileUtil, DeleteFileQuietlyIgnoresEveryError)
 {

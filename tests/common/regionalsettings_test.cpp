@@ -1,5 +1,6 @@
 #include "common/regionalsettings.h"
 
+#include "support/files.h"
 #include "support/tempworkdir.h"
 
 #include <QFile>
@@ -7,17 +8,11 @@
 #include <gtest/gtest.h>
 
 using namespace kelvra;
+using kelvra::test::ReadAll;
 using kelvra::test::TempWorkDir;
+using kelvra::test::WriteAll;
 
 namespace {
-
-void WriteAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 class WindirGuard {
 public:
     explicit WindirGuard(const QByteArray& value) : old_(qgetenv("WINDIR")), had_(qEnvironmentVariableIsSet("WINDIR"))

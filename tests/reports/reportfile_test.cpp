@@ -1,5 +1,6 @@
 #include "reports/reportfile.h"
 
+#include "support/files.h"
 #include "support/tempworkdir.h"
 
 #include <QDir>
@@ -10,23 +11,11 @@
 #include <vector>
 
 using namespace kelvra;
+using kelvra::test::ReadAll;
 using kelvra::test::TempWorkDir;
+using kelvra::test::WriteAll;
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 ReportDefinition Named(const QString& name)
 {
     ReportDefinition d = NewReportDefinition();

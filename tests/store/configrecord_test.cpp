@@ -1,5 +1,6 @@
 #include "store/configrecord.h"
 
+#include "support/files.h"
 #include "support/tempworkdir.h"
 
 #include <QFile>
@@ -10,24 +11,9 @@
 #include <vector>
 
 using namespace kelvra;
+using kelvra::test::ReadAll;
 using kelvra::test::TempWorkDir;
-
-namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-} // namespace
+using kelvra::test::WriteAll;
 
 TEST(ConfigRecord, DefaultsSitAtTheirByteOffsets)
 {
