@@ -42,7 +42,7 @@ for _ in $(seq 50); do
 done
 port=$((5900 + display - 99))
 while ss -ltn 2>/dev/null | grep -q ":$port "; do port=$((port + 1)); done
-x11vnc -display ":$display" -localhost -rfbport "$port" -forever -shared -nopw -quiet >/dev/null 2>&1 &
+x11vnc -display ":$display" -localhost -noipv6 -rfbport "$port" -forever -shared -nopw -quiet >/dev/null 2>&1 &
 vnc_pid=$!
 echo "Kelvra Videos runs on a virtual display."
 echo "Connect a VNC viewer to 127.0.0.1:$port (for example: vncviewer 127.0.0.1::$port)."

@@ -14,16 +14,21 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
-#include <QStandardPaths>
+
+#include <unistd.h>
 
 namespace kelvra {
 
 InstanceLock::InstanceLock()
 {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    lock_ = std::make_unique<QLockFile>(dir + QStringLiteral("/kelvra-videos.lock"));
+    // The user's runtime directory when the session has one; otherwise one
+    // fixed place per user, so that runs with different TMPDIR values still
+    // see each other.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString path = !runtime.isEmpty() && QFileInfo(runtime).isDir()
+                             ? runtime + QStringLiteral("/kelvra-videos.lock")
+                             : QStringLiteral("/tmp/kelvra-videos-%1.lock").arg(::getuid());
+    lock_ = std::make_unique<QLockFile>(path);
     // A lock left by a killed run is recognised by its dead process id.
     lock_->setStaleLockTime(0);
 }

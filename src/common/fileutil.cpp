@@ -1,10 +1,28 @@
 #include "common/fileutil.h"
 
+#include "common/safefile.h"
+
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace kelvra {
+
+QString PathInDir(const QString& dir, const QString& fileName)
+{
+    const QString direct = dir + QLatin1Char('/') + fileName;
+    if (QFileInfo::exists(direct))
+        return direct;
+    const QDir d(dir.isEmpty() ? QStringLiteral("/") : dir);
+    const QStringList entries = d.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries) {
+        if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
+            return dir + QLatin1Char('/') + entry;
+    }
+    return direct;
+}
 
 void DeleteFileQuietly(const QString& path)
 {
@@ -44,7 +62,7 @@ int CopyFileKeepTime(const QString& source, const QString& target)
     }
     if (modified.isValid())
         out.setFileTime(modified, QFileDevice::FileModificationTime);
-    if (!out.commit())
+    if (!CommitSafely(out))
         return out.error() != QFileDevice::NoError ? int(out.error()) : int(QFileDevice::WriteError);
     return 0;
 }

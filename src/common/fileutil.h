@@ -5,6 +5,12 @@
 
 namespace kelvra {
 
+// dir + "/" + name. Names of the working set are spelt in more than one way
+// (Kelvra2.HLP and Kelvra2.Hlp), so an existing entry of dir whose name
+// differs only in case is found under its own spelling; a new file gets the
+// spelling asked for.
+QString PathInDir(const QString& dir, const QString& fileName);
+
 // Deletes the file; every error, an absent file included, is ignored.
 void DeleteFileQuietly(const QString& path);
 

@@ -2,7 +2,19 @@
 
 #include <QSaveFile>
 
+#include <unistd.h>
+
 namespace kelvra {
+
+bool CommitSafely(QSaveFile& file)
+{
+    if (!file.flush() || ::fsync(file.handle()) != 0) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}
 
 bool WriteFileSafely(const QString& path, const QByteArray& data)
 {
@@ -13,7 +25,7 @@ bool WriteFileSafely(const QString& path, const QByteArray& data)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return CommitSafely(file);
 }
 
 } // namespace kelvra

@@ -1,14 +1,22 @@
 // Whole-file writes that never leave a half-written file behind: the data
 // goes to a new file in the same directory, which replaces the old one only
-// after a complete, flushed write.
+// after a complete, flushed and synced write.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
+class QSaveFile;
+
 namespace kelvra {
 
 // False when the file could not be written; the old file is then unchanged.
 bool WriteFileSafely(const QString& path, const QByteArray& data);
+
+// Ends a write through QSaveFile: flushes Qt's buffer, syncs the data to disk
+// and renames the new file over the old one. On any failure (a full disk
+// included) the new file is thrown away and false returned. Needed because
+// commit() alone misses a failed write of data still in Qt's buffer.
+bool CommitSafely(QSaveFile& file);
 
 } // namespace kelvra

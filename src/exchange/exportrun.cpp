@@ -5,6 +5,8 @@
 #include "store/engine.h"
 #include "store/fieldcatalogue.h"
 
+#include "common/safefile.h"
+
 #include <QSaveFile>
 
 namespace kelvra {
@@ -58,7 +60,7 @@ ExportResult RunExport(Engine& engine, int session, int table, const QString& pa
         result.status = ExportStatus::CannotWrite;
         return result;
     }
-    if (!file.commit())
+    if (!CommitSafely(file))
         result.status = ExportStatus::CannotWrite;
     return result;
 }

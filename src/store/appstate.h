@@ -6,6 +6,7 @@
 #include "engine.h"
 #include "searchstate.h"
 
+#include "common/fileutil.h"
 #include "common/picklist.h"
 #include "common/regionalsettings.h"
 
@@ -43,8 +44,5 @@ struct AppState {
     // is found under its own spelling.
     QString WorkFile(const QString& fileName) const;
 };
-
-// dir + "/" + name, matching an existing entry of dir without regard to case.
-QString PathInDir(const QString& dir, const QString& fileName);
 
 } // namespace kelvra

@@ -48,11 +48,6 @@ QByteArray DefaultSpareText()
     return QByteArray("\x01,\x00", kSpareTextSize);
 }
 
-QByteArray SpareBytes(const QByteArray& spare)
-{
-    return spare.size() == kSpareTextSize ? spare : DefaultSpareText();
-}
-
 template <std::size_t N> void WriteBytes(QByteArray& out, int offset, const std::array<std::uint8_t, N>& values)
 {
     for (std::size_t i = 0; i < N; ++i)
@@ -119,10 +114,11 @@ QByteArray EncodeConfig(const ConfigRecord& r)
         WriteUInt32(out, Offset::CustomColours + 4 * c, r.CustomColours[c]);
     WriteBytes(out, Offset::ExportUse, r.ExportUse);
     WriteShorts(out, Offset::ExportOrder, r.ExportOrder);
-    out.replace(Offset::SpareText1, kSpareTextSize, SpareBytes(r.SpareText1));
+    // The spare texts hold "," in every file written, whatever was read.
+    out.replace(Offset::SpareText1, kSpareTextSize, DefaultSpareText());
     WriteBytes(out, Offset::ImportUse, r.ImportUse);
     WriteShorts(out, Offset::ImportOrder, r.ImportOrder);
-    out.replace(Offset::SpareText2, kSpareTextSize, SpareBytes(r.SpareText2));
+    out.replace(Offset::SpareText2, kSpareTextSize, DefaultSpareText());
     WriteBytes(out, Offset::ViewerUse, r.ViewerUse);
     WriteShorts(out, Offset::ViewerOrder, r.ViewerOrder);
     WriteShorts(out, Offset::ViewerWidth, r.ViewerWidth);

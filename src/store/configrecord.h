@@ -37,10 +37,10 @@ struct ConfigRecord {
     std::array<ColourRef, kCustomColourCount> CustomColours{};
     std::array<std::uint8_t, 28> ExportUse{};
     std::array<std::int16_t, 28> ExportOrder{};
-    QByteArray SpareText1; // 3 raw bytes, kept as read
+    QByteArray SpareText1; // 3 raw bytes as read; always written as ","
     std::array<std::uint8_t, 28> ImportUse{};
     std::array<std::int16_t, 28> ImportOrder{};
-    QByteArray SpareText2; // 3 raw bytes, kept as read
+    QByteArray SpareText2; // 3 raw bytes as read; always written as ","
     std::array<std::uint8_t, 28> ViewerUse{};
     std::array<std::int16_t, 28> ViewerOrder{};
     std::array<std::int16_t, 28> ViewerWidth{};

@@ -2,11 +2,13 @@
 
 #include "enginecondition.h"
 #include "engineimpl.h"
+
+#include "common/fileutil.h"
+#include "common/safefile.h"
 #include "fieldcatalogue.h"
 #include "restriction.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -83,13 +85,11 @@ bool Engine::OpenDatabase(int session, const QString& databaseName, const QStrin
         return false;
     // The companion file records the catalogue format; nothing reads it back
     // but it belongs to a database's working set.
-    const QString companion = catalogPath + QLatin1Char('O');
-    if (catalogPath.endsWith(QLatin1String(".SC"), Qt::CaseInsensitive) && !QFileInfo::exists(companion)) {
-        QSaveFile f(companion);
-        if (f.open(QIODevice::WriteOnly)) {
-            f.write("Kelvra engine catalogue companion\nFormat=1\n");
-            f.commit();
-        }
+    if (catalogPath.endsWith(QLatin1String(".SC"), Qt::CaseInsensitive)) {
+        const QString companion =
+            PathInDir(db->dir, QFileInfo(catalogPath).completeBaseName() + QStringLiteral(".SCO"));
+        if (!QFileInfo::exists(companion))
+            WriteFileSafely(companion, "Kelvra engine catalogue companion\nFormat=1\n");
     }
     s->databases[FoldedName(databaseName)] = std::move(db);
     return true;

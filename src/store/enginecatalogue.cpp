@@ -1,10 +1,11 @@
 #include "enginecatalogue.h"
 
+#include "common/safefile.h"
+
 #include "fieldcatalogue.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace kelvra {
 
@@ -250,11 +251,7 @@ std::optional<Catalogue> ParseCatalogue(const QString& text)
 
 bool WriteCatalogueFile(const QString& path, const Catalogue& catalogue)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(CatalogueText(catalogue).toUtf8());
-    return file.commit();
+    return WriteFileSafely(path, CatalogueText(catalogue).toUtf8());
 }
 
 std::optional<Catalogue> ReadCatalogueFile(const QString& path)

@@ -225,6 +225,7 @@ public:
     // one (written before the record, see the design notes), else one past
     // the highest key of the table.
     bool NextKey(SessionState& s, Cursor& c, std::int64_t& key);
+    bool RecoverCounter(SessionState& s, Cursor& c, std::int32_t& last);
 
     // No record at all, deleted ones included.
     bool IsEmpty(DatabaseState& db, TableState& t);
@@ -290,6 +291,8 @@ bool WriteCounter(TableState& t, std::int32_t value, bool sync);
 // Keeps the counter file open for bulk work (still read at every insert).
 void HoldCounter(TableState& t);
 void CloseCounter(TableState& t);
+// A new counter file holding value, written whole or not at all.
+bool CreateCounterFile(const QString& path, std::int32_t value);
 bool SyncCounters(DatabaseState& db);
 } // namespace storage
 

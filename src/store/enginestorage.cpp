@@ -1,12 +1,14 @@
 #include "engineimpl.h"
 
+#include "common/fileutil.h"
+#include "common/safefile.h"
+
 #include "fieldcatalogue.h"
 #include "sortkey.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -43,29 +45,9 @@ std::string TableState::IndexName(int order) const
     return (derived ? bare + "_o" : std::string("o")) + std::to_string(order + 1);
 }
 
-namespace {
-
-// dir/name; an existing file whose name differs only in case (a collection
-// copied from a system that does not keep case) is found under its own
-// spelling, so it is used instead of being shadowed by a new empty one.
-QString PathAnyCase(const QString& dir, const QString& name)
-{
-    const QString exact = dir + QLatin1Char('/') + name;
-    if (QFileInfo::exists(exact))
-        return exact;
-    const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return dir + QLatin1Char('/') + entry;
-    }
-    return exact;
-}
-
-} // namespace
-
 QString TableState::FilePath(const QString& suffix) const
 {
-    return PathAnyCase(dir, def.name + suffix);
+    return PathInDir(dir, def.name + suffix);
 }
 
 QString TableState::NdxPath(int number) const
@@ -75,7 +57,7 @@ QString TableState::NdxPath(int number) const
 
 QString TableState::CounterPath() const
 {
-    return PathAnyCase(dir, def.counterFile);
+    return PathInDir(dir, def.counterFile);
 }
 
 namespace storage {
@@ -145,11 +127,8 @@ std::string CreateKeyIndexSql(const TableState& t)
 // counts: a missing descriptor means "build this index anew".
 bool WriteDescriptor(const TableState& t, int number, const QString& what)
 {
-    QSaveFile f(t.NdxPath(number));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(QStringLiteral("Kelvra engine index\nTable=%1\nIndex=%2\n").arg(t.def.name, what).toUtf8());
-    return f.commit();
+    return WriteFileSafely(t.NdxPath(number),
+                           QStringLiteral("Kelvra engine index\nTable=%1\nIndex=%2\n").arg(t.def.name, what).toUtf8());
 }
 
 bool Transaction(DatabaseState& db, const std::vector<std::string>& statements)
@@ -166,16 +145,6 @@ bool Transaction(DatabaseState& db, const std::vector<std::string>& statements)
         }
     }
     return !own || db.sql.Exec("COMMIT") || (db.sql.Exec("ROLLBACK"), false);
-}
-
-bool CreateCounterFile(const QString& path)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const char zero[4] = {0, 0, 0, 0};
-    f.write(zero, 4);
-    return f.commit();
 }
 
 } // namespace
@@ -237,7 +206,8 @@ std::shared_ptr<TableState> OpenBaseTable(DatabaseState& db, const CatalogueTabl
             WriteDescriptor(*t, o + 1, def.orders[o].name);
         if (t->keyColumn >= 0)
             WriteDescriptor(*t, int(def.orders.size()) + 1, def.uniqueKey);
-        if (!def.counterFile.isEmpty() && !QFileInfo::exists(t->CounterPath()) && !CreateCounterFile(t->CounterPath()))
+        if (!def.counterFile.isEmpty() && !QFileInfo::exists(t->CounterPath()) &&
+            !CreateCounterFile(t->CounterPath(), 0))
             return detach();
     } else {
         // The file must have the layout the catalogue describes.
@@ -444,6 +414,13 @@ void HoldCounter(TableState& t)
 {
     if (t.counterFd < 0)
         t.counterFd = OpenCounter(t);
+}
+
+bool CreateCounterFile(const QString& path, std::int32_t value)
+{
+    const auto u = std::uint32_t(value);
+    const char bytes[4] = {char(u & 0xff), char((u >> 8) & 0xff), char((u >> 16) & 0xff), char((u >> 24) & 0xff)};
+    return WriteFileSafely(path, QByteArray(bytes, 4));
 }
 
 void CloseCounter(TableState& t)

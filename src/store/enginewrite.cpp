@@ -9,6 +9,10 @@
 namespace kelvra {
 
 namespace {
+constexpr std::int32_t kLastKey = 9999999;
+}
+
+namespace {
 
 // Applies an assignment list to a row. Texts are cut to the field's length;
 // a price that is not a number counts as 0. False for a key that is not one.
@@ -95,6 +99,33 @@ bool EngineImpl::KeyTaken(const Cursor& c, std::int64_t key, std::int64_t except
     return q.Step() == SQLITE_ROW;
 }
 
+// A counter file lost beside its records (deleted, or left short by a write
+// that failed) is made again from the highest key the table holds, deleted
+// records included: what the key reset would write, and never a key in use.
+bool EngineImpl::RecoverCounter(SessionState& s, Cursor& c, std::int32_t& last)
+{
+    TableState& t = *c.table;
+    sqlite3_stmt* raw = Slot(*c.db, t, kMaxKey, -1, [&] {
+        return "SELECT coalesce(max(c" + std::to_string(t.keyColumn) + "),0)+1 FROM " + t.qualified;
+    });
+    if (!raw)
+        return false;
+    SqlStatement q(raw);
+    if (q.Step() != SQLITE_ROW)
+        return false;
+    const std::int64_t highest = q.Int(0) - 1;
+    if (highest < 0 || highest > std::numeric_limits<std::int32_t>::max())
+        return false;
+    // A held descriptor would still point at the short file being replaced.
+    storage::CloseCounter(t);
+    if (!storage::CreateCounterFile(t.CounterPath(), std::int32_t(highest)))
+        return false;
+    if (s.bulk)
+        storage::HoldCounter(t);
+    last = std::int32_t(highest);
+    return true;
+}
+
 bool EngineImpl::NextKey(SessionState& s, Cursor& c, std::int64_t& key)
 {
     TableState& t = *c.table;
@@ -102,12 +133,14 @@ bool EngineImpl::NextKey(SessionState& s, Cursor& c, std::int64_t& key)
         if (s.bulk)
             storage::HoldCounter(t);
         std::int32_t last = 0;
-        if (!storage::ReadCounter(t, last)) {
+        if (!storage::ReadCounter(t, last) && !RecoverCounter(s, c, last)) {
             Error(QStringLiteral("Key counter file %1 not found").arg(t.def.counterFile));
             return false;
         }
-        if (last == std::numeric_limits<std::int32_t>::max()) {
-            Error(QStringLiteral("Unique Key"));
+        // Keys are at most seven digits wide.
+        if (last >= kLastKey) {
+            Error(QStringLiteral("The collection has given its last key (%1).  No more videos can be added.")
+                      .arg(kLastKey));
             return false;
         }
         key = std::int64_t(last) + 1;

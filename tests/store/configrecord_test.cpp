@@ -86,10 +86,8 @@ TEST(ConfigRecord, EveryFieldSurvivesEncodeAndDecode)
     r.CustomColours[15] = 0x00ABCDEF;
     r.ExportUse[27] = 0;
     r.ExportOrder[27] = -5;
-    r.SpareText1 = QByteArray("\x02;;", 3);
     r.ImportUse[0] = 0;
     r.ImportOrder[0] = 300;
-    r.SpareText2 = QByteArray("\x00xy", 3);
     r.ViewerUse[27] = 1;
     r.ViewerOrder[27] = 26;
     r.ViewerWidth[27] = 99;
@@ -100,6 +98,18 @@ TEST(ConfigRecord, EveryFieldSurvivesEncodeAndDecode)
     ASSERT_TRUE(DecodeConfig(EncodeConfig(r), back));
     EXPECT_EQ(back, r);
     EXPECT_EQ(EncodeConfig(r).at(4), '\xE9'); // stored as Windows-1252
+}
+
+TEST(ConfigRecord, SpareTextsAreWrittenAsCommaWhateverWasRead)
+{
+    QByteArray bytes = EncodeConfig(DefaultConfig());
+    bytes.replace(314, 3, QByteArray("\xC8\x2C\x00", 3));
+    bytes.replace(401, 3, QByteArray("\x02;;", 3));
+    ConfigRecord r;
+    ASSERT_TRUE(DecodeConfig(bytes, r));
+    const QByteArray written = EncodeConfig(r);
+    EXPECT_EQ(written.mid(314, 3), QByteArray("\x01,\x00", 3));
+    EXPECT_EQ(written.mid(401, 3), QByteArray("\x01,\x00", 3));
 }
 
 TEST(ConfigRecord, MissingFileGivesDefaultsAndWritesThem)

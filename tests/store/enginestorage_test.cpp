@@ -274,17 +274,43 @@ TEST(EngineCatalogue, OldCollectionIsCreatedAndReadThroughItsOwnCatalogue)
     EXPECT_FALSE(e.OpenDatabase(e.OpenSession("X"), "Kelvra2", path));
 }
 
-TEST_F(EngineStorageTest, InsertWithoutCounterFileFailsAndStoresNothing)
+TEST_F(EngineStorageTest, LostCounterIsRebuiltFromTheHighestKey)
 {
+    // Removed, or left short by a write that failed: either way the next key
+    // follows the highest one stored, deleted records included.
     ASSERT_TRUE(Add("First"));
+    ASSERT_TRUE(Add("Second"));
+    ASSERT_TRUE(Add("Third"));
+    ASSERT_TRUE(engine.DeleteRecord(session, table)); // the current record, key 3
     engine.CloseSession(session);
     ASSERT_TRUE(QFile::remove(dir.file("K2TAB.DBB")));
     Open();
-    // The counter is never made up behind an existing table.
-    EXPECT_FALSE(QFileInfo::exists(dir.file("K2TAB.DBB")));
-    EXPECT_FALSE(Add("Second"));
+    ASSERT_TRUE(Add("Fourth"));
+    EXPECT_EQ(engine.GetFieldText(session, table, "KTABKey"), "4");
+    EXPECT_EQ(Counter(), 4);
+
+    engine.CloseSession(session);
+    QFile shortFile(dir.file("K2TAB.DBB"));
+    ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    shortFile.write("\x01", 1);
+    shortFile.close();
+    Open();
+    ASSERT_TRUE(Add("Fifth"));
+    EXPECT_EQ(engine.GetFieldText(session, table, "KTABKey"), "5");
+    EXPECT_EQ(Counter(), 5);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+}
+
+TEST_F(EngineStorageTest, SevenDigitKeysRunOutWithAClearMessage)
+{
+    ASSERT_TRUE(Add("First"));
+    QFile counter(dir.file("K2TAB.DBB"));
+    ASSERT_TRUE(counter.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    counter.write("\x7f\x96\x98\x00", 4); // 9999999
+    counter.close();
+    EXPECT_FALSE(Add("Too many"));
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains("K2TAB.DBB"));
+    EXPECT_TRUE(errors[0].contains("last key"));
     EXPECT_EQ(engine.RecordCount(session, table), 1);
 }
 

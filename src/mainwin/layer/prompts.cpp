@@ -50,7 +50,9 @@ PromptAnswer QtPrompts::Message(QWidget* parent, const MessageRequest& r)
         QApplication::beep();
     QMessageBox box(parent);
     box.setObjectName(QStringLiteral("MessageBox"));
-    box.setWindowTitle(r.caption);
+    // An empty title would make the window system show the program's name;
+    // a box with no caption shows a blank one instead.
+    box.setWindowTitle(r.caption.isEmpty() ? QStringLiteral(" ") : r.caption);
     box.setText(r.text);
     switch (r.icon) {
     case PromptIcon::None:
