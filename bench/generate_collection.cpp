@@ -1,0 +1,43 @@
+// Fills a collection directory with synthetic videos, for trying the program
+// on a large collection:
+//   generate_collection DIR [COUNT]     (COUNT defaults to 100,000)
+// The videos are added to whatever DIR already holds.
+#include "generator.h"
+
+#include "store/appstate.h"
+#include "store/collection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication qapp(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s DIR [COUNT]\n", argv[0]);
+        return 2;
+    }
+    const QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const long long count = argc > 2 ? std::atoll(argv[2]) : 100000;
+    if (!QDir().mkpath(dir) || count <= 0) {
+        std::fprintf(stderr, "cannot use %s for %lld videos\n", argv[1], count);
+        return 1;
+    }
+    kelvra::AppState app;
+    app.WorkDir = dir;
+    app.engine.SetErrorCallback([](const QString& m) { std::fprintf(stderr, "%s\n", qPrintable(m)); });
+    if (kelvra::OpenCollection(app) != kelvra::OpenOutcome::Opened) {
+        std::fprintf(stderr, "cannot open the collection in %s\n", qPrintable(dir));
+        return 1;
+    }
+    const bool ok =
+        kelvra::bench::GenerateCollection(app.engine, app.Session, app.CollectionTable, count,
+                                          [](std::int64_t n) { std::fprintf(stderr, "\r%lld videos", (long long)n); });
+    std::fprintf(stderr, "\r%lld videos in %s\n", (long long)app.engine.RecordCount(app.Session, app.CollectionTable),
+                 qPrintable(dir));
+    kelvra::CloseCollection(app);
+    return ok ? 0 : 1;
+}
