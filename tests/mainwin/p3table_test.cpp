@@ -96,6 +96,14 @@ TEST(P3TableTest, EmptyTable)
     EXPECT_TRUE(v.table.IsAtEnd());
     EXPECT_EQ(v.table.GetCurrentRow(), -1);
     EXPECT_FALSE(v.table.SyncCurrent());
+
+    // The first video added: the reloaded page highlights it, so Edit, Copy
+    // and Delete have a row to act on.
+    ASSERT_TRUE(v.f.AddVideos(1, 1));
+    v.table.ReloadPage(10);
+    EXPECT_EQ(v.table.PageRowCount(), 1);
+    EXPECT_EQ(v.table.GetCurrentRow(), 0);
+    EXPECT_TRUE(v.table.SyncCurrent());
 }
 
 TEST(P3TableTest, ReloadPageAfterInsertAndDelete)

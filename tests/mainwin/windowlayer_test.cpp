@@ -209,6 +209,26 @@ TEST(WindowLayerTest, HelpOpensAtKeyWordOrContents)
     viewer->close();
 }
 
+// Help is read beside a window that disables the main window (Video Input):
+// it must stay usable whether it was opened before that window or from it.
+TEST(WindowLayerTest, HelpStaysUsableWhileTheMainWindowIsDisabled)
+{
+    test::TempWorkDir dir;
+    auto main = std::make_unique<QWidget>();
+    main->show();
+    ShowHelp(main.get(), dir.file("Kelvra2.Hlp"), QString());
+    QWidget* viewer = main->findChild<QWidget*>("HelpViewer");
+    ASSERT_NE(viewer, nullptr);
+    auto* owned = new QWidget;
+    ShowOwnedWindow(main.get(), owned, true);
+    EXPECT_TRUE(viewer->isEnabled());
+    ShowHelp(owned, dir.file("Kelvra2.Hlp"), "Viewer");
+    EXPECT_TRUE(viewer->isEnabled());
+    EXPECT_TRUE(viewer->findChild<QTextBrowser*>("HelpViewer_Text")->isEnabled());
+    EndWindow(owned);
+    EXPECT_TRUE(main->isEnabled());
+}
+
 TEST(WindowLayerTest, FatalErrorShowsSystemErrorBoxAndEnds)
 {
     test::ScriptedPrompts prompts;

@@ -213,8 +213,10 @@ void P3Table::PageBack(int pageSize)
 void P3Table::ReloadPage(int pageSize)
 {
     const int n = ClampPageSize(pageSize);
-    const int keep = GetCurrentRow();
     const auto& rows = page_.Rows();
+    // An empty page had no row to keep: the first video added is highlighted,
+    // as a page turn would, so the record commands have a row to act on.
+    const int keep = rows.empty() ? 0 : GetCurrentRow();
     RecordPosition from;
     if (!rows.empty()) {
         // The page starts after the record before its first row; that

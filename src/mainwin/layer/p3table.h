@@ -70,8 +70,8 @@ public:
     void PageForward(int pageSize);
     void PageBack(int pageSize);
     // Reads the current page again from its first record, keeping the
-    // highlighted row number; when nothing is left from there on, the last
-    // page of the table is shown.
+    // highlighted row number (the first row when the page was empty); when
+    // nothing is left from there on, the last page of the table is shown.
     void ReloadPage(int pageSize);
     void RedrawTable();
     // Row of the highlight in the page from 0; -1 when no row is highlighted.

@@ -237,6 +237,17 @@ public:
         activateWindow();
     }
 
+protected:
+    // The help window belongs to the main window only so that it goes with
+    // it. A window that disables the main window while it is open (Video
+    // Input and the like) must not disable the help shown beside it.
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::EnabledChange && !isEnabled())
+            setEnabled(true);
+    }
+
 private:
     QTextBrowser* browser_;
     QString loadedFile_;
