@@ -261,6 +261,7 @@ bool DelimitedReader::ReadValue(bool keep)
         }
         if (c == '"' && state == State::Start) {
             state = State::Quoted;
+            lineQuoted_ = true;
             value_.resize(0);
             chars_ = 0;
             dropping_ = false;
@@ -286,9 +287,12 @@ bool DelimitedReader::ReadValue(bool keep)
 bool DelimitedReader::ReadLine(std::vector<QString>& values)
 {
     values.clear();
+    lineValues_ = 0;
+    lineQuoted_ = false;
     if (failed_ || AtEnd())
         return false;
     for (int index = 0;; ++index) {
+        ++lineValues_;
         const bool keep = index < maxValues_;
         const bool lineEnded = ReadValue(keep);
         if (keep)

@@ -48,6 +48,10 @@ public:
     bool ReadLine(std::vector<QString>& values);
     // True when reading failed after Start.
     bool Failed() const { return failed_; }
+    // Of the line read last: how many values it held (also those beyond
+    // maxValues), and whether any of them was opened by a double quote.
+    qint64 LineValueCount() const { return lineValues_; }
+    bool LineQuoted() const { return lineQuoted_; }
 
 private:
     static constexpr int kEof = -1;
@@ -70,6 +74,8 @@ private:
     bool deviceDone_ = false;
     bool eofMark_ = false;
     bool failed_ = false;
+    qint64 lineValues_ = 0;
+    bool lineQuoted_ = false;
 
     QByteArray value_;
     int chars_ = 0;

@@ -8,6 +8,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvra {
@@ -100,18 +101,20 @@ QString ImportAssignmentList(const std::vector<QString>& values, const std::vect
     return list;
 }
 
-bool IsBlankLine(const std::vector<QString>& values)
+bool IsBlankLine(const std::vector<QString>& values, qint64 valueCount, bool quoted)
 {
+    if (quoted && valueCount > 1)
+        return false;
     for (const QString& v : values)
         if (!TrimBlanks(v).isEmpty())
             return false;
     return true;
 }
 
-bool IsHeaderLine(const std::vector<QString>& values, const std::vector<int>& columns)
+bool IsHeaderLine(const std::vector<QString>& values, const std::vector<int>& columns, bool quoted)
 {
     // One column could be a video of that title; two or more cannot.
-    if (columns.size() < 2 || values.size() < columns.size())
+    if (quoted || columns.size() < 2 || values.size() < columns.size())
         return false;
     for (std::size_t k = 0; k < columns.size(); ++k) {
         const QString v = TrimBlanks(values[k]);
@@ -132,21 +135,27 @@ ImportResult RunImport(Engine& engine, int session, int table, QIODevice& device
         return result;
     }
     QuietEngineErrors quiet(engine);
+    // A group commit that fails (a full disk) takes back records whose
+    // inserts had succeeded, so what was added is counted in the table.
+    const std::int64_t before = engine.RecordCount(session, table);
     const bool bulk = engine.BeginBulk(session);
     std::vector<QString> values;
+    std::int64_t tried = 0;
     while (reader.ReadLine(values)) {
         ++result.count;
         if (progress)
             progress(result.count);
-        if (IsBlankLine(values) || (result.count == 1 && IsHeaderLine(values, columns)))
+        const bool quoted = reader.LineQuoted();
+        if (IsBlankLine(values, reader.LineValueCount(), quoted) ||
+            (result.count == 1 && IsHeaderLine(values, columns, quoted)))
             continue;
-        if (engine.InsertRecord(session, table, ImportAssignmentList(values, columns, regional)))
-            ++result.added;
-        else
-            ++result.refused;
+        ++tried;
+        engine.InsertRecord(session, table, ImportAssignmentList(values, columns, regional));
     }
     if (bulk)
         engine.EndBulk(session);
+    result.added = std::clamp<std::int64_t>(engine.RecordCount(session, table) - before, 0, tried);
+    result.refused = tried - result.added;
     if (reader.Failed())
         result.status = ImportStatus::ReadError;
     return result;

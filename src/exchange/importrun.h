@@ -3,10 +3,9 @@
 //
 // A line's values belong to the columns' elements in order; values are
 // trimmed, freed of carets and cut to their field lengths; a short line
-// leaves its absent fields empty, extra values are ignored. Lines whose
-// values are all blank, and a first line that only repeats the columns'
-// names (a spreadsheet's header), are skipped. Inserts the engine refuses
-// are counted, not reported one by one.
+// leaves its absent fields empty, extra values are ignored. Lines that hold
+// no video (see IsBlankLine) and a spreadsheet's header (IsHeaderLine) are
+// skipped. Inserts the engine refuses are counted, not reported one by one.
 #pragma once
 
 #include "progress.h"
@@ -42,9 +41,14 @@ QString ImportAssignmentList(const std::vector<QString>& values, const std::vect
 // A price as the engine takes it: a plain number, also from "$1,234.50"
 // written with the regional signs; anything else is 0.
 QString ImportPriceText(const QString& value, const RegionalSettings& regional);
-bool IsBlankLine(const std::vector<QString>& values);
-// Every column's value is that column's label, field name or heading.
-bool IsHeaderLine(const std::vector<QString>& values, const std::vector<int>& columns);
+// valueCount: the values the line held; quoted: one of them was quoted.
+// Blank: an empty line, a line of blanks, or a row of bare empty values as
+// spreadsheets write them. Quoted empty values on a line of several are a
+// video whose exported fields were all empty, and are not blank.
+bool IsBlankLine(const std::vector<QString>& values, qint64 valueCount, bool quoted);
+// Two or more bare values, each its column's label, field name or heading.
+// The export quotes every value, so no line it wrote is taken for one.
+bool IsHeaderLine(const std::vector<QString>& values, const std::vector<int>& columns, bool quoted);
 
 // Reads device to its end. Engine errors raised by refused inserts are kept
 // from the engine's error callback while the run lasts. CannotRead: nothing

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <numeric>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -284,4 +285,71 @@ TEST(ImportAssignmentList, NamesEveryFieldOnce)
     EXPECT_FALSE(shortList.contains(QStringLiteral("Year=")));
     EXPECT_TRUE(shortList.contains(QStringLiteral(",ListPrice=0,")));
     EXPECT_EQ(ParseAssignmentList(shortList)->size(), 27u);
+}
+
+// Our own export quotes every value, so no line of it is taken for a
+// spreadsheet's header or for an empty row: a video titled "Title" of the
+// year "Year", and one whose exported fields are all empty, come back too.
+TEST_F(ExchangeRun, RoundTripKeepsHeaderLikeAndEmptyRecords)
+{
+    VideoRecord header;
+    header.Title = QStringLiteral("Title");
+    header.Year = QStringLiteral("Year");
+    VideoRecord plain;
+    plain.Title = QStringLiteral("Vertigo");
+    VideoRecord empty; // sorts first once added
+    empty.Star1 = QStringLiteral("Not exported");
+    for (const VideoRecord& r : {header, plain, empty}) {
+        Add(r);
+        const QString path = dir.file(QStringLiteral("out.txt"));
+        ASSERT_EQ(RunExport(app.engine, app.Session, app.CollectionTable, path, {1, 9}, {}).status,
+                  ExportStatus::Complete);
+        TempWorkDir other;
+        AppState target;
+        ASSERT_TRUE(OpenCollection(target, other.path()));
+        RunImport(target.engine, target.Session, target.CollectionTable, path, {1, 9}, target.regional, {});
+        std::vector<VideoRecord> want;
+        for (const VideoRecord& stored : AllRecords(app, app.CollectionTable))
+            want.push_back(Through(stored, {1, 9}));
+        ExpectSameFields(AllRecords(target, target.CollectionTable), want);
+    }
+}
+
+// A disk that fills part way: the records a failed group commit took back
+// are not told as added.
+TEST_F(ExchangeRun, RecordsLostToAFullDiskAreNotToldAsAdded)
+{
+    QByteArray file;
+    for (int i = 1; i <= 20000; ++i)
+        file += "\"Video " + QByteArray::number(i) + "\",\"" + QByteArray(200, 'd') + "\"\r\n";
+    const QString path = dir.file(QStringLiteral("full.txt"));
+    ASSERT_TRUE(WriteBytes(path, file));
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Files may not grow beyond 1 MB from now on: the disk is full.
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1024 * 1024, 1024 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const ImportResult r = RunImport(app.engine, app.Session, app.CollectionTable, path, {1, 21}, app.regional, {});
+        const std::int64_t told[3] = {r.count, r.added, r.refused};
+        (void)!write(pipeEnds[1], told, sizeof told);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::int64_t told[3] = {};
+    ASSERT_EQ(read(pipeEnds[0], told, sizeof told), ssize_t(sizeof told));
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+
+    AppState after;
+    ASSERT_TRUE(OpenCollection(after, dir.path()));
+    const std::int64_t stored = after.engine.RecordCount(after.Session, after.CollectionTable);
+    EXPECT_EQ(told[0], 20000);
+    EXPECT_LT(stored, 20000);
+    EXPECT_EQ(told[1], stored);
+    EXPECT_EQ(told[1] + told[2], 20000);
 }
