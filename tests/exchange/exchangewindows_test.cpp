@@ -103,9 +103,18 @@ TEST_F(ExchangeWindows, ExportWindowShowsAndTogglesTheSelection)
     QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(w->focusWidget(), use2);
 
-    // A second "&Export" brings the same window to the front.
+    // Every element's label shows whole.
+    for (int e = 1; e <= kFieldCount; ++e) {
+        auto* box = Control<QCheckBox>(w, QStringLiteral("DoExport_ExpUseCol[%1]").arg(e));
+        EXPECT_GE(box->width(), box->sizeHint().width()) << DisplayLabel(e).toStdString();
+    }
+
+    // A second "&Export" brings the same window to the front, also from
+    // the task bar.
+    w->showMinimized();
     OpenExport(app, prompts, main);
     EXPECT_EQ(main.window.findChildren<QWidget*>(QStringLiteral("DoExport"), Qt::FindDirectChildrenOnly).size(), 1);
+    EXPECT_FALSE(w->isMinimized());
 }
 
 TEST_F(ExchangeWindows, FailedCheckKeepsWindowAndSelectsOrder)

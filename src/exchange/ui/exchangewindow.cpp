@@ -13,9 +13,14 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace kelvra {
 namespace {
 constexpr int kLeftCount = 15;
+// Room for the longest label, "Oscar Nominations", in bold 12 pixels.
+constexpr int kUseBoxWidth = 140;
+constexpr int kOrderBoxLeft = 143;
 
 // Rows 22 pixels apart; both halves start at y = 48.
 QPoint RowOrigin(int element)
@@ -52,13 +57,14 @@ ExchangeWindow::ExchangeWindow(ExchangeKind kind, AppState& app, Prompts& prompt
         const QPoint at = RowOrigin(e);
         auto* box = new QCheckBox(DisplayLabel(e), this);
         SetControlName(box, ControlName(useName.arg(e)));
-        box->setGeometry(at.x(), at.y(), 120, 20);
         box->setFont(font);
+        // As wide as its label, so that a click anywhere on it toggles it.
+        box->setGeometry(at.x(), at.y(), std::min(box->sizeHint().width(), kUseBoxWidth), 20);
         box->setChecked(use[e - 1] == 1);
         auto* edit = new QLineEdit(QString::number(order[e - 1]), this);
         SetControlName(edit, ControlName(orderName.arg(e)));
         SetFieldLabel(edit, DisplayLabel(e));
-        edit->setGeometry(at.x() + 123, at.y(), 34, 20);
+        edit->setGeometry(at.x() + kOrderBoxLeft, at.y(), 34, 20);
         edit->setFont(font);
         edit->setEnabled(box->isChecked());
         connect(box, &QCheckBox::clicked, edit, [edit](bool checked) { edit->setEnabled(checked); });
@@ -108,6 +114,8 @@ bool ExchangeWindow::RaiseExisting(MainWindowLink& main, const QString& windowNa
         return false;
     for (QWidget* w : owner->findChildren<QWidget*>(windowName, Qt::FindDirectChildrenOnly)) {
         if (w->isWindow() && w->isVisible()) {
+            if (w->isMinimized())
+                w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
             w->raise();
             w->activateWindow();
             return true;
@@ -151,9 +159,10 @@ void ExchangeWindow::paintEvent(QPaintEvent*)
     const QString orderHeading =
         kind_ == ExchangeKind::Export ? QStringLiteral("Export Order") : QStringLiteral("Import Order");
     for (int left : {10, 290}) {
-        painter.drawText(QRect(left, 5, 110, 40), Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap,
+        painter.drawText(QRect(left, 5, kUseBoxWidth, 40), Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap,
                          QStringLiteral("Video Element"));
-        painter.drawText(QRect(left + 110, 5, 70, 40), Qt::AlignCenter | Qt::TextWordWrap, orderHeading);
+        // Centred over the order boxes, one word a line.
+        painter.drawText(QRect(left + kOrderBoxLeft - 18, 5, 70, 40), Qt::AlignCenter | Qt::TextWordWrap, orderHeading);
     }
     PaintExtra(painter);
 }
