@@ -206,5 +206,26 @@ TEST(P3TableTest, ColumnsHeadingsWidthsKeysAndDoubleClick)
     EXPECT_EQ(v.table.GetCurrentRow(), 4);
 }
 
+// Edit, Copy and Delete act on the highlighted row: no click or key may
+// leave the page without one, or Edit would report the video as gone.
+TEST(P3TableTest, TheHighlightIsNeverTakenAway)
+{
+    View v(3);
+    v.table.PageForward(10);
+    v.table.show();
+    auto centre = [&](int row) { return v.table.visualRect(v.table.model()->index(row, 0)).center(); };
+    QTest::mouseClick(v.table.viewport(), Qt::LeftButton, {}, centre(1));
+    ASSERT_EQ(v.table.GetCurrentRow(), 1);
+    QTest::mouseClick(v.table.viewport(), Qt::LeftButton, {}, QPoint(20, v.table.viewport()->height() - 5));
+    EXPECT_EQ(v.table.GetCurrentRow(), 1) << "a click below the rows";
+    QTest::mouseClick(v.table.viewport(), Qt::LeftButton, Qt::ControlModifier, centre(1));
+    EXPECT_EQ(v.table.GetCurrentRow(), 1) << "Ctrl+click on the highlighted row";
+    QTest::keyClick(&v.table, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(v.table.GetCurrentRow(), 1) << "Ctrl+Space";
+    QTest::mouseClick(v.table.viewport(), Qt::LeftButton, Qt::ControlModifier, centre(2));
+    EXPECT_EQ(v.table.GetCurrentRow(), 2);
+    EXPECT_EQ(v.table.selectionModel()->selectedRows().size(), 1);
+}
+
 } // namespace
 } // namespace kelvra

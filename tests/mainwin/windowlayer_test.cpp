@@ -213,6 +213,7 @@ TEST(WindowLayerTest, HelpOpensAtKeyWordOrContents)
 // it must stay usable whether it was opened before that window or from it.
 TEST(WindowLayerTest, HelpStaysUsableWhileTheMainWindowIsDisabled)
 {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // help windows of earlier tests
     test::TempWorkDir dir;
     auto main = std::make_unique<QWidget>();
     main->show();

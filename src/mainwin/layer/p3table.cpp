@@ -336,6 +336,16 @@ void P3Table::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
+QItemSelectionModel::SelectionFlags P3Table::selectionCommand(const QModelIndex& index, const QEvent*) const
+{
+    // The highlight is one row of the page at all times: a click beside the
+    // rows, Ctrl+click or Ctrl+Space never leaves the record commands
+    // without a row to act on.
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+}
+
 void P3Table::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
