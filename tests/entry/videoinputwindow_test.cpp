@@ -743,3 +743,35 @@ TEST_F(VideoInputTest, HelpAndTheSystemClose)
     EXPECT_EQ(c.Count(), 0);
     EXPECT_EQ(main.reloads, 0);
 }
+
+// However a window opened from here closes, the user goes on typing where the
+// window that opened it puts the focus, without a click to bring it back.
+TEST_F(VideoInputTest, ClosingAWindowGivesTheKeyboardBackToItsOpener)
+{
+    QWidget* w = Open(EntryMode::Add);
+    ASSERT_NE(w, nullptr);
+    const auto backOn = [w](const QString& focus) {
+        EXPECT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }));
+        EXPECT_EQ(FocusName(), focus);
+    };
+    const char* openers[] = {"SelOscarNom", "SelOscarAward", "Add"};
+    const char* closers[][2] = {
+        {"GetOscars", "GetOscars_OK"}, {"GetOscars", "GetOscars_Cancel"}, {"MaintainLists", "MaintainLists_Ok"}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(openers[i]);
+        FocusOn(w, openers[i]);
+        Press(Qt::Key_Return);
+        QWidget* owned = Activate(OpenWindow(closers[i][0]));
+        ASSERT_NE(owned, nullptr);
+        Ctl(owned, closers[i][1])->setFocus();
+        Press(Qt::Key_Return);
+        backOn(N("Title"));
+    }
+    Press(Qt::Key_A, Qt::AltModifier);
+    ASSERT_NE(Activate(OpenWindow("MaintainLists")), nullptr);
+    OpenWindow("MaintainLists")->close();
+    backOn(N("Title"));
+
+    Press(Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == main.Window(); }));
+}

@@ -120,6 +120,8 @@ TEST_F(ListMaintenanceTest, OpensOverItsOwnerWithSortedListsAndCancelChangesNoth
     Click("DeleteRating");
     Click("Cancel");
     EXPECT_TRUE(owner.isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &owner; }))
+        << "the opener takes the keyboard back";
     EXPECT_FALSE(app.ListsFromMain);
     EXPECT_EQ(afterOk, 0);
     EXPECT_EQ(app.lists.Categories.entries, QStringList({"Drama", "action", "Comedy"}));
@@ -287,4 +289,6 @@ TEST_F(ListMaintenanceTest, TabOrder)
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_EQ(FocusName(), N("Help"));
+    window->setFocus(); // the window itself getting the focus passes it on
+    EXPECT_EQ(FocusName(), N("AddCountry"));
 }

@@ -96,4 +96,11 @@ std::optional<QString> SelectedText(const QComboBox* list)
     return list->itemText(list->currentIndex());
 }
 
+void GiveBackTo(QWidget* opener)
+{
+    opener->setEnabled(true);
+    opener->activateWindow();
+    opener->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 } // namespace kelvra

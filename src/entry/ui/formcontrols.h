@@ -14,6 +14,7 @@
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QWidget;
 
 namespace kelvra {
 
@@ -53,5 +54,9 @@ std::optional<QString> SelectedText(const QComboBox* list);
 
 // Entries sorted as the sorted lists show them: without regard to case.
 QStringList SortedWithoutCase(QStringList entries);
+
+// An entry window closing hands its opener back enabled and active, with the
+// focus where the opener's own rule puts it.
+void GiveBackTo(QWidget* opener);
 
 } // namespace kelvra

@@ -73,9 +73,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        // The Video Input window comes back before this one goes.
+        // The Video Input window comes back before this one goes; its focus
+        // rule puts the keyboard on Title.
         if (QWidget* owner = parentWidget())
-            owner->setEnabled(true);
+            GiveBackTo(owner);
         event->accept();
     }
 

@@ -199,9 +199,10 @@ void VideoInputWindow::OpenOscars(OscarTarget target)
 void VideoInputWindow::closeEvent(QCloseEvent* event)
 {
     closing_ = true;
-    // The owner comes back before this window goes, on every way of closing.
+    // The owner comes back before this window goes, on every way of closing,
+    // and takes the keyboard: no window system hands it on by itself.
     if (QWidget* owner = parentWidget())
-        owner->setEnabled(true);
+        GiveBackTo(owner);
     event->accept();
 }
 

@@ -113,6 +113,9 @@ ListMaintenanceWindow::ListMaintenanceWindow(AppState& app, Prompts& prompts, st
             this, [this] {
                 ShowHelp(this, app_.WorkFile(QStringLiteral("Kelvra2.Hlp")), QStringLiteral("List Maintenance"));
             });
+    // Focus given to the window itself (coming back from a box or the help)
+    // goes to the first Add button; opening puts it on Catalog instead.
+    setFocusProxy(columns_[0].add);
 }
 
 void ListMaintenanceWindow::FocusFirst()
@@ -179,8 +182,13 @@ void ListMaintenanceWindow::Ok()
 
 void ListMaintenanceWindow::closeEvent(QCloseEvent* event)
 {
-    if (QWidget* owner = parentWidget())
+    // The opener comes back enabled and with the keyboard, where its own
+    // focus rule puts it: no window system hands the focus on by itself.
+    if (QWidget* owner = parentWidget()) {
         owner->setEnabled(true);
+        owner->activateWindow();
+        owner->setFocus(Qt::ActiveWindowFocusReason);
+    }
     app_.ListsFromMain = false;
     event->accept();
 }
