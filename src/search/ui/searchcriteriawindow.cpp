@@ -73,8 +73,8 @@ void OpenSearchCriteria(AppState& app, Prompts& prompts, MainWindowLink& main)
         }
     }
     auto* window = new SearchCriteriaWindow(app, prompts, main);
-    if (owner)
-        window->move(owner->geometry().topLeft() + QPoint(15, 20));
+    // Screen coordinates, like every other window's place.
+    window->move(15, 20);
     ShowOwnedWindow(owner, window, true);
     window->setFocus();
 }
