@@ -126,11 +126,18 @@ TEST_F(SetViewer, OpensWithTwentyEightRowsFromTheSettings)
     QWidget* w = Open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Video Viewer Configuration");
+    EXPECT_EQ(w->pos(), QPoint(50, 5)) << "screen position, as every window of the program";
+    EXPECT_EQ(w->size(), QSize(540, 450));
     EXPECT_TRUE(mainWindow->isEnabled()) << "the main window stays enabled";
     for (int i = 1; i <= 28; ++i) {
         EXPECT_EQ(Use(i)->text(), DisplayLabel(i));
         EXPECT_EQ(Use(i)->isChecked(), i == 1 || i == 9) << i;
         EXPECT_EQ(Order(i)->isEnabled(), Use(i)->isChecked()) << i;
+        if (!Use(i)->isChecked()) {
+            const QPalette& p = Order(i)->palette();
+            EXPECT_NE(p.color(QPalette::Disabled, QPalette::Text), p.color(QPalette::Active, QPalette::Text))
+                << "an unused element's fields look disabled";
+        }
         EXPECT_EQ(Width(i)->isEnabled(), Use(i)->isChecked()) << i;
         EXPECT_EQ(Use(i)->geometry(), QRect(i <= 15 ? 10 : 290, i <= 15 ? 26 + 22 * i : 22 * i - 304, 120, 20));
     }

@@ -59,8 +59,8 @@ void OpenViewerConfig(AppState& app, Prompts& prompts, MainWindowLink& main)
         }
     }
     auto* window = new SetViewerWindow(app, prompts, main);
-    if (owner)
-        window->move(owner->geometry().topLeft() + QPoint(50, 5));
+    // Screen coordinates, like every other window's place.
+    window->move(50, 5);
     ShowOwnedWindow(owner, window, false);
     window->setFocus();
 }
@@ -71,7 +71,14 @@ SetViewerWindow::SetViewerWindow(AppState& app, Prompts& prompts, MainWindowLink
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("Video Viewer Configuration"));
     setFixedSize(540, 450);
-    ApplyColourSet(this, app_.config.ColourSets[kViewerColourSet]);
+    const ColourSet& colours = app_.config.ColourSets[kViewerColourSet];
+    ApplyColourSet(this, colours);
+    // The colour set paints every state alike; an unused element's fields
+    // must look disabled, as system edit fields do.
+    QPalette greyed = palette();
+    greyed.setColor(QPalette::Disabled, QPalette::Base, ToQColor(colours[Colour::Background]));
+    greyed.setColor(QPalette::Disabled, QPalette::Text, ToQColor(colours[Colour::Dark3D]));
+    setPalette(greyed);
     AttachFocusOrder(this);
     CreateControls();
     Fill(ViewerInputFrom(app_.config));
