@@ -104,6 +104,8 @@ TEST_F(SearchWindow, ControlsInFocusOrderAndListsSortedWithAnEmptyFirstItem)
     EXPECT_EQ(Edit("Title")->text().size(), 60) << "sixty characters can be typed";
     QTest::keyClicks(Edit("Year"), "123456");
     EXPECT_EQ(Edit("Year")->text(), "1234");
+    Edit("Summary")->insert(QString(150, 's'));
+    EXPECT_EQ(Edit("Summary")->text().size(), 110) << "a pasted text is cut to the limit, not refused";
 }
 
 TEST_F(SearchWindow, FoundVideosSwitchTheMainWindowIntoSearchMode)

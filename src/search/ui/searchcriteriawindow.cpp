@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QValidator>
 
 #include <algorithm>
 
@@ -39,16 +38,6 @@ const QRect kButtonFrame(500, 6, 104, 176);
 // Pixel widths of the edit boxes, in focus order.
 constexpr std::array<int, SearchEdit::Count> kEditWidths = {340, 230, 230, 230, 230, 230, 50, 100, 340, 340, 340, 340};
 constexpr int kListWidth = 200;
-
-// Limits an edit box to a number of characters rather than UTF-16 units.
-class CharLimit : public QValidator {
-public:
-    CharLimit(int chars, QObject* parent) : QValidator(parent), chars_(chars) {}
-    State validate(QString& input, int&) const override { return CharCount(input) <= chars_ ? Acceptable : Invalid; }
-
-private:
-    int chars_;
-};
 
 QString ControlName(const char* name)
 {
@@ -108,8 +97,8 @@ void SearchCriteriaWindow::CreateControls()
         SetFieldLabel(edit, QLatin1String(info.label));
         edit->setFont(fieldFont);
         edit->setGeometry(kFieldLeft, RowTop(e), kEditWidths[e], kRowHeight);
-        edit->setMaxLength(2 * info.typeable);
-        edit->setValidator(new CharLimit(info.typeable, edit));
+        // The box's own limit cuts a pasted text to fit, as typing stops at it.
+        edit->setMaxLength(info.typeable);
         order->SetFocusOrder(edit, position++);
         SubclassControl(edit, keys);
         edits_[e] = edit;
