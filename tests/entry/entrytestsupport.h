@@ -33,6 +33,23 @@ inline void ClickOption(QAbstractButton* button)
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
 }
 
+// Answers from the script like ScriptedPrompts, but each message box first
+// takes the keyboard as a real one does, and leaves no window active when it
+// goes, as on a display without a window manager.
+class BoxesTakeTheKeyboard : public ScriptedPrompts {
+public:
+    PromptAnswer Message(QWidget* parent, const MessageRequest& request) override
+    {
+        QWidget box;
+        box.setObjectName(QStringLiteral("MessageBox"));
+        box.show();
+        box.activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&box] { return QApplication::activeWindow() == &box; }));
+        box.close();
+        return ScriptedPrompts::Message(parent, request);
+    }
+};
+
 // The highlighted row is whatever record is current in the view's table.
 class FakeMain : public MainWindowLink {
 public:

@@ -775,3 +775,24 @@ TEST_F(VideoInputTest, ClosingAWindowGivesTheKeyboardBackToItsOpener)
     Press(Qt::Key_C, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == main.Window(); }));
 }
+
+// A refused box gets the keyboard back after the message, whoever had the
+// window active meanwhile.
+TEST(VideoInputLeaveCheck, FocusComesBackAfterARealBox)
+{
+    CollectionFixture c;
+    BoxesTakeTheKeyboard boxes;
+    FakeMain main(c.app);
+    OpenVideoInput(c.app, boxes, main, EntryMode::Add);
+    QWidget* w = Activate(OpenWindow("EditATitle"));
+    ASSERT_NE(w, nullptr);
+    Ctl<QLineEdit>(w, N("Year"))->setText("19x9");
+    Ctl(w, N("Year"))->setFocus();
+    boxes.Expect(kYearText, PromptAnswer::Ok, "Error");
+    Press(Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }));
+    EXPECT_EQ(FocusName(), N("Year"));
+    w->close();
+    Settle();
+    EXPECT_TRUE(boxes.Done());
+}

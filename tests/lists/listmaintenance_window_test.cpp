@@ -1,3 +1,4 @@
+#include "entry/entrytestsupport.h"
 #include "lists/picklistfiles.h"
 #include "lists/ui/openlistmaintenance.h"
 
@@ -21,12 +22,6 @@ namespace {
 QString N(const QString& name)
 {
     return QStringLiteral("MaintainLists_") + name;
-}
-
-QString FocusName()
-{
-    QWidget* w = QApplication::focusWidget();
-    return w ? w->objectName() : QString();
 }
 
 QStringList Entries(const QListWidget* list)
@@ -291,4 +286,37 @@ TEST_F(ListMaintenanceTest, TabOrder)
     EXPECT_EQ(FocusName(), N("Help"));
     window->setFocus(); // the window itself getting the focus passes it on
     EXPECT_EQ(FocusName(), N("AddCountry"));
+}
+
+// After each of its message boxes the window has the keyboard again, at the
+// box the rule names, also where no window manager gives it back.
+TEST(ListMaintenanceBoxes, FocusComesBackAfterARealBox)
+{
+    TempWorkDir dir;
+    AppState app;
+    app.WorkDir = dir.path();
+    app.lists.Categories.entries = {"Drama"};
+    BoxesTakeTheKeyboard boxes;
+    QWidget owner;
+    owner.show();
+    OpenListMaintenance(app, boxes, &owner, {});
+    QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == "MaintainLists" && w->isVisible())
+            window = w;
+    }
+    ASSERT_NE(window, nullptr);
+    const auto backOn = [window](const QString& name) {
+        EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
+        EXPECT_EQ(FocusName(), N(name));
+    };
+    boxes.Expect("No valid information has been entered.", PromptAnswer::Ok, "No Category");
+    QTest::mouseClick(window->findChild<QPushButton*>(N("AddCountry")), Qt::LeftButton);
+    backOn("Catalog");
+    boxes.Expect("Are you sure you want to delete this Category?", PromptAnswer::No, "Warning");
+    QTest::mouseClick(window->findChild<QPushButton*>(N("DeleteCategory")), Qt::LeftButton);
+    backOn("DeleteCategory");
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(boxes.Done());
 }

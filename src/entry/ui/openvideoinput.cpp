@@ -1,6 +1,7 @@
 #include "openvideoinput.h"
 
 #include "entry/recordexchange.h"
+#include "formcontrols.h"
 #include "mainwin/layer/mainwindowlink.h"
 #include "mainwin/layer/prompts.h"
 #include "mainwin/layer/windowlayer.h"
@@ -15,6 +16,7 @@ void OpenVideoInput(AppState& app, Prompts& prompts, MainWindowLink& main, Entry
     if (mode != EntryMode::Add) {
         if (!main.SyncCurrent() || LoadVideoIntoForm(app, loaded) != ExchangeResult::Done) {
             prompts.Warn(main.Window(), kVideoGoneText, kVideoGoneCaption);
+            GiveBackTo(main.Window());
             return;
         }
     }

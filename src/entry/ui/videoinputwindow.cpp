@@ -116,6 +116,8 @@ void VideoInputWindow::WarnAndReturn(QWidget* box, const QString& message)
     // own may start, or two bad boxes would take turns for ever.
     checking_ = true;
     prompts_.Warn(this, message, kLeaveCheckCaption);
+    // The box had the keyboard; without a window manager nothing gives it back.
+    activateWindow();
     box->setFocus(Qt::OtherFocusReason);
     checking_ = false;
 }

@@ -139,6 +139,9 @@ void ListMaintenanceWindow::Add(int c)
         ++col.count;
         col.entry->clear();
     }
+    // A message box had the keyboard; without a window manager nothing
+    // gives it back.
+    activateWindow();
     col.entry->setFocus();
 }
 
@@ -164,6 +167,7 @@ void ListMaintenanceWindow::Delete(int c)
                 col.list->clearSelection();
         }
     }
+    activateWindow();
     col.remove->setFocus();
 }
 
