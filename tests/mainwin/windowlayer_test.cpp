@@ -145,6 +145,20 @@ TEST(WindowLayerTest, NamesLabelsColoursAndFonts)
     EXPECT_TRUE(f.bold());
 }
 
+TEST(WindowLayerTest, ColourSetGivesDisabledFieldsTheirOwnLook)
+{
+    QWidget window;
+    ColourSet set = DefaultConfig().ColourSets[0];
+    set[Colour::EditBackground] = 0x00FFFFFF;
+    set[Colour::EditText] = 0x00000080;
+    ApplyColourSet(&window, set);
+    const QPalette p = window.palette();
+    EXPECT_EQ(p.color(QPalette::Active, QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(p.color(QPalette::Active, QPalette::Text), QColor(0x80, 0, 0));
+    EXPECT_EQ(p.color(QPalette::Disabled, QPalette::Base), ToQColor(set[Colour::Background]));
+    EXPECT_EQ(p.color(QPalette::Disabled, QPalette::Text), ToQColor(set[Colour::Dark3D]));
+}
+
 TEST(WindowLayerTest, OwnedWindowDisablesOwnerUntilItCloses)
 {
     auto owner = std::make_unique<QWidget>();

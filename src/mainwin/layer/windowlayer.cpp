@@ -73,8 +73,14 @@ void ApplyColourSet(QWidget* window, const ColourSet& colours)
     const QColor background = ToQColor(colours[Colour::Background]);
     palette.setColor(QPalette::Window, background);
     palette.setColor(QPalette::Button, background);
-    palette.setColor(QPalette::Base, ToQColor(colours[Colour::EditBackground]));
-    palette.setColor(QPalette::Text, ToQColor(colours[Colour::EditText]));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Base, ToQColor(colours[Colour::EditBackground]));
+        palette.setColor(group, QPalette::Text, ToQColor(colours[Colour::EditText]));
+    }
+    // A disabled field sits on the window's background with dark text, so it
+    // does not look editable.
+    palette.setColor(QPalette::Disabled, QPalette::Base, background);
+    palette.setColor(QPalette::Disabled, QPalette::Text, ToQColor(colours[Colour::Dark3D]));
     window->setPalette(palette);
     window->setAutoFillBackground(true);
 }
