@@ -47,7 +47,7 @@ VideoForm ClearedForm()
 
 QString TwoDecimals(double value)
 {
-    return QString::number(value, 'f', 2);
+    return NumberText(value, 1, 2);
 }
 
 VideoForm FormOfRecord(const VideoRecord& r)

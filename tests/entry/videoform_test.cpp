@@ -194,3 +194,11 @@ TEST(VideoForm, CaretsAndOverlongValuesNeverBreakTheList)
     EXPECT_EQ(parsed->size(), 28u);
     EXPECT_EQ((*parsed)[13].value, "0") << "Year is untouched by the title";
 }
+
+TEST(VideoForm, PriceShownWithTwoDecimals)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0, "0.00"}, {12.5, "12.50"}, {-0.001, "0.00"}, {1234567.891, "1234567.89"}};
+    for (const auto& [value, shown] : cases)
+        EXPECT_EQ(TwoDecimals(value), QString::fromLatin1(shown)) << value;
+}
