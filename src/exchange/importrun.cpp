@@ -1,6 +1,7 @@
 #include "importrun.h"
 
 #include "delimitedreader.h"
+#include "handoff.h"
 
 #include "store/appstate.h"
 #include "store/engine.h"
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <thread>
 
 namespace kelvra {
 namespace {
@@ -34,6 +37,42 @@ public:
 private:
     Engine& engine_;
     Engine::ErrorCallback previous_;
+};
+
+// One assignment list per line read, empty for a line that holds no video.
+using LineBatch = std::vector<QString>;
+
+class LineBatches {
+public:
+    LineBatches(DelimitedReader& reader, const std::vector<int>& columns, const RegionalSettings& regional)
+        : reader_(reader), columns_(columns), regional_(regional)
+    {
+    }
+
+    // The next lines, up to a batch; false at the end of the file.
+    bool Next(LineBatch& batch)
+    {
+        constexpr std::size_t kLines = 512;
+        batch.clear();
+        batch.reserve(kLines);
+        while (batch.size() < kLines && reader_.ReadLine(values_)) {
+            ++lines_;
+            const bool quoted = reader_.LineQuoted();
+            if (IsBlankLine(values_, reader_.LineValueCount(), quoted) ||
+                (lines_ == 1 && IsHeaderLine(values_, columns_, quoted)))
+                batch.emplace_back();
+            else
+                batch.push_back(ImportAssignmentList(values_, columns_, regional_));
+        }
+        return !batch.empty();
+    }
+
+private:
+    DelimitedReader& reader_;
+    const std::vector<int>& columns_;
+    const RegionalSettings& regional_;
+    std::vector<QString> values_;
+    std::int64_t lines_ = 0;
 };
 
 } // namespace
@@ -134,24 +173,47 @@ ImportResult RunImport(Engine& engine, int session, int table, QIODevice& device
         result.status = ImportStatus::CannotRead;
         return result;
     }
+    // The lines are read and made into assignment lists while the records
+    // before them are stored. A sequential device stays in this thread,
+    // which it may belong to.
+    LineBatches lines(reader, columns, regional);
+    Handoff<LineBatch> handoff(8);
+    std::thread producer;
+    if (!device.isSequential())
+        producer = std::thread([&] {
+            LineBatch batch;
+            while (lines.Next(batch) && handoff.Push(std::move(batch)))
+                batch = LineBatch();
+            handoff.Close();
+        });
+
     QuietEngineErrors quiet(engine);
     // A group commit that fails (a full disk) takes back records whose
     // inserts had succeeded, so what was added is counted in the table.
     const std::int64_t before = engine.RecordCount(session, table);
     const bool bulk = engine.BeginBulk(session);
-    std::vector<QString> values;
     std::int64_t tried = 0;
-    while (reader.ReadLine(values)) {
-        ++result.count;
-        if (progress)
-            progress(result.count);
-        const bool quoted = reader.LineQuoted();
-        if (IsBlankLine(values, reader.LineValueCount(), quoted) ||
-            (result.count == 1 && IsHeaderLine(values, columns, quoted)))
-            continue;
-        ++tried;
-        engine.InsertRecord(session, table, ImportAssignmentList(values, columns, regional));
+    LineBatch inline_;
+    for (;;) {
+        std::optional<LineBatch> batch;
+        if (producer.joinable())
+            batch = handoff.Pop();
+        else if (lines.Next(inline_))
+            batch = std::move(inline_);
+        if (!batch)
+            break;
+        for (const QString& list : *batch) {
+            ++result.count;
+            if (progress)
+                progress(result.count);
+            if (list.isEmpty())
+                continue;
+            ++tried;
+            engine.InsertRecord(session, table, list);
+        }
     }
+    if (producer.joinable())
+        producer.join();
     if (bulk)
         engine.EndBulk(session);
     result.added = std::clamp<std::int64_t>(engine.RecordCount(session, table) - before, 0, tried);

@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include <csignal>
+#include <cstring>
 #include <numeric>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -352,4 +353,46 @@ TEST_F(ExchangeRun, RecordsLostToAFullDiskAreNotToldAsAdded)
     EXPECT_LT(stored, 20000);
     EXPECT_EQ(told[1], stored);
     EXPECT_EQ(told[1] + told[2], 20000);
+}
+
+namespace {
+// Read in the importing thread, as a pipe must be.
+class SequentialBytes : public QIODevice {
+public:
+    explicit SequentialBytes(QByteArray data) : data_(std::move(data)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* out, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>(max, data_.size() - at_);
+        std::memcpy(out, data_.constData() + at_, size_t(n));
+        at_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray data_;
+    qint64 at_ = 0;
+};
+} // namespace
+
+TEST_F(ExchangeRun, SequentialDeviceImportsEveryLineInOrder)
+{
+    QByteArray file = "Title,Year\r\n";
+    for (int i = 1; i <= 2000; ++i)
+        file += "\"Video " + QByteArray::number(i) + "\"," + QByteArray::number(1900 + i % 100) + "\r\n,\r\n";
+    SequentialBytes device(file);
+    const ImportResult result =
+        RunImport(app.engine, app.Session, app.CollectionTable, device, {1, 9}, app.regional, {});
+    EXPECT_EQ(result.count, 4001);
+    EXPECT_EQ(result.added, 2000);
+    app.engine.SetOrder(app.Session, app.CollectionTable, QStringLiteral("KTABKey"));
+    const std::vector<VideoRecord> got = AllRecords(app, app.CollectionTable);
+    ASSERT_EQ(got.size(), 2000u);
+    for (int i = 0; i < 2000; ++i) {
+        ASSERT_EQ(got[i].Title, QStringLiteral("Video %1").arg(i + 1));
+        ASSERT_EQ(got[i].Year, QString::number(1900 + (i + 1) % 100));
+    }
 }
