@@ -19,16 +19,23 @@
 
 namespace kelvra {
 
-InstanceLock::InstanceLock()
+namespace {
+// The user's runtime directory when the session has one; otherwise one fixed
+// place per user, so that runs with different TMPDIR values still see each
+// other.
+QString DefaultLockPath()
 {
-    // The user's runtime directory when the session has one; otherwise one
-    // fixed place per user, so that runs with different TMPDIR values still
-    // see each other.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString path = !runtime.isEmpty() && QFileInfo(runtime).isDir()
-                             ? runtime + QStringLiteral("/kelvra-videos.lock")
-                             : QStringLiteral("/tmp/kelvra-videos-%1.lock").arg(::getuid());
-    lock_ = std::make_unique<QLockFile>(path);
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return runtime + QStringLiteral("/kelvra-videos.lock");
+    return QStringLiteral("/tmp/kelvra-videos-%1.lock").arg(::getuid());
+}
+} // namespace
+
+InstanceLock::InstanceLock() : InstanceLock(DefaultLockPath()) {}
+
+InstanceLock::InstanceLock(const QString& path) : lock_(std::make_unique<QLockFile>(path))
+{
     // A lock left by a killed run is recognised by its dead process id.
     lock_->setStaleLockTime(0);
 }

@@ -21,7 +21,9 @@ class Prompts;
 // the user's runtime directory, never among the working files.
 class InstanceLock {
 public:
+    // The user's own lock; tests name another file.
     InstanceLock();
+    explicit InstanceLock(const QString& path);
     ~InstanceLock();
     // False when another instance holds it.
     bool Acquire();

@@ -193,8 +193,9 @@ TEST(Startup, FreshDirectoryGetsSettingsAndReportsAndEndSavesThem)
 
 TEST(Startup, SecondInstanceCannotTakeTheLock)
 {
-    InstanceLock first;
+    TempWorkDir runtime;
+    InstanceLock first(runtime.file("kelvra-videos.lock"));
     ASSERT_TRUE(first.Acquire());
-    InstanceLock second;
+    InstanceLock second(runtime.file("kelvra-videos.lock"));
     EXPECT_FALSE(second.Acquire());
 }

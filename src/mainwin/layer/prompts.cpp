@@ -28,6 +28,14 @@ PromptAnswer Prompts::Inform(QWidget* parent, const QString& text, const QString
 }
 
 namespace {
+// A closed dialog gives the keyboard back to the window it was shown over;
+// without a window manager nothing else would.
+void GiveKeyboardBack(QWidget* parent)
+{
+    if (parent && parent->window()->isVisible())
+        parent->window()->activateWindow();
+}
+
 QMessageBox::StandardButton ToStandard(PromptAnswer a)
 {
     switch (a) {
@@ -88,7 +96,9 @@ PromptAnswer QtPrompts::Message(QWidget* parent, const MessageRequest& r)
     }
     box.setStandardButtons(buttons);
     box.setDefaultButton(ToStandard(r.defaultButton));
-    switch (box.exec()) {
+    const int result = box.exec();
+    GiveKeyboardBack(parent);
+    switch (result) {
     case QMessageBox::Yes:
         return PromptAnswer::Yes;
     case QMessageBox::No:
@@ -108,7 +118,9 @@ PromptAnswer QtPrompts::Message(QWidget* parent, const MessageRequest& r)
 
 QString QtPrompts::OpenFile(QWidget* parent, const FileRequest& r)
 {
-    return QFileDialog::getOpenFileName(parent, r.title, r.directory, r.filter);
+    const QString path = QFileDialog::getOpenFileName(parent, r.title, r.directory, r.filter);
+    GiveKeyboardBack(parent);
+    return path;
 }
 
 QString QtPrompts::SaveFile(QWidget* parent, const FileRequest& r)
@@ -118,7 +130,9 @@ QString QtPrompts::SaveFile(QWidget* parent, const FileRequest& r)
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!r.defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(r.defaultSuffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const int result = dialog.exec();
+    GiveKeyboardBack(parent);
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }
