@@ -30,7 +30,7 @@ done
 Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 cleanup() {
-    kill "${vnc_pid:-}" "$xvfb_pid" 2>/dev/null || true
+    kill "${vnc_pid:-}" "${wm_pid:-}" "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -40,6 +40,10 @@ for _ in $(seq 50); do
     [ -e "/tmp/.X11-unix/X$display" ] && break
     sleep 0.1
 done
+# A window manager, so that closing a window hands the keyboard to the one
+# below it, as on a desktop.
+DISPLAY=":$display" openbox >/dev/null 2>&1 &
+wm_pid=$!
 port=$((5900 + display - 99))
 while ss -ltn 2>/dev/null | grep -q ":$port "; do port=$((port + 1)); done
 x11vnc -display ":$display" -localhost -noipv6 -rfbport "$port" -forever -shared -nopw -quiet >/dev/null 2>&1 &

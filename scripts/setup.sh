@@ -9,7 +9,7 @@ packages=(
     libsqlite3-dev sqlite3
     googletest libgtest-dev libgmock-dev
     fonts-liberation
-    xvfb x11vnc xauth
+    xvfb x11vnc xauth openbox
     clang-format
 )
 
