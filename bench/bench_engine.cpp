@@ -10,6 +10,7 @@
 // indexes, commits every 1,000 rows, pages by keyset as well, and searches
 // with LIKE (ASCII-only case-insensitivity, which the engine does better).
 #include "generator.h"
+#include "timing.h"
 
 #include "store/engine.h"
 #include "store/fieldcatalogue.h"
@@ -27,25 +28,13 @@
 
 using namespace kelvra;
 
+using kelvra::bench::MedianMicros;
+
 namespace {
 
 double Seconds(const QElapsedTimer& t)
 {
     return double(t.nsecsElapsed()) / 1e9;
-}
-
-// Median of several runs of fn, in microseconds.
-template <typename Fn> double MedianMicros(int runs, Fn fn)
-{
-    std::vector<double> v;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        fn();
-        v.push_back(double(t.nsecsElapsed()) / 1e3);
-    }
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 std::string Grouped(double value, int decimals = 0)

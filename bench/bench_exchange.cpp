@@ -11,6 +11,8 @@
 // overall peak.
 #include "generator.h"
 
+#include "store/collection.h"
+
 #include "exchange/exportrun.h"
 #include "exchange/importrun.h"
 #include "store/appstate.h"
@@ -35,14 +37,7 @@ bool OpenCollection(AppState& app, const QString& dir)
 {
     QDir().mkpath(dir);
     app.WorkDir = dir;
-    app.Session = app.engine.OpenSession(QStringLiteral("VIDEO"));
-    const QString db = QString::fromLatin1(kDatabaseName);
-    if (!app.engine.OpenDatabase(app.Session, db, dir + QStringLiteral("/Kelvra2.SC")) ||
-        !app.engine.SelectDatabase(app.Session, db))
-        return false;
-    app.CollectionTable = app.engine.OpenTable(app.Session, QString::fromLatin1(kCollectionTableName));
-    return app.CollectionTable != 0 &&
-           app.engine.SetOrder(app.Session, app.CollectionTable, QString::fromLatin1(Order::Title));
+    return kelvra::OpenCollection(app) == OpenOutcome::Opened;
 }
 
 void ResetPeak()

@@ -12,6 +12,8 @@
 // the first row in that order.
 #include "generator.h"
 
+#include "store/collection.h"
+
 #include "search/searchrun.h"
 #include "store/appstate.h"
 #include "store/fieldcatalogue.h"
@@ -37,14 +39,7 @@ constexpr int kRuns = 9;
 bool OpenCollection(AppState& app, const QString& dir)
 {
     app.WorkDir = dir;
-    app.Session = app.engine.OpenSession(QStringLiteral("VIDEO"));
-    const QString db = QString::fromLatin1(kDatabaseName);
-    if (!app.engine.OpenDatabase(app.Session, db, dir + QStringLiteral("/Kelvra2.SC")) ||
-        !app.engine.SelectDatabase(app.Session, db))
-        return false;
-    app.CollectionTable = app.engine.OpenTable(app.Session, QString::fromLatin1(kCollectionTableName));
-    return app.CollectionTable != 0 &&
-           app.engine.SetOrder(app.Session, app.CollectionTable, QString::fromLatin1(Order::Title));
+    return kelvra::OpenCollection(app) == OpenOutcome::Opened;
 }
 
 double Median(std::vector<double> times)

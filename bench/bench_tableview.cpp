@@ -11,6 +11,7 @@
 // --keep leaves the generated collection in DIR; --reuse takes a collection
 // kept by an earlier run instead of generating it again.
 #include "generator.h"
+#include "timing.h"
 
 #include "mainwin/layer/p3table.h"
 #include "mainwin/layer/prompts.h"
@@ -33,22 +34,11 @@
 
 using namespace kelvra;
 
+using kelvra::bench::MedianMicros;
+
 namespace {
 
 constexpr int kRuns = 25;
-
-template <typename Fn> double MedianMicros(int runs, Fn fn)
-{
-    std::vector<double> v;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        fn();
-        v.push_back(double(t.nsecsElapsed()) / 1e3);
-    }
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 long ResidentKiB()
 {

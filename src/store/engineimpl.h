@@ -226,6 +226,7 @@ public:
     // the highest key of the table.
     bool NextKey(SessionState& s, Cursor& c, std::int64_t& key);
     bool RecoverCounter(SessionState& s, Cursor& c, std::int32_t& last);
+    bool KeyAfterHighest(Cursor& c, std::int64_t& key);
 
     // No record at all, deleted ones included.
     bool IsEmpty(DatabaseState& db, TableState& t);

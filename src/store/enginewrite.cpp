@@ -99,10 +99,8 @@ bool EngineImpl::KeyTaken(const Cursor& c, std::int64_t key, std::int64_t except
     return q.Step() == SQLITE_ROW;
 }
 
-// A counter file lost beside its records (deleted, or left short by a write
-// that failed) is made again from the highest key the table holds, deleted
-// records included: what the key reset would write, and never a key in use.
-bool EngineImpl::RecoverCounter(SessionState& s, Cursor& c, std::int32_t& last)
+// One more than the highest key of the table, deleted records included.
+bool EngineImpl::KeyAfterHighest(Cursor& c, std::int64_t& key)
 {
     TableState& t = *c.table;
     sqlite3_stmt* raw = Slot(*c.db, t, kMaxKey, -1, [&] {
@@ -113,7 +111,20 @@ bool EngineImpl::RecoverCounter(SessionState& s, Cursor& c, std::int32_t& last)
     SqlStatement q(raw);
     if (q.Step() != SQLITE_ROW)
         return false;
-    const std::int64_t highest = q.Int(0) - 1;
+    key = q.Int(0);
+    return true;
+}
+
+// A counter file lost beside its records (deleted, or left short by a write
+// that failed) is made again from the highest key the table holds, deleted
+// records included: what the key reset would write, and never a key in use.
+bool EngineImpl::RecoverCounter(SessionState& s, Cursor& c, std::int32_t& last)
+{
+    TableState& t = *c.table;
+    std::int64_t next = 0;
+    if (!KeyAfterHighest(c, next))
+        return false;
+    const std::int64_t highest = next - 1;
     if (highest < 0 || highest > std::numeric_limits<std::int32_t>::max())
         return false;
     // A held descriptor would still point at the short file being replaced.
@@ -154,16 +165,7 @@ bool EngineImpl::NextKey(SessionState& s, Cursor& c, std::int64_t& key)
         }
         return true;
     }
-    sqlite3_stmt* raw = Slot(*c.db, t, kMaxKey, -1, [&] {
-        return "SELECT coalesce(max(c" + std::to_string(t.keyColumn) + "),0)+1 FROM " + t.qualified;
-    });
-    if (!raw)
-        return false;
-    SqlStatement q(raw);
-    if (q.Step() != SQLITE_ROW)
-        return false;
-    key = q.Int(0);
-    return true;
+    return KeyAfterHighest(c, key);
 }
 
 bool EngineImpl::IsEmpty(DatabaseState& db, TableState& t)
