@@ -37,8 +37,8 @@ TEST(FieldCatalogue, CaretsAreRemovedFromValues)
 
 TEST(FieldCatalogue, ParseRejectsMalformedLists)
 {
-    for (const char* bad : {"Title", "Title=^abc", "Nope=^x^", "Title=^a^x", "Title=^a^,", "Title=^a^,Title=^b^",
-                            "ListPrice=1^2"}) {
+    for (const char* bad :
+         {"Title", "Title=^abc", "Nope=^x^", "Title=^a^x", "Title=^a^,", "Title=^a^,Title=^b^", "ListPrice=1^2"}) {
         EXPECT_FALSE(ParseAssignmentList(QString::fromUtf8(bad))) << bad;
     }
     auto ok = ParseAssignmentList("Title=^Heat, the film^,ListPrice=^12.5^,Year=^1995^");
