@@ -1,5 +1,6 @@
 #include "exchange/delimitedreader.h"
 #include "exchange/exportline.h"
+#include "support/sequentialdevice.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
@@ -143,29 +144,6 @@ TEST(DelimitedReader, ReadsBackEveryExportedLine)
     }
 }
 
-namespace {
-// A pipe-like device that hands out its bytes a few at a time.
-class Trickle : public QIODevice {
-public:
-    explicit Trickle(QByteArray data) : data_(std::move(data)) { open(QIODevice::ReadOnly); }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char* out, qint64 max) override
-    {
-        const qint64 n = std::min<qint64>({max, 7, data_.size() - at_});
-        std::memcpy(out, data_.constData() + at_, size_t(n));
-        at_ += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray data_;
-    qint64 at_ = 0;
-};
-} // namespace
-
 TEST(DelimitedReader, SequentialDeviceInSmallPieces)
 {
     QByteArray file;
@@ -175,7 +153,7 @@ TEST(DelimitedReader, SequentialDeviceInSmallPieces)
         written.push_back(values);
         AppendExportLine(file, values);
     }
-    Trickle device(file);
+    kelvra::test::SequentialDevice device(file, 7); // a few bytes at a time
     DelimitedReader reader(device, 2);
     ASSERT_TRUE(reader.Start());
     EXPECT_EQ(reader.Encoding(), FileEncoding::Utf8);
@@ -188,7 +166,7 @@ TEST(DelimitedReader, SequentialDeviceInSmallPieces)
     }
     EXPECT_EQ(n, written.size());
 
-    Trickle latin("\"Caf\xe9\"");
+    kelvra::test::SequentialDevice latin("\"Caf\xe9\"", 7);
     DelimitedReader old(latin, 1);
     ASSERT_TRUE(old.Start());
     EXPECT_EQ(old.Encoding(), FileEncoding::Windows1252);

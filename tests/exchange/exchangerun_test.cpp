@@ -1,4 +1,5 @@
 #include "exchangefixture.h"
+#include "support/sequentialdevice.h"
 
 #include "exchange/exportrun.h"
 #include "exchange/importrun.h"
@@ -355,35 +356,12 @@ TEST_F(ExchangeRun, RecordsLostToAFullDiskAreNotToldAsAdded)
     EXPECT_EQ(told[1] + told[2], 20000);
 }
 
-namespace {
-// Read in the importing thread, as a pipe must be.
-class SequentialBytes : public QIODevice {
-public:
-    explicit SequentialBytes(QByteArray data) : data_(std::move(data)) { open(QIODevice::ReadOnly); }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char* out, qint64 max) override
-    {
-        const qint64 n = std::min<qint64>(max, data_.size() - at_);
-        std::memcpy(out, data_.constData() + at_, size_t(n));
-        at_ += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray data_;
-    qint64 at_ = 0;
-};
-} // namespace
-
 TEST_F(ExchangeRun, SequentialDeviceImportsEveryLineInOrder)
 {
     QByteArray file = "Title,Year\r\n";
     for (int i = 1; i <= 2000; ++i)
         file += "\"Video " + QByteArray::number(i) + "\"," + QByteArray::number(1900 + i % 100) + "\r\n,\r\n";
-    SequentialBytes device(file);
+    kelvra::test::SequentialDevice device(file); // read in the importing thread, as a pipe must be
     const ImportResult result =
         RunImport(app.engine, app.Session, app.CollectionTable, device, {1, 9}, app.regional, {});
     EXPECT_EQ(result.count, 4001);
