@@ -99,4 +99,24 @@ void AppendExportLine(QByteArray& out, const QStringList& values)
     out.resize(dst - out.constData());
 }
 
+void AppendExportLine(QByteArray& out, const std::vector<std::string_view>& values)
+{
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += '"';
+        const std::string_view v = values[i];
+        // Most values are copied as they are: no blank at either end, no
+        // quote, and short enough (bytes never undercount characters).
+        const bool plain = v.size() <= size_t(kMaxText) && v.find('"') == std::string_view::npos &&
+                           (v.empty() || (v.front() != ' ' && v.back() != ' '));
+        if (plain)
+            out.append(v.data(), qsizetype(v.size()));
+        else
+            out += QuotedValueText(QString::fromUtf8(v.data(), qsizetype(v.size()))).toUtf8();
+        out += '"';
+    }
+    out += "\r\n";
+}
+
 } // namespace kelvra

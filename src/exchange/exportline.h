@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <string_view>
+#include <vector>
+
 namespace kelvra {
 
 // A value as it stands between its quotes: double quotes doubled, blanks
@@ -14,5 +17,7 @@ QString QuotedValueText(const QString& text);
 
 // Appends the line of one record, in UTF-8, to out.
 void AppendExportLine(QByteArray& out, const QStringList& values);
+// The same from values already in UTF-8 (as the engine holds them).
+void AppendExportLine(QByteArray& out, const std::vector<std::string_view>& values);
 
 } // namespace kelvra

@@ -23,8 +23,7 @@ ExportResult RunExport(Engine& engine, int session, int table, const QString& pa
     for (int element : columns)
         names << FieldName(element);
 
-    std::vector<RowData> rows = engine.ReadRows(session, table, RecordPosition{}, kRowsPerRead, true, names);
-    if (rows.empty()) {
+    if (engine.ReadRows(session, table, RecordPosition{}, 1, true, {}).empty()) {
         result.status = ExportStatus::NoRecords;
         return result;
     }
@@ -36,21 +35,23 @@ ExportResult RunExport(Engine& engine, int session, int table, const QString& pa
     QByteArray pending;
     pending.reserve(kWriteChunk + 64 * 1024);
     bool written = true;
-    while (!rows.empty() && written) {
-        for (const RowData& row : rows) {
-            ++result.count;
-            if (progress)
-                progress(result.count);
-            AppendExportLine(pending, row.fields);
-        }
+    // The engine hands out each record's fields as UTF-8, so the common value
+    // goes into the line as it is, without a detour through QString.
+    const Engine::RowVisitor writeLine = [&](const std::vector<std::string_view>& values) {
+        ++result.count;
+        if (progress)
+            progress(result.count);
+        AppendExportLine(pending, values);
+    };
+    RecordPosition from;
+    while (written) {
+        const int read = engine.VisitRows(session, table, from, kRowsPerRead, names, writeLine, &from);
         if (pending.size() >= kWriteChunk) {
             written = file.write(pending) == pending.size();
             pending.resize(0); // keeps the allocation
         }
-        if (static_cast<int>(rows.size()) < kRowsPerRead)
+        if (read < kRowsPerRead)
             break;
-        const RecordPosition last = rows.back().position;
-        rows = engine.ReadRows(session, table, last, kRowsPerRead, true, names);
     }
     if (written && !pending.isEmpty())
         written = file.write(pending) == pending.size();

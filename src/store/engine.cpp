@@ -363,6 +363,69 @@ bool Engine::DropTable(int session, const QString& tableName)
     return false;
 }
 
+int Engine::VisitRows(int session, int table, const RecordPosition& from, int count, const QStringList& fieldNames,
+                      const RowVisitor& visit, RecordPosition* last) const
+{
+    const Cursor* c = d->Table(session, table);
+    if (!c || count <= 0)
+        return 0;
+    const auto& def = c->table->def;
+    std::vector<int> fields;
+    for (const QString& name : fieldNames)
+        fields.push_back(def.FieldIndex(name));
+    sqlite3_stmt* raw = d->PageQuery(*c->db, *c->table, c->order, true, from.valid);
+    if (!raw)
+        return 0;
+    SqlStatement q(raw);
+    if (from.valid) {
+        q.Bind(1, from.orderKey);
+        q.Bind(2, from.rowId);
+        q.Bind(3, std::int64_t(count));
+    } else {
+        q.Bind(1, std::int64_t(count));
+    }
+    std::vector<std::string_view> views(fields.size());
+    std::vector<std::string> scratch(fields.size());
+    std::string lastKey;
+    std::int64_t lastRow = 0;
+    int visited = 0;
+    // Columns 0 and 1 are the order key and the row id; field i is column 2 + i.
+    while (q.Step() == SQLITE_ROW) {
+        for (size_t k = 0; k < fields.size(); ++k) {
+            const int f = fields[k];
+            if (f < 0) {
+                views[k] = {};
+                continue;
+            }
+            const int col = 2 + f;
+            switch (def.fields[size_t(f)].kind) {
+            case FieldKind::Text: {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(raw, col));
+                views[k] = std::string_view(p ? p : "", size_t(sqlite3_column_bytes(raw, col)));
+                break;
+            }
+            case FieldKind::Number:
+                scratch[k] = PlainNumber(sqlite3_column_double(raw, col)).toStdString();
+                views[k] = scratch[k];
+                break;
+            case FieldKind::Key:
+                scratch[k] = sqlite3_column_type(raw, col) == SQLITE_NULL
+                                 ? std::string()
+                                 : std::to_string(sqlite3_column_int64(raw, col));
+                views[k] = scratch[k];
+                break;
+            }
+        }
+        visit(views);
+        lastKey.assign(static_cast<const char*>(sqlite3_column_blob(raw, 0)), size_t(sqlite3_column_bytes(raw, 0)));
+        lastRow = sqlite3_column_int64(raw, 1);
+        ++visited;
+    }
+    if (visited > 0 && last)
+        *last = RecordPosition{QByteArray(lastKey.data(), qsizetype(lastKey.size())), lastRow, true};
+    return visited;
+}
+
 RecordPosition Engine::CurrentPosition(int session, int table) const
 {
     const Cursor* c = d->Table(session, table);

@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvra {
@@ -132,6 +134,13 @@ public:
     bool GotoPosition(int session, int table, const RecordPosition& position);
     std::vector<RowData> ReadRows(int session, int table, const RecordPosition& from, int count, bool forward,
                                   const QStringList& fieldNames) const;
+    // The allocation-free form of a forward ReadRows for long runs (export):
+    // visit sees each record's requested fields as UTF-8 views, valid during
+    // the call only. Returns the number of records visited; *last is the
+    // position of the last one (unchanged when none was visited).
+    using RowVisitor = std::function<void(const std::vector<std::string_view>& fields)>;
+    int VisitRows(int session, int table, const RecordPosition& from, int count, const QStringList& fieldNames,
+                  const RowVisitor& visit, RecordPosition* last) const;
     // Number of records not marked deleted.
     std::int64_t RecordCount(int session, int table) const;
     // Name of an open table handle; empty for an invalid handle.

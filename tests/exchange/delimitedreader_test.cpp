@@ -184,6 +184,29 @@ TEST(ExportLine, QuotesEveryValue)
     EXPECT_EQ(line, QByteArray("\"\",\"The \"\"Thin\"\" Man\",\"\"\r\n"));
 }
 
+TEST(ExportLine, Utf8ValuesGiveTheSameLineAsTexts)
+{
+    const QStringList values = {QStringLiteral("Casablanca"),
+                                QString(),
+                                QStringLiteral("  padded  "),
+                                QStringLiteral("The \"Thin\" Man"),
+                                QString::fromUtf8("Amélie 🎬 ünïcode"),
+                                QString(300, QLatin1Char('x')),
+                                QString(200, QLatin1Char('"')),
+                                QString(140, QChar(0x00E9)), // 280 bytes, 140 characters: kept whole
+                                QStringLiteral("12.5")};
+    std::vector<QByteArray> utf8;
+    for (const QString& v : values)
+        utf8.push_back(v.toUtf8());
+    std::vector<std::string_view> views;
+    for (const QByteArray& b : utf8)
+        views.emplace_back(b.constData(), size_t(b.size()));
+    QByteArray fromTexts, fromUtf8;
+    AppendExportLine(fromTexts, values);
+    AppendExportLine(fromUtf8, views);
+    EXPECT_EQ(fromUtf8, fromTexts);
+}
+
 TEST(ExportLine, CutsAt255WithoutSplittingAPair)
 {
     EXPECT_EQ(QuotedValueText(QString(300, QLatin1Char('x'))).size(), 255);

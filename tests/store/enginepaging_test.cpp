@@ -108,3 +108,35 @@ TEST_F(EnginePagingTest, DuplicateTitlesPageWithoutLosingOrRepeatingRecords)
     EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
     EXPECT_EQ(WalkBack().size(), 50);
 }
+
+TEST_F(EnginePagingTest, VisitRowsWalksTheOrderInPiecesLikeReadRows)
+{
+    ASSERT_TRUE(engine.InsertRecord(session, table, "Title=^Priced^,ListPrice=12.5"));
+    const QStringList names = {"Title", "KTABKey", "ListPrice", "Nope"};
+    std::vector<QStringList> visited;
+    RecordPosition from;
+    for (;;) {
+        const int n = engine.VisitRows(
+            session, table, from, 6, names,
+            [&](const std::vector<std::string_view>& values) {
+                QStringList row;
+                for (std::string_view v : values)
+                    row << QString::fromUtf8(v.data(), qsizetype(v.size()));
+                visited.push_back(row);
+            },
+            &from);
+        if (n < 6)
+            break;
+    }
+    const std::vector<RowData> all = engine.ReadRows(session, table, {}, 100, true, names);
+    ASSERT_EQ(visited.size(), all.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        EXPECT_EQ(visited[i], all[i].fields) << i;
+    EXPECT_EQ(visited.front()[2], "12.5"); // "Priced" sorts first
+    EXPECT_EQ(from, all.back().position);
+    RecordPosition untouched;
+    EXPECT_EQ(engine.VisitRows(
+                  session, table, all.back().position, 5, names, [](auto&) {}, &untouched),
+              0);
+    EXPECT_FALSE(untouched.valid);
+}
