@@ -363,6 +363,25 @@ bool Engine::DropTable(int session, const QString& tableName)
     return false;
 }
 
+namespace {
+// The page query of a cursor's order, bound to read up to count records after
+// (forward) or before a position, or from an end when the position is invalid.
+sqlite3_stmt* StartPage(EngineImpl& d, const Cursor& c, const RecordPosition& from, int count, bool forward)
+{
+    sqlite3_stmt* raw = d.PageQuery(*c.db, *c.table, c.order, forward, from.valid);
+    if (!raw)
+        return nullptr;
+    if (from.valid) {
+        sqlite3_bind_blob(raw, 1, from.orderKey.constData(), int(from.orderKey.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(raw, 2, from.rowId);
+        sqlite3_bind_int64(raw, 3, count);
+    } else {
+        sqlite3_bind_int64(raw, 1, count);
+    }
+    return raw;
+}
+} // namespace
+
 int Engine::VisitRows(int session, int table, const RecordPosition& from, int count, const QStringList& fieldNames,
                       const RowVisitor& visit, RecordPosition* last) const
 {
@@ -373,17 +392,10 @@ int Engine::VisitRows(int session, int table, const RecordPosition& from, int co
     std::vector<int> fields;
     for (const QString& name : fieldNames)
         fields.push_back(def.FieldIndex(name));
-    sqlite3_stmt* raw = d->PageQuery(*c->db, *c->table, c->order, true, from.valid);
-    if (!raw)
+    SqlStatement q(StartPage(*d, *c, from, count, true));
+    if (!q)
         return 0;
-    SqlStatement q(raw);
-    if (from.valid) {
-        q.Bind(1, from.orderKey);
-        q.Bind(2, from.rowId);
-        q.Bind(3, std::int64_t(count));
-    } else {
-        q.Bind(1, std::int64_t(count));
-    }
+    sqlite3_stmt* raw = q.get();
     std::vector<std::string_view> views(fields.size());
     std::vector<std::string> scratch(fields.size());
     std::string lastKey;
@@ -470,17 +482,10 @@ std::vector<RowData> Engine::ReadRows(int session, int table, const RecordPositi
     std::vector<int> fields;
     for (const QString& name : fieldNames)
         fields.push_back(c->table->def.FieldIndex(name));
-    sqlite3_stmt* raw = d->PageQuery(*c->db, *c->table, c->order, forward, from.valid);
-    if (!raw)
+    SqlStatement q(StartPage(*d, *c, from, count, forward));
+    if (!q)
         return rows;
-    SqlStatement q(raw);
-    if (from.valid) {
-        q.Bind(1, from.orderKey);
-        q.Bind(2, from.rowId);
-        q.Bind(3, std::int64_t(count));
-    } else {
-        q.Bind(1, std::int64_t(count));
-    }
+    sqlite3_stmt* raw = q.get();
     RowValues values;
     while (q.Step() == SQLITE_ROW) {
         RowData r;
