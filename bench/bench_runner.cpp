@@ -1,0 +1,851 @@
+// The one benchmark runner: every operation a user waits for, at 10,000,
+// 100,000 and 1,000,000 videos, beside plain sqlite3 doing the same work in
+// the same run, printed as one table.
+//
+//   bench_runner [--data DIR] [--sizes 10000,100000,1000000] [--runs N] [--slow-runs N]
+//
+// The collections (bench/generator.h) are generated once into DIR (default:
+// bench-data in the build directory) and reused by later runs, with the
+// program's export of each and a plain sqlite3 database made from that export
+// by the shell's .import (28 text columns, the same six orders as NOCASE
+// indexes), which the baselines read.
+//
+// Each size runs in processes of its own, so that one size's memory never
+// shows in another's figures: "start" is timed as a whole process from
+// outside (the program's start-up to its first page shown, against the shell
+// reading the same first page); "browse" holds the program's main window over
+// the collection and pages, searches and exports; "import" starts on an empty
+// collection and imports the export. Ours and the baseline take turns, run by
+// run, so a busy machine slows both alike; the figures are medians. Peak is
+// the largest resident set of our side during the operation (VmHWM reset
+// before each run), the program's window and caches included.
+#include "generator.h"
+
+#include "app/startup.h"
+#include "exchange/exportrun.h"
+#include "exchange/importrun.h"
+#include "mainwin/layer/p3table.h"
+#include "mainwin/layer/prompts.h"
+#include "mainwin/ui/mainwindow.h"
+#include "search/searchrun.h"
+#include "store/appstate.h"
+#include "store/collection.h"
+#include "store/fieldcatalogue.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace kelvra;
+
+namespace {
+
+// --- measuring ---------------------------------------------------------------
+
+void ResetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+long StatusKiB(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(int(strlen(key))).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+long PeakKiB()
+{
+    return StatusKiB("VmHWM:");
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return NAN;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double ElapsedMs(const std::function<void()>& fn)
+{
+    QElapsedTimer t;
+    t.start();
+    fn();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// One operation measured: ours and the baseline in turns, medians, our peak.
+struct Figure {
+    double ours = NAN, base = NAN;
+    long peakKiB = -1;
+};
+
+Figure SideBySide(int runs, const std::function<void()>& ours, const std::function<void()>& base, bool warm = true)
+{
+    if (warm) {
+        ours();
+        if (base)
+            base();
+    }
+    std::vector<double> a, b;
+    long peak = -1;
+    for (int i = 0; i < runs; ++i) {
+        ResetPeak();
+        a.push_back(ElapsedMs(ours));
+        peak = std::max(peak, PeakKiB());
+        if (base)
+            b.push_back(ElapsedMs(base));
+    }
+    return {Median(a), Median(b), peak};
+}
+
+// A worker's result line, read by the parent.
+void EmitRow(const char* op, const Figure& f, const QString& note = {})
+{
+    std::printf("ROW\t%s\t%.6f\t%.6f\t%ld\t%s\n", op, f.ours, f.base, f.peakKiB, note.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// --- the sqlite3 shell and plain connections -----------------------------------
+
+double RunShell(const QString& database, const QStringList& commands)
+{
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    QStringList args;
+    for (const QString& c : commands)
+        args << QStringLiteral("-cmd") << c;
+    args << database << QStringLiteral(".quit");
+    p.start(QStringLiteral("sqlite3"), args);
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        std::fprintf(stderr, "sqlite3 failed: %s\n", p.readAllStandardError().constData());
+    p.readAllStandardOutput();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+class Plain {
+public:
+    explicit Plain(const QString& path, bool readOnly = true)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &db_, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
+                        nullptr);
+    }
+    ~Plain() { sqlite3_close(db_); }
+    Plain(const Plain&) = delete;
+    Plain& operator=(const Plain&) = delete;
+
+    // The first column of the first row of sql with its text parameters.
+    std::int64_t Scalar(const QString& sql, const QStringList& values = {}) const
+    {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "baseline: %s\n", sqlite3_errmsg(db_));
+            return -1;
+        }
+        for (int i = 0; i < values.size(); ++i) {
+            const QByteArray v = values[i].toUtf8();
+            sqlite3_bind_text(s, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        }
+        const std::int64_t n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+        sqlite3_finalize(s);
+        return n;
+    }
+    sqlite3* get() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// The baseline's keyset pages over the title index of the shell-imported
+// table, reading every column as the view reads every field.
+class PlainPages {
+public:
+    PlainPages(const Plain& db, int pageSize) : pageSize_(pageSize)
+    {
+        const char* cols = "SELECT Title, rowid, * FROM videos";
+        prepare(first_, QStringLiteral("%1 ORDER BY Title COLLATE NOCASE, rowid LIMIT ?3").arg(cols), db);
+        prepare(next_,
+                QStringLiteral("%1 WHERE Title COLLATE NOCASE >= ?1 AND (Title COLLATE NOCASE > ?1 OR rowid > ?2) "
+                               "ORDER BY Title COLLATE NOCASE, "
+                               "rowid LIMIT ?3")
+                    .arg(cols),
+                db);
+        prepare(prev_,
+                QStringLiteral("%1 WHERE Title COLLATE NOCASE <= ?1 AND (Title COLLATE NOCASE < ?1 OR rowid < ?2) "
+                               "ORDER BY Title COLLATE NOCASE "
+                               "DESC, rowid DESC LIMIT ?3")
+                    .arg(cols),
+                db);
+        prepare(last_, QStringLiteral("%1 ORDER BY Title COLLATE NOCASE DESC, rowid DESC LIMIT ?3").arg(cols), db);
+    }
+    ~PlainPages()
+    {
+        for (sqlite3_stmt* s : {first_, next_, prev_, last_})
+            sqlite3_finalize(s);
+    }
+
+    struct Key {
+        std::string title;
+        std::int64_t id = 0;
+    };
+    struct Page {
+        Key first, last;
+        int rows = 0;
+    };
+    Page First() { return Read(first_, {}, false); }
+    Page Last() { return Read(last_, {}, true); }
+    Page After(const Key& k) { return Read(next_, k, false); }
+    Page Before(const Key& k) { return Read(prev_, k, true); }
+
+private:
+    void prepare(sqlite3_stmt*& s, const QString& sql, const Plain& db)
+    {
+        if (sqlite3_prepare_v2(db.get(), sql.toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "baseline pages: %s\n", sqlite3_errmsg(db.get()));
+    }
+    Page Read(sqlite3_stmt* s, const Key& from, bool backward)
+    {
+        sqlite3_reset(s);
+        sqlite3_bind_text(s, 1, from.title.c_str(), int(from.title.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(s, 2, from.id);
+        sqlite3_bind_int(s, 3, pageSize_);
+        Page p;
+        std::string sink;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            Key k{reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), sqlite3_column_int64(s, 1)};
+            // Every column read as text, as our view converts every field.
+            for (int c = 2; c < sqlite3_column_count(s); ++c)
+                sink.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, c)) ?: "");
+            if (p.rows == 0)
+                p.first = k;
+            p.last = k;
+            ++p.rows;
+        }
+        if (backward)
+            std::swap(p.first, p.last);
+        return p;
+    }
+    int pageSize_;
+    sqlite3_stmt* first_ = nullptr;
+    sqlite3_stmt* next_ = nullptr;
+    sqlite3_stmt* prev_ = nullptr;
+    sqlite3_stmt* last_ = nullptr;
+};
+
+// --- the data ----------------------------------------------------------------
+
+struct Paths {
+    QString root;       // DIR/<videos>
+    QString collection; // the program's working directory
+    QString exportCsv;  // the program's export of the whole collection
+    QString baseline;   // the shell's table made from that export
+    QString scratch;    // imports and exports of the runs
+};
+
+Paths PathsFor(const QString& data, std::int64_t videos)
+{
+    Paths p;
+    p.root = QDir(data).filePath(QString::number(videos));
+    p.collection = p.root + QStringLiteral("/collection");
+    p.exportCsv = p.root + QStringLiteral("/export.csv");
+    p.baseline = p.root + QStringLiteral("/baseline.db");
+    p.scratch = p.root + QStringLiteral("/scratch");
+    return p;
+}
+
+std::vector<int> AllElements()
+{
+    std::vector<int> columns(kFieldCount);
+    std::iota(columns.begin(), columns.end(), 1);
+    return columns;
+}
+
+QStringList AllFieldNames()
+{
+    QStringList names;
+    for (int e : AllElements())
+        names << FieldName(e);
+    return names;
+}
+
+// The shell's table: the same 28 columns as text, the same six orders.
+QString BaselineSchema()
+{
+    QStringList columns;
+    for (const QString& n : AllFieldNames())
+        columns << n + QStringLiteral(" TEXT");
+    return QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE videos(%1);"
+                          "CREATE INDEX o1 ON videos(Title COLLATE NOCASE);"
+                          "CREATE INDEX o3 ON videos(Year, Title COLLATE NOCASE);"
+                          "CREATE INDEX o4 ON videos(Category COLLATE NOCASE, Title COLLATE NOCASE);"
+                          "CREATE INDEX o5 ON videos(Rating COLLATE NOCASE, Title COLLATE NOCASE);"
+                          "CREATE INDEX o6 ON videos(PersonalRate COLLATE NOCASE, Title COLLATE NOCASE);"
+                          "CREATE INDEX o7 ON videos(MediaNum COLLATE NOCASE, CounterStart COLLATE NOCASE);")
+        .arg(columns.join(QLatin1Char(',')));
+}
+
+double ShellImport(const QString& database, const QString& csv)
+{
+    QFile::remove(database);
+    QFile::remove(database + QStringLiteral("-wal"));
+    QFile::remove(database + QStringLiteral("-shm"));
+    RunShell(database, {BaselineSchema()});
+    return RunShell(database,
+                    {QStringLiteral(".mode csv"), QStringLiteral(".import ") + csv + QStringLiteral(" videos")});
+}
+
+bool OpenProgram(AppState& app, const QString& dir)
+{
+    QDir().mkpath(dir);
+    app.WorkDir = dir;
+    if (OpenCollection(app) != OpenOutcome::Opened)
+        return false;
+    LoadSettings(app);
+    return true;
+}
+
+// --- worker: prepare -----------------------------------------------------------
+
+int Prepare(std::int64_t videos, const Paths& p)
+{
+    QDir().mkpath(p.root);
+    bool fresh = false;
+    {
+        AppState app;
+        if (!OpenProgram(app, p.collection))
+            return 1;
+        if (app.engine.RecordCount(app.Session, app.CollectionTable) != videos) {
+            CloseCollection(app);
+            QDir(p.collection).removeRecursively();
+            fresh = true;
+        }
+    }
+    if (fresh) {
+        std::fprintf(stderr, "  generating %lld videos in %s\n", static_cast<long long>(videos),
+                     qPrintable(p.collection));
+        AppState app;
+        if (!OpenProgram(app, p.collection))
+            return 1;
+        QElapsedTimer t;
+        t.start();
+        app.engine.SetErrorCallback([](const QString& m) { std::fprintf(stderr, "  engine: %s\n", qPrintable(m)); });
+        if (!bench::GenerateCollection(app.engine, app.Session, app.CollectionTable, videos))
+            return 1;
+        std::fprintf(stderr, "  generated in %.1f s\n", double(t.elapsed()) / 1000);
+        CloseCollection(app);
+        QFile::remove(p.exportCsv);
+        QFile::remove(p.baseline);
+    }
+    {
+        // An index the engine has to build (another collator, a missing
+        // descriptor) is built here, not inside a timed start.
+        AppState app;
+        QElapsedTimer t;
+        t.start();
+        if (!OpenProgram(app, p.collection))
+            return 1;
+        if (t.elapsed() > 2000)
+            std::fprintf(stderr, "  the collection's indexes were built anew at open (%.1f s)\n",
+                         double(t.elapsed()) / 1000);
+        if (!QFile::exists(p.exportCsv)) {
+            const ExportResult r =
+                RunExport(app.engine, app.Session, app.CollectionTable, p.exportCsv, AllElements(), {});
+            if (r.status != ExportStatus::Complete)
+                return 1;
+            QFile::remove(p.baseline);
+        }
+        CloseCollection(app);
+    }
+    if (!QFile::exists(p.baseline)) {
+        std::fprintf(stderr, "  making the baseline database with the shell's .import\n");
+        ShellImport(p.baseline, p.exportCsv);
+    }
+    QDir(p.scratch).removeRecursively();
+    QDir().mkpath(p.scratch);
+    return 0;
+}
+
+// --- worker: start (one run: the program up to its first page) -----------------
+
+int StartOnce(const Paths& p)
+{
+    AppState app;
+    if (!OpenProgram(app, p.collection))
+        return 1;
+    QtPrompts prompts;
+    MainWindow w(app, prompts, MainWindowCommands{});
+    w.show();
+    QApplication::processEvents();
+    const int rows = w.TableView()->model() ? w.TableView()->model()->rowCount() : 0;
+    std::printf("START\t%d\t%ld\n", rows, PeakKiB());
+    std::fflush(stdout);
+    CloseCollection(app);
+    return rows > 0 ? 0 : 1;
+}
+
+// --- worker: browse -------------------------------------------------------------
+
+struct SearchCase {
+    const char* op;
+    SearchCriteria criteria;
+    QString where; // the baseline's condition on the table file's columns
+    QStringList values;
+};
+
+std::vector<SearchCase> SearchCases(const QStringList& fields)
+{
+    auto col = [&](const char* f) { return QStringLiteral("c%1").arg(fields.indexOf(QLatin1String(f))); };
+    std::vector<SearchCase> cases;
+    {
+        SearchCase c{"contains, selective (Title heat)", {}, col("Title") + " LIKE ?", {"%heat%"}};
+        c.criteria.Title = QStringLiteral("heat");
+        cases.push_back(c);
+    }
+    {
+        // A handful of videos in a million.
+        SearchCase c{"contains, rare (Title ice glass paper)", {}, col("Title") + " LIKE ?", {"%ice glass paper%"}};
+        c.criteria.Title = QStringLiteral("ice glass paper");
+        cases.push_back(c);
+    }
+    {
+        SearchCase c{"key words (space war)",
+                     {},
+                     col("KeyWords") + " LIKE ? AND " + col("KeyWords") + " LIKE ?",
+                     {"%space%", "%war%"}};
+        c.criteria.KeyWords = QStringLiteral("space war");
+        cases.push_back(c);
+    }
+    {
+        SearchCase c{"four criteria", {}, {}, {"%heat%", "%space%", "Drama", "%19%"}};
+        c.where = col("Title") + " LIKE ? AND " + col("KeyWords") + " LIKE ? AND " + col("Category") + " = ? AND " +
+                  col("Year") + " LIKE ?";
+        c.criteria.Title = QStringLiteral("heat");
+        c.criteria.KeyWords = QStringLiteral("space");
+        c.criteria.CategoryText = QStringLiteral("Drama");
+        c.criteria.CategoryIndex = 1;
+        c.criteria.Year = 19;
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+int Browse(std::int64_t videos, const Paths& p, int runs, int slowRuns)
+{
+    AppState app;
+    if (!OpenProgram(app, p.collection))
+        return 1;
+    QtPrompts prompts;
+    MainWindow w(app, prompts, MainWindowCommands{});
+    w.show();
+    QApplication::processEvents();
+    P3Table* view = w.TableView();
+    const int pageSize = EffectivePageSize(app.config);
+
+    Plain baseDb(p.baseline);
+    PlainPages pages(baseDb, pageSize);
+    const int pageRuns = std::max(runs, 25);
+
+    // PgDn then PgUp from the page shown; the view ends where it started.
+    auto turns = [&](const char* downOp, const char* upOp, PlainPages::Page shown) {
+        const PlainPages::Page next = pages.After(shown.last);
+        std::vector<double> down, up, bdown, bup;
+        long peak = -1;
+        for (int i = 0; i < pageRuns; ++i) {
+            ResetPeak();
+            down.push_back(ElapsedMs([&] { w.PageDown(); }));
+            up.push_back(ElapsedMs([&] { w.PageUp(); }));
+            peak = std::max(peak, PeakKiB());
+            bdown.push_back(ElapsedMs([&] { pages.After(shown.last); }));
+            bup.push_back(ElapsedMs([&] { pages.Before(next.first); }));
+        }
+        EmitRow(downOp, {Median(down), Median(bdown), peak});
+        EmitRow(upOp, {Median(up), Median(bup), peak});
+    };
+
+    // Start: the first page shown.
+    turns("PgDn / PgUp at the start: PgDn", "PgDn / PgUp at the start: PgUp", pages.First());
+
+    // Middle: the page that starts at the median title.
+    {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(baseDb.get(),
+                           "SELECT Title, rowid FROM videos ORDER BY Title COLLATE NOCASE, rowid LIMIT 1 OFFSET ?1", -1,
+                           &s, nullptr);
+        sqlite3_bind_int64(s, 1, videos / 2);
+        PlainPages::Key median;
+        if (sqlite3_step(s) == SQLITE_ROW)
+            median = {reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), sqlite3_column_int64(s, 1)};
+        sqlite3_finalize(s);
+        app.engine.FindRecord(app.Session, app.CollectionTable,
+                              QStringLiteral("Title = ^%1^").arg(QString::fromStdString(median.title)));
+        view->StartAtCurrent();
+        view->PageForward(pageSize);
+        turns("PgDn / PgUp in the middle: PgDn", "PgDn / PgUp in the middle: PgUp",
+              pages.After({median.title, median.id - 1}));
+    }
+
+    // End: the page before the last, so that PgDn reaches the last page.
+    {
+        view->GoTop();
+        view->PageBack(pageSize);
+        view->PageBack(pageSize);
+        const PlainPages::Page last = pages.Last();
+        turns("PgDn / PgUp at the end: PgDn", "PgDn / PgUp at the end: PgUp", pages.Before(last.first));
+    }
+    view->GoTop();
+    view->PageForward(pageSize);
+
+    // Searches: the whole search as the window runs it, up to the first page
+    // of the result shown; the baseline counts the same rows by LIKE, a full
+    // scan of the table file.
+    {
+        Plain table(p.collection + QStringLiteral("/K2TAB.DBF"));
+        const QStringList fields = app.engine.TableFields(app.Session, app.CollectionTable);
+        for (const SearchCase& c : SearchCases(fields)) {
+            std::int64_t ours = 0, base = 0;
+            const QString sql = QStringLiteral("SELECT count(*) FROM records WHERE del=0 AND ") + c.where;
+            const Figure f = SideBySide(
+                runs,
+                [&] {
+                    app.searchCriteria = c.criteria;
+                    const SearchResult r = RunSearch(app);
+                    w.SearchModeChanged();
+                    w.ShowTable(app.ViewTable());
+                    ours = r == SearchResult::Found || r == SearchResult::NothingFound
+                               ? app.engine.RecordCount(app.Session, app.SearchTable)
+                               : -1;
+                },
+                [&] { base = table.Scalar(sql, c.values); });
+            EmitRow(c.op, f,
+                    QStringLiteral("%1 found%2")
+                        .arg(ours)
+                        .arg(ours == base ? QString() : QStringLiteral(" (sqlite3: %1!)").arg(base)));
+        }
+        app.SearchMode = false;
+        w.SearchModeChanged();
+        w.ShowTable(app.CollectionTable);
+    }
+
+    // Export: every field of every video in title order, against the shell's
+    // CSV output of its table in title order.
+    {
+        const QString ours = p.scratch + QStringLiteral("/export.csv");
+        const QString base = p.scratch + QStringLiteral("/baseline.csv");
+        const QString select =
+            QStringLiteral("SELECT %1 FROM videos ORDER BY Title COLLATE NOCASE;").arg(AllFieldNames().join(','));
+        ExportResult r;
+        const Figure f = SideBySide(
+            slowRuns, [&] { r = RunExport(app.engine, app.Session, app.CollectionTable, ours, AllElements(), {}); },
+            [&] {
+                RunShell(p.baseline, {QStringLiteral(".mode csv"), QStringLiteral(".output ") + base, select});
+            },
+            false);
+        EmitRow("export (28 fields, CSV)", f,
+                QStringLiteral("%1 written, %2 MB").arg(r.count).arg(double(QFileInfo(ours).size()) / 1e6, 0, 'f', 0));
+        QFile::remove(base);
+    }
+
+    // A whole report to a text file, beside the export of the same videos.
+    EmitRow("report to a text file (vs export)", {}, QStringLiteral("not measured yet: no report composer"));
+
+    CloseCollection(app);
+    return 0;
+}
+
+// --- worker: import ---------------------------------------------------------------
+
+int Import(std::int64_t videos, const Paths& p, int slowRuns)
+{
+    const QString target = p.scratch + QStringLiteral("/import");
+    const QString base = p.scratch + QStringLiteral("/import.db");
+    std::vector<double> ours, baseline;
+    long peak = -1;
+    std::int64_t added = 0;
+    for (int i = 0; i < slowRuns; ++i) {
+        QDir(target).removeRecursively();
+        {
+            AppState app;
+            if (!OpenProgram(app, target))
+                return 1;
+            ResetPeak();
+            ImportResult r;
+            ours.push_back(ElapsedMs([&] {
+                r = RunImport(app.engine, app.Session, app.CollectionTable, p.exportCsv, AllElements(), app.regional,
+                              {});
+            }));
+            peak = std::max(peak, PeakKiB());
+            added = r.added;
+            CloseCollection(app);
+        }
+        baseline.push_back(ShellImport(base, p.exportCsv));
+    }
+    QDir(target).removeRecursively();
+    QFile::remove(base);
+    EmitRow("import (28 fields, CSV, orders built)", {Median(ours), Median(baseline), peak},
+            QStringLiteral("%1 added%2").arg(added).arg(added == videos ? QString() : QStringLiteral(" (short!)")));
+    return 0;
+}
+
+// --- the parent -----------------------------------------------------------------
+
+struct Row {
+    std::int64_t videos = 0;
+    QString op;
+    Figure f;
+    QString note;
+};
+
+QString Ms(double v)
+{
+    if (std::isnan(v))
+        return QStringLiteral("-");
+    if (v < 1)
+        return QString::number(v, 'f', 3);
+    if (v < 100)
+        return QString::number(v, 'f', 1);
+    return QString::number(v, 'f', 0);
+}
+
+QString Grouped(std::int64_t n)
+{
+    QString s = QString::number(n);
+    for (qsizetype i = s.size() - 3; i > 0; i -= 3)
+        s.insert(i, QLatin1Char(','));
+    return s;
+}
+
+void PrintRow(const Row& r)
+{
+    const double ratio = r.f.ours / r.f.base;
+    std::printf("%-10s %-40s %11s %11s %8s %8s  %s\n", qPrintable(Grouped(r.videos)), qPrintable(r.op),
+                qPrintable(Ms(r.f.ours)), qPrintable(Ms(r.f.base)),
+                std::isfinite(ratio) ? qPrintable(QString::number(ratio, 'f', 3)) : "-",
+                r.f.peakKiB > 0 ? qPrintable(QString::number(double(r.f.peakKiB) * 1024 / 1e6, 'f', 1)) : "-",
+                qPrintable(r.note));
+    std::fflush(stdout);
+}
+
+// Runs a worker of this program; its ROW lines are returned.
+std::vector<Row> RunWorker(const QStringList& args, std::int64_t videos, bool& ok)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), args);
+    std::vector<Row> rows;
+    QByteArray pending;
+    auto take = [&] {
+        pending += p.readAllStandardOutput();
+        qsizetype nl;
+        while ((nl = pending.indexOf('\n')) >= 0) {
+            const QList<QByteArray> parts = pending.left(nl).split('\t');
+            pending.remove(0, nl + 1);
+            if (parts.size() >= 5 && parts[0] == "ROW") {
+                Row r{videos,
+                      QString::fromUtf8(parts[1]),
+                      {parts[2].toDouble(), parts[3].toDouble(), parts[4].toLong()},
+                      parts.size() > 5 ? QString::fromUtf8(parts[5]) : QString()};
+                if (r.f.ours == 0 && r.f.base == 0 && r.f.peakKiB <= 0)
+                    r.f = {NAN, NAN, -1};
+                PrintRow(r);
+                rows.push_back(r);
+            }
+        }
+    };
+    while (!p.waitForFinished(250))
+        take();
+    take();
+    ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok)
+        std::fprintf(stderr, "worker %s failed\n", qPrintable(args.join(' ')));
+    return rows;
+}
+
+// Start to the first page: the whole program process against the whole shell
+// process reading the same first page.
+Row MeasureStart(std::int64_t videos, const Paths& p, const QString& data, int runs, bool& ok)
+{
+    const QStringList args{QStringLiteral("--worker"), QStringLiteral("start"),  QStringLiteral("--size"),
+                           QString::number(videos),    QStringLiteral("--data"), data};
+    const QString firstPage = QStringLiteral("SELECT rowid, * FROM videos ORDER BY Title COLLATE NOCASE, rowid LIMIT "
+                                             "%1;")
+                                  .arg(EffectivePageSize(DefaultConfig()));
+    std::vector<double> ours, base;
+    long peak = -1;
+    ok = true;
+    for (int i = 0; i <= runs; ++i) {
+        QProcess w;
+        const double ms = ElapsedMs([&] {
+            w.start(QCoreApplication::applicationFilePath(), args);
+            w.waitForFinished(-1);
+        });
+        const QList<QByteArray> parts = w.readAllStandardOutput().trimmed().split('\t');
+        if (w.exitCode() != 0 || parts.size() < 3) {
+            ok = false;
+            break;
+        }
+        const double b = RunShell(p.baseline, {firstPage});
+        if (i == 0)
+            continue; // warm-up
+        ours.push_back(ms);
+        base.push_back(b);
+        peak = std::max(peak, parts[2].toLong());
+    }
+    Row r{videos, QStringLiteral("start to the first page (whole process)"), {Median(ours), Median(base), peak}, {}};
+    PrintRow(r);
+    return r;
+}
+
+int Parent(const QString& data, const std::vector<std::int64_t>& sizes, int runs, int slowRuns)
+{
+    QDir().mkpath(data);
+    QElapsedTimer total;
+    total.start();
+    std::printf("Kelvra Videos benchmark: medians of %d runs (%d for export and import); ratio = ours / sqlite3;\n"
+                "peak = our largest resident set during the operation, in MB. Data: %s\n\n",
+                runs, slowRuns, qPrintable(QDir(data).absolutePath()));
+    std::printf("%-10s %-40s %11s %11s %8s %8s  %s\n", "videos", "operation", "ours ms", "sqlite3 ms", "ratio",
+                "peak MB", "");
+    std::vector<Row> all;
+    bool allOk = true;
+    for (std::int64_t videos : sizes) {
+        const Paths p = PathsFor(data, videos);
+        const QStringList common{QStringLiteral("--size"),      QString::number(videos),
+                                 QStringLiteral("--data"),      data,
+                                 QStringLiteral("--runs"),      QString::number(runs),
+                                 QStringLiteral("--slow-runs"), QString::number(slowRuns)};
+        bool ok = false;
+        RunWorker(QStringList{QStringLiteral("--worker"), QStringLiteral("prepare")} + common, videos, ok);
+        if (!ok) {
+            allOk = false;
+            continue;
+        }
+        all.push_back(MeasureStart(videos, p, data, runs, ok));
+        allOk = allOk && ok;
+        for (const char* worker : {"browse", "import"}) {
+            for (Row& r :
+                 RunWorker(QStringList{QStringLiteral("--worker"), QLatin1String(worker)} + common, videos, ok))
+                all.push_back(r);
+            allOk = allOk && ok;
+        }
+        std::printf("\n");
+    }
+
+    // The goals, from the rows above.
+    auto find = [&](std::int64_t videos, const QString& prefix) -> const Row* {
+        for (const Row& r : all) {
+            if (r.videos == videos && r.op.startsWith(prefix))
+                return &r;
+        }
+        return nullptr;
+    };
+    const std::int64_t big = sizes.back(), small = sizes.front();
+    auto goal = [](const char* what, bool met, const QString& figure) {
+        std::printf("  %-62s %-6s %s\n", what, met ? "met" : "NOT met", qPrintable(figure));
+    };
+    std::printf("Goals at %s videos:\n", qPrintable(Grouped(big)));
+    if (const Row* r = find(big, QStringLiteral("contains, selective")))
+        goal("selective contains at least 5x faster than the scan", r->f.base / r->f.ours >= 5,
+             QStringLiteral("%1x").arg(r->f.base / r->f.ours, 0, 'f', 1));
+    if (const Row* r = find(big, QStringLiteral("contains, rare")))
+        goal("rare contains at least 50x faster than the scan", r->f.base / r->f.ours >= 50,
+             QStringLiteral("%1x").arg(r->f.base / r->f.ours, 0, 'f', 1));
+    if (const Row* r = find(big, QStringLiteral("import")))
+        goal("import within 1.5x the shell's .import", r->f.ours / r->f.base <= 1.5,
+             QStringLiteral("%1x").arg(r->f.ours / r->f.base, 0, 'f', 2));
+    long bigPeak = 0, smallPeak = 0;
+    for (const Row& r : all) {
+        if (r.videos == big)
+            bigPeak = std::max(bigPeak, r.f.peakKiB);
+        if (r.videos == small)
+            smallPeak = std::max(smallPeak, r.f.peakKiB);
+    }
+    goal("peak memory under 100 MB", double(bigPeak) * 1024 / 1e6 < 100,
+         QStringLiteral("%1 MB").arg(double(bigPeak) * 1024 / 1e6, 0, 'f', 1));
+    if (small != big)
+        goal("peak memory grows less than 1.3x from the smallest size", double(bigPeak) / double(smallPeak) < 1.3,
+             QStringLiteral("%1x (%2 MB at %3)")
+                 .arg(double(bigPeak) / double(smallPeak), 0, 'f', 2)
+                 .arg(double(smallPeak) * 1024 / 1e6, 0, 'f', 1)
+                 .arg(Grouped(small)));
+    std::printf("Finished in %.1f min\n", double(total.elapsed()) / 60000);
+    return allOk ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qtApp(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    QString data = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bench-data")).absolutePath();
+    std::vector<std::int64_t> sizes{10000, 100000, 1000000};
+    QString worker;
+    std::int64_t size = 0;
+    int runs = 5, slowRuns = 3;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool more = i + 1 < args.size();
+        if (a == QLatin1String("--data") && more) {
+            data = QDir(args[++i]).absolutePath();
+        } else if (a == QLatin1String("--sizes") && more) {
+            sizes.clear();
+            for (const QString& s : args[++i].split(QLatin1Char(',')))
+                sizes.push_back(s.toLongLong());
+        } else if (a == QLatin1String("--runs") && more) {
+            runs = std::max(1, args[++i].toInt());
+        } else if (a == QLatin1String("--slow-runs") && more) {
+            slowRuns = std::max(1, args[++i].toInt());
+        } else if (a == QLatin1String("--worker") && more) {
+            worker = args[++i];
+        } else if (a == QLatin1String("--size") && more) {
+            size = args[++i].toLongLong();
+        } else {
+            std::fprintf(stderr, "usage: %s [--data DIR] [--sizes 10000,100000,1000000] [--runs N] [--slow-runs N]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+    std::sort(sizes.begin(), sizes.end());
+    sizes.erase(std::remove_if(sizes.begin(), sizes.end(), [](std::int64_t n) { return n <= 0; }), sizes.end());
+    if (worker.isEmpty())
+        return sizes.empty() ? 2 : Parent(data, sizes, runs, slowRuns);
+    const Paths p = PathsFor(data, size);
+    if (worker == QLatin1String("prepare"))
+        return Prepare(size, p);
+    if (worker == QLatin1String("start"))
+        return StartOnce(p);
+    if (worker == QLatin1String("browse"))
+        return Browse(size, p, runs, slowRuns);
+    if (worker == QLatin1String("import"))
+        return Import(size, p, slowRuns);
+    return 2;
+}
