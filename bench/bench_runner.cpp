@@ -430,8 +430,8 @@ std::vector<SearchCase> SearchCases(const QStringList& fields)
     }
     {
         // A handful of videos in a million.
-        SearchCase c{"contains, rare (Title ice glass paper)", {}, col("Title") + " LIKE ?", {"%ice glass paper%"}};
-        c.criteria.Title = QStringLiteral("ice glass paper");
+        SearchCase c{"contains, rare (Title dragon ice part 7)", {}, col("Title") + " LIKE ?", {"%dragon ice part 7%"}};
+        c.criteria.Title = QStringLiteral("dragon ice part 7");
         cases.push_back(c);
     }
     {
