@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libsqlite3-dev sqlite3
+    libsqlite3-dev sqlite3 libicu-dev
     googletest libgtest-dev libgmock-dev
     fonts-liberation
     xvfb x11vnc xauth openbox

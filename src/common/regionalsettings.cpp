@@ -162,6 +162,19 @@ RegionalSettings RegionalSettingsFromLocale(const QLocale& locale)
     return settings;
 }
 
+QLocale::Territory TerritoryOfCountry(int iCountry)
+{
+    // CountryCode gives 1 for every territory it does not know.
+    if (iCountry == 1)
+        return QLocale::UnitedStates;
+    for (int t = 1; t <= int(QLocale::LastTerritory); ++t) {
+        const auto territory = static_cast<QLocale::Territory>(t);
+        if (CountryCode(territory) == iCountry)
+            return territory;
+    }
+    return QLocale::AnyTerritory;
+}
+
 RegionalSettings LoadRegionalSettings()
 {
     const QString windowsDir = qEnvironmentVariable("WINDIR");

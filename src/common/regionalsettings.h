@@ -23,5 +23,8 @@ RegionalSettings LoadRegionalSettingsFromFile(const QString& path);
 // The five settings as a locale gives them; what the locale leaves empty keeps
 // its default. iCountry is the country's telephone code (1 when unknown).
 RegionalSettings RegionalSettingsFromLocale(const QLocale& locale);
+// The country of a country setting (a telephone code); AnyTerritory for a
+// code not known.
+QLocale::Territory TerritoryOfCountry(int iCountry);
 
 } // namespace kelvra

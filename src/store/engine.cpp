@@ -35,6 +35,12 @@ Engine::ErrorCallback Engine::GetErrorCallback() const
     return d->onError;
 }
 
+void Engine::SetCollationLocale(const QString& locale)
+{
+    d->collationLocale = locale;
+    d->collator.reset();
+}
+
 int Engine::OpenSession(const QString& name)
 {
     if (name.trimmed().isEmpty())
@@ -77,11 +83,22 @@ bool Engine::OpenDatabase(int session, const QString& databaseName, const QStrin
     auto catalogue = ReadCatalogueFile(catalogPath);
     if (!catalogue || catalogue->database.compare(databaseName, Qt::CaseInsensitive) != 0)
         return false;
+    // A catalogue written before the contains index existed names no fields
+    // for it: the program's own table takes its built-in ones.
+    if (catalogue->database.compare(QLatin1String(kDatabaseName), Qt::CaseInsensitive) == 0) {
+        const Catalogue builtIn = Kelvra2Catalogue();
+        for (CatalogueTable& t : catalogue->tables) {
+            const CatalogueTable* own = builtIn.Table(t.name);
+            if (own && t.contains.isEmpty() && t.fields == own->fields && t.orders == own->orders)
+                t.contains = own->contains;
+        }
+    }
     auto db = std::make_unique<DatabaseState>();
     db->name = catalogue->database;
     db->dir = QFileInfo(catalogPath).absolutePath();
     db->catalogue = std::move(*catalogue);
-    if (!db->sql.Open())
+    db->collator = d->Collator();
+    if (!db->sql.Open(db->collator.get()))
         return false;
     // The companion file records the catalogue format; nothing reads it back
     // but it belongs to a database's working set.
@@ -214,7 +231,7 @@ bool Engine::FindRecord(int session, int table, const QString& condition)
         return false;
     std::string where;
     std::vector<BoundValue> values;
-    if (!ConditionSql(*tree, *c->table, where, values) || !storage::EnsureIndex(*c->db, *c->table, c->order))
+    if (!RestrictionSql(*tree, *c->db, *c->table, where, values) || !storage::EnsureIndex(*c->db, *c->table, c->order))
         return false;
     const std::string sql =
         d->SelectList(*c->table, c->order) + " AND " + where + d->OrderBy(*c->table, c->order, true) + " LIMIT 1";

@@ -65,6 +65,13 @@ public:
     // import counts refused inserts) can put it back.
     ErrorCallback GetErrorCallback() const;
 
+    // The language whose alphabet the text orders follow (an ICU locale name,
+    // "de_DE"; empty for the order common to all languages) for databases
+    // opened from now on. Without it, DefaultCollationLocale(): the regional
+    // settings' or the system's. An index built under another language or
+    // collator version is built anew when its table is opened.
+    void SetCollationLocale(const QString& locale);
+
     int OpenSession(const QString& name);
     void CloseSession(int session);
 

@@ -66,6 +66,7 @@ Catalogue Kelvra2Catalogue()
         t.orders.push_back(MakeOrder(order));
     t.uniqueKey = QStringLiteral("KTABKey");
     t.counterFile = t.name + QStringLiteral(".DBB");
+    t.contains = ContainsIndexFields();
     return Catalogue{QString::fromLatin1(kDatabaseName), {t}};
 }
 
@@ -156,6 +157,14 @@ bool ValidTable(const CatalogueTable& t)
         if (!re.match(t.counterFile).hasMatch() || t.uniqueKey.isEmpty())
             return false;
     }
+    // The contains index is described by the first order's descriptor.
+    if (!t.contains.isEmpty() && t.orders.empty())
+        return false;
+    for (const QString& f : t.contains) {
+        const int i = t.FieldIndex(f);
+        if (i < 0 || t.fields[i].kind != FieldKind::Text || t.contains.indexOf(f) != t.contains.lastIndexOf(f))
+            return false;
+    }
     return true;
 }
 
@@ -176,6 +185,8 @@ QString CatalogueText(const Catalogue& catalogue)
             out += QStringLiteral("UniqueKey=") + t.uniqueKey + QLatin1Char('\n');
         if (!t.counterFile.isEmpty())
             out += QStringLiteral("Counter=") + t.counterFile + QLatin1Char('\n');
+        if (!t.contains.isEmpty())
+            out += QStringLiteral("Contains=") + t.contains.join(QLatin1Char(',')) + QLatin1Char('\n');
     }
     return out;
 }
@@ -236,6 +247,9 @@ std::optional<Catalogue> ParseCatalogue(const QString& text)
             t.uniqueKey = value;
         } else if (is("Counter")) {
             t.counterFile = value;
+        } else if (is("Contains")) {
+            for (const QString& f : value.split(QLatin1Char(',')))
+                t.contains << f.trimmed();
         } else {
             return std::nullopt;
         }

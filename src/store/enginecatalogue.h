@@ -15,10 +15,13 @@
 //   Order=Year + Title:Year,Title
 //   UniqueKey=KTABKey
 //   Counter=K2TAB.DBB
+//   Contains=Title,Star1,KeyWords
 //
 // Lines starting with ';' and blank lines are ignored. The n-th Order line is
 // the order whose index descriptor is <table>00n.NDX; the unique key's own
-// index has the number after the last order.
+// index has the number after the last order. Contains names the text fields
+// whose "~" terms a trigram index answers; the first order's descriptor also
+// stands for that index.
 #pragma once
 
 #include <QString>
@@ -48,8 +51,9 @@ struct CatalogueTable {
     QString name;
     std::vector<CatalogueField> fields;
     std::vector<CatalogueOrder> orders;
-    QString uniqueKey;   // empty: none
-    QString counterFile; // file name beside the catalogue; empty: none
+    QString uniqueKey;    // empty: none
+    QString counterFile;  // file name beside the catalogue; empty: none
+    QStringList contains; // text fields of the contains index; empty: none
 
     // Index of a field or order by name (case-insensitive); -1 when unknown.
     int FieldIndex(const QString& fieldName) const;

@@ -1,5 +1,6 @@
 #include "enginecondition.h"
 
+#include "containsindex.h"
 #include "fieldcatalogue.h"
 
 namespace kelvra {
@@ -53,6 +54,72 @@ bool ConditionSql(const RestrictionNode& node, const TableState& t, std::string&
     }
     }
     return false;
+}
+
+namespace {
+
+// Records holding a trigram in a column, judged from where its 256th record
+// stands among the row ids: the index gives records in row id order, so only
+// that much of the trigram's list is read, and rarer trigrams are counted
+// exactly.
+class TrigramProbe {
+public:
+    TrigramProbe(DatabaseState& db, const TableState& t) : db_(db), t_(t)
+    {
+        if (sqlite3_stmt* raw = db.sql.Cached(
+                "SELECT (SELECT min(id) FROM " + t.qualified + "),(SELECT max(id) FROM " + t.qualified + ')', t.id)) {
+            SqlStatement q(raw);
+            if (q.Step() == SQLITE_ROW) {
+                first_ = q.Int(0);
+                span_ = double(q.Int(1) - first_ + 1);
+            }
+        }
+    }
+
+    double Records() const { return span_; }
+
+    double operator()(int field, const std::string& trigram) const
+    {
+        constexpr int kProbe = 256;
+        sqlite3_stmt* raw =
+            db_.sql.Cached("SELECT rowid FROM " + t_.schema + ".fts WHERE fts MATCH ?1 LIMIT ?2", t_.id);
+        if (!raw)
+            return span_;
+        SqlStatement q(raw);
+        const std::string match = TrigramQuery(field, trigram);
+        sqlite3_bind_text(raw, 1, match.data(), int(match.size()), SQLITE_TRANSIENT);
+        q.Bind(2, std::int64_t{kProbe});
+        int count = 0;
+        std::int64_t last = first_;
+        while (q.Step() == SQLITE_ROW) {
+            ++count;
+            last = q.Int(0);
+        }
+        if (count < kProbe)
+            return count;
+        return kProbe * span_ / double(std::max<std::int64_t>(1, last - first_ + 1));
+    }
+
+private:
+    DatabaseState& db_;
+    const TableState& t_;
+    std::int64_t first_ = 0;
+    double span_ = 0;
+};
+
+} // namespace
+
+bool RestrictionSql(const RestrictionNode& node, DatabaseState& db, const TableState& t, std::string& sql,
+                    std::vector<BoundValue>& values)
+{
+    if (t.containsReady) {
+        const TrigramProbe probe(db, t);
+        if (const auto query = ContainsQuery(node, t, std::cref(probe), probe.Records())) {
+            sql += "id IN (SELECT rowid FROM " + t.schema + ".fts WHERE fts MATCH ?) AND ";
+            values.push_back({BoundValue::Kind::Text, QString::fromStdString(*query)});
+        }
+    }
+    return ConditionSql(node, t, sql, values);
 }
 
 void BindValues(sqlite3_stmt* stmt, int first, const std::vector<BoundValue>& values)

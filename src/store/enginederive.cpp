@@ -25,7 +25,7 @@ bool EngineImpl::DropDerived(DatabaseState& db, const std::shared_ptr<TableState
 {
     std::shared_ptr<TableState> keep = t;
     Forget(db, keep);
-    return db.sql.Exec("DROP TABLE IF EXISTS " + keep->qualified);
+    return storage::DetachDerivedStore(db, keep->schema);
 }
 
 bool EngineImpl::Derive(SessionState& s, DatabaseState& db, const QString& newName, const QString& expression)
@@ -41,9 +41,10 @@ bool EngineImpl::Derive(SessionState& s, DatabaseState& db, const QString& newNa
         return false;
     std::string where;
     std::vector<BoundValue> values;
-    if (derivation->condition && !ConditionSql(*derivation->condition, *source, where, values))
+    if (derivation->condition && !RestrictionSql(*derivation->condition, db, *source, where, values))
         return false;
-    if (!storage::AttachDerivedStore(db))
+    const std::string schema = storage::AttachDerivedStore(db);
+    if (schema.empty())
         return false;
 
     auto t = std::make_shared<TableState>();
@@ -54,9 +55,10 @@ bool EngineImpl::Derive(SessionState& s, DatabaseState& db, const QString& newNa
     t->def.counterFile.clear();
     t->derived = true;
     t->dir = source->dir;
-    t->schema = "dv";
-    t->bare = 't' + std::to_string(db.nextDerived++);
-    t->qualified = "dv." + t->bare;
+    t->collator = source->collator;
+    t->schema = schema;
+    t->bare = 't' + schema.substr(1);
+    t->qualified = schema + '.' + t->bare;
     t->keyColumn = source->keyColumn;
     t->fieldNames = source->fieldNames;
     t->indexReady.assign(t->def.orders.size(), false);
@@ -67,9 +69,11 @@ bool EngineImpl::Derive(SessionState& s, DatabaseState& db, const QString& newNa
         fill += " AND " + where;
     fill += " ORDER BY id";
 
-    // A savepoint works inside an open bulk group as well as on its own.
-    if (!db.sql.Exec("SAVEPOINT derive"))
+    // The table is made and filled in one transaction, or not at all.
+    if (!db.sql.Exec("SAVEPOINT derive")) {
+        storage::DetachDerivedStore(db, schema);
         return false;
+    }
     bool ok = db.sql.Exec(CreateTablePlain(*t, *source));
     if (ok) {
         sqlite3_stmt* raw = db.sql.Prepare(fill);
@@ -80,14 +84,12 @@ bool EngineImpl::Derive(SessionState& s, DatabaseState& db, const QString& newNa
             ok = sqlite3_step(raw) == SQLITE_DONE;
         }
     }
+    if (ok && !db.sql.Exec("RELEASE derive"))
+        ok = false;
     if (!ok) {
         db.sql.Exec("ROLLBACK TO derive");
         db.sql.Exec("RELEASE derive");
-        return false;
-    }
-    if (!db.sql.Exec("RELEASE derive")) {
-        db.sql.Exec("ROLLBACK TO derive");
-        db.sql.Exec("RELEASE derive");
+        storage::DetachDerivedStore(db, schema);
         return false;
     }
     auto old = db.tables.find(FoldedName(newName));

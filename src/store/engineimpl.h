@@ -3,10 +3,11 @@
 // Design notes:
 //  1. One SQLite connection per open database of a session. Its main database
 //     is private and in memory; every table file (<name>.DBF) is ATTACHed to
-//     it under a schema name of the engine's own ("s1", "s2"), and derived
-//     tables live in one attached temporary database ("dv") that disappears
-//     with the connection. So a derivation is one INSERT ... SELECT across
-//     schemas in one transaction, and no user text ever names a schema.
+//     it under a schema name of the engine's own ("s1", "s2"), and each
+//     derived table lives in an attached temporary database of its own ("d3")
+//     that disappears with the connection. So a derivation is one INSERT ...
+//     SELECT across schemas in one transaction, dropping a derived table of
+//     any size is a DETACH, and no user text ever names a schema.
 //  2. A table is records(id INTEGER PRIMARY KEY, del, c0..cN): del marks a
 //     deleted record, ci is the i-th catalogue field. Each named order is an
 //     expression index korderkey(kinds, fields...) WHERE del=0, so the sort
@@ -25,11 +26,18 @@
 //     table (the conversion, a first import) drops the orders' indexes and
 //     builds them at the end: each group then writes the new records only,
 //     not a page of every index per record.
+//  6. The contains index (containsindex.h) is an external-content FTS5 table
+//     "fts" beside the records, kept by triggers on them, so it is written in
+//     the same transaction as the record. A bulk load from empty drops it
+//     with the orders and builds it at the end in one pass. The first order's
+//     descriptor stands for it too: Rebuild Index and a lost descriptor build
+//     it anew, and so does a descriptor naming other tokenizer rules.
 #pragma once
 
 #include "engine.h"
 #include "enginecatalogue.h"
 #include "enginesql.h"
+#include "sortkey.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,11 +46,24 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kelvra {
 
 inline constexpr int kBulkGroup = 1000;
+
+// Memory that does not grow with the collection. Moves and page reads touch
+// a few pages of an index; scans, searches and exports read the file through
+// the system's file cache whatever the page cache holds; bulk loads append.
+// So each table file's page cache is small, a derived table's smaller (what
+// does not fit goes to its temporary file), index builds sort in pieces of
+// the main database's default cache with two helper threads, and the contains
+// index is built in pieces of a few megabytes.
+inline constexpr int kTableCacheKiB = 4096;
+inline constexpr int kDerivedCacheKiB = 2048;
+inline constexpr int kSortThreads = 2;
+inline constexpr int kContainsBuildBytes = 4 << 20;
 
 struct RowValues {
     std::vector<QString> text;  // every field as text (numbers written plainly)
@@ -55,10 +76,11 @@ struct TableState {
     CatalogueTable def;
     bool derived = false;
     bool dropped = false;
-    std::string schema;    // "s1" or "dv"
-    std::string bare;      // "records" or "t3"
-    std::string qualified; // schema.bare
-    QString dir;           // directory of the catalogue and of the table's files
+    std::string schema;                           // "s1" or "d3"
+    std::string bare;                             // "records" or "t3"
+    std::string qualified;                        // schema.bare
+    QString dir;                                  // directory of the catalogue and of the table's files
+    std::shared_ptr<const SortCollator> collator; // makes the keys of its text orders
     int keyColumn = -1;
     std::vector<bool> indexReady; // derived tables build an order's index on first use
     std::uint64_t generation = 1; // bumped by every write, invalidates cached rows
@@ -66,6 +88,8 @@ struct TableState {
     std::uint64_t countGeneration = 0;
     int counterFd = -1;           // held open only during bulk work
     bool indexesDeferred = false; // bulk load from empty: orders built at EndBulk
+    std::vector<bool> inContains; // per field: in the contains index
+    bool containsReady = false;   // the contains index is there and kept with every write
     QStringList fieldNames;
     // Statements of this table by purpose and order, kept by the connection
     // until the table is dropped or the database closed.
@@ -82,12 +106,12 @@ struct TableState {
 struct DatabaseState {
     QString name;
     QString dir;
+    std::shared_ptr<const SortCollator> collator; // the session's, for every table of the database
     Catalogue catalogue;
     SqlConnection sql;
     std::map<QString, std::shared_ptr<TableState>> tables; // by case-folded name
     int nextSchema = 1;
     int nextDerived = 1;
-    bool derivedAttached = false;
     bool inTransaction = false;
     int pendingWrites = 0;
 };
@@ -128,6 +152,16 @@ public:
     int nextSession = 1;
     int nextTable = 1;
     std::int64_t nextTableId = 1;
+    std::optional<QString> collationLocale; // the default one until set
+    std::shared_ptr<const SortCollator> collator;
+
+    // The collator of databases opened from now on, made at first use.
+    const std::shared_ptr<const SortCollator>& Collator()
+    {
+        if (!collator)
+            collator = std::make_shared<const SortCollator>(collationLocale.value_or(DefaultCollationLocale()));
+        return collator;
+    }
 
     void Error(const QString& message) const
     {
@@ -269,6 +303,9 @@ QByteArray OrderKey(const TableState& t, int order, const RowValues& row);
 // rebuilds every index whose descriptor file is missing.
 std::shared_ptr<TableState> OpenBaseTable(DatabaseState& db, const CatalogueTable& def, std::int64_t id);
 bool RebuildMissingIndexes(DatabaseState& db, TableState& t);
+// Builds the contains index of a catalogue table in one pass over its records
+// when it is not there (a table without contains fields has none).
+bool EnsureContainsIndex(DatabaseState& db, TableState& t);
 // Builds an order's index that is not there yet (derived tables, or a table
 // bulk-loaded from empty); for catalogue tables its descriptor is written
 // after the index is committed.
@@ -280,7 +317,12 @@ bool CommitOpenGroup(DatabaseState& db);
 // first, then their indexes, so a crash in between or during the load leaves
 // descriptors missing and the next OpenTable builds the indexes.
 bool DeferIndexes(DatabaseState& db, TableState& t);
-bool AttachDerivedStore(DatabaseState& db);
+// Attaches a new private temporary database for one derived table and gives
+// its schema name; empty when it cannot (a bulk group open must be committed
+// first: attaching needs no transaction to be open).
+std::string AttachDerivedStore(DatabaseState& db);
+// Detaches a derived table's database (its handles must be gone).
+bool DetachDerivedStore(DatabaseState& db, const std::string& schema);
 // Empty row of the table: "" texts, 0 numbers.
 RowValues EmptyRow(const TableState& t);
 // Reads fields c0.. starting at column first of a statement's current row.

@@ -1,5 +1,7 @@
 #include "enginesql.h"
 
+#include "containsindex.h"
+#include "engineimpl.h"
 #include "fieldcatalogue.h"
 #include "sortkey.h"
 
@@ -48,6 +50,7 @@ void MatchFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 // the stored fields; inserts compute the same key in C++.
 void OrderKeyFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
+    const auto* collator = static_cast<const SortCollator*>(sqlite3_user_data(ctx));
     const auto* kinds = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     if (!kinds || int(strlen(kinds)) != argc - 1) {
         sqlite3_result_error(ctx, "korderkey: kinds do not match the values", -1);
@@ -67,7 +70,7 @@ void OrderKeyFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             break;
         default: {
             const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            key += TextSortKeyUtf8(t ? t : "", sqlite3_value_bytes(v));
+            key += collator->TextKeyUtf8(t ? t : "", sqlite3_value_bytes(v));
         }
         }
     }
@@ -76,7 +79,7 @@ void OrderKeyFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 } // namespace
 
-bool SqlConnection::Open()
+bool SqlConnection::Open(const SortCollator* collator)
 {
     Close();
     if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
@@ -88,11 +91,15 @@ bool SqlConnection::Open()
     sqlite3_extended_result_codes(db_, 1);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     if (sqlite3_create_function(db_, "kmatch", 2, flags, nullptr, MatchFunction, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_create_function(db_, "korderkey", -1, flags, nullptr, OrderKeyFunction, nullptr, nullptr) !=
-            SQLITE_OK) {
+        !collator ||
+        sqlite3_create_function(db_, "korderkey", -1, flags, const_cast<SortCollator*>(collator), OrderKeyFunction,
+                                nullptr, nullptr) != SQLITE_OK) {
         Close();
         return false;
     }
+    trigrams_ = RegisterTrigramTokenizer(db_);
+    // Index builds sort with a helper thread beside this one.
+    Exec("PRAGMA threads=" + std::to_string(kSortThreads));
     return true;
 }
 
@@ -104,6 +111,7 @@ void SqlConnection::Close()
     if (db_)
         sqlite3_close_v2(db_);
     db_ = nullptr;
+    trigrams_ = false;
 }
 
 bool SqlConnection::Exec(const std::string& sql)

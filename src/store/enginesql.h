@@ -15,6 +15,8 @@
 
 namespace kelvra {
 
+class SortCollator;
+
 class SqlStatement {
 public:
     explicit SqlStatement(sqlite3_stmt* stmt) : s_(stmt) {}
@@ -65,10 +67,13 @@ public:
     SqlConnection& operator=(const SqlConnection&) = delete;
 
     // Opens a private in-memory main database to which table files are
-    // attached, and registers the engine's SQL functions.
-    bool Open();
+    // attached, and registers the engine's SQL functions; the orders' keys
+    // come from collator, which must outlive the connection.
+    bool Open(const SortCollator* collator);
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
+    // The contains index's tokenizer is registered (SQLite has FTS5).
+    bool HasTrigrams() const { return trigrams_; }
     sqlite3* handle() const { return db_; }
 
     bool Exec(const std::string& sql);
@@ -84,6 +89,7 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
+    bool trigrams_ = false;
     struct Entry {
         sqlite3_stmt* stmt;
         std::int64_t owner;

@@ -3,6 +3,7 @@
 #include "common/fileutil.h"
 #include "common/safefile.h"
 
+#include "containsindex.h"
 #include "fieldcatalogue.h"
 #include "sortkey.h"
 
@@ -75,7 +76,7 @@ QByteArray OrderKey(const TableState& t, int order, const RowValues& row)
         const int i = t.def.FieldIndex(f);
         switch (t.def.fields[i].kind) {
         case FieldKind::Text:
-            key += TextSortKey(row.text[i]);
+            key += t.collator->TextKey(row.text[i]);
             break;
         case FieldKind::Number:
             key += NumberSortKey(row.number[i]);
@@ -123,12 +124,115 @@ std::string CreateKeyIndexSql(const TableState& t)
            ')';
 }
 
-// The descriptor says which index the file stands for; its presence is what
-// counts: a missing descriptor means "build this index anew".
-bool WriteDescriptor(const TableState& t, int number, const QString& what)
+bool OrderHasText(const TableState& t, int order)
 {
-    return WriteFileSafely(t.NdxPath(number),
-                           QStringLiteral("Kelvra engine index\nTable=%1\nIndex=%2\n").arg(t.def.name, what).toUtf8());
+    for (const QString& f : t.def.orders[order].fields) {
+        if (t.def.fields[t.def.FieldIndex(f)].kind == FieldKind::Text)
+            return true;
+    }
+    return false;
+}
+
+// The line of a text order's descriptor that names the collator its keys
+// came from.
+QByteArray CollationLine(const TableState& t)
+{
+    return "Collation=" + t.collator->Identity().toUtf8() + '\n';
+}
+
+// The line of the first order's descriptor that stands for the contains
+// index: its fields and the tokenizer's rules.
+QByteArray ContainsLine(const TableState& t)
+{
+    return "Contains=" + t.def.contains.join(QLatin1Char(',')).toUtf8() + "; " + TrigramRulesIdentity().toUtf8() + '\n';
+}
+
+// The descriptor says which index the file stands for; its presence is what
+// counts: a missing descriptor means "build this index anew". A text order's
+// descriptor also names its collator.
+bool WriteDescriptor(const TableState& t, int number, const QString& what, bool collated, bool contains = false)
+{
+    QByteArray text = QStringLiteral("Kelvra engine index\nTable=%1\nIndex=%2\n").arg(t.def.name, what).toUtf8();
+    if (collated)
+        text += CollationLine(t);
+    if (contains)
+        text += ContainsLine(t);
+    return WriteFileSafely(t.NdxPath(number), text);
+}
+
+bool WriteOrderDescriptor(const TableState& t, int order)
+{
+    return WriteDescriptor(t, order + 1, t.def.orders[order].name, OrderHasText(t, order),
+                           order == 0 && t.containsReady);
+}
+
+bool DescriptorHasLine(const TableState& t, int number, const QByteArray& wanted)
+{
+    QFile f(t.NdxPath(number));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : f.read(64 * 1024).split('\n')) {
+        if (line + '\n' == wanted)
+            return true;
+    }
+    return false;
+}
+
+// An order's index is there and in order: its descriptor exists and, for a
+// text order, names the collator of this session (keys of another language
+// or another collator version would be out of order).
+bool OrderIndexCurrent(const TableState& t, int order)
+{
+    if (!OrderHasText(t, order))
+        return QFileInfo::exists(t.NdxPath(order + 1));
+    return DescriptorHasLine(t, order + 1, CollationLine(t));
+}
+
+std::string ContainsColumns(const TableState& t, const char* prefix)
+{
+    std::string out;
+    for (const QString& f : t.def.contains)
+        out += std::string(out.empty() ? "" : ",") + prefix + 'c' + std::to_string(t.def.FieldIndex(f));
+    return out;
+}
+
+std::vector<std::string> DropContainsSql(const TableState& t)
+{
+    const std::string s = t.schema + '.';
+    return {"DROP TRIGGER IF EXISTS " + s + "fts_insert", "DROP TRIGGER IF EXISTS " + s + "fts_delete",
+            "DROP TRIGGER IF EXISTS " + s + "fts_update", "DROP TABLE IF EXISTS " + s + "fts"};
+}
+
+// The index over the records' contains fields, filled in one pass, and the
+// triggers that keep it with every later insert, update and purge. The index
+// holds no copy of the texts (they are read from the records), and no
+// positions: a search only asks which records hold all of its trigrams.
+std::vector<std::string> CreateContainsSql(const TableState& t)
+{
+    const std::string s = t.schema + '.';
+    const std::string cols = ContainsColumns(t, ""), oldCols = ContainsColumns(t, "old."),
+                      newCols = ContainsColumns(t, "new.");
+    const std::string add = "INSERT INTO fts(rowid," + cols + ") VALUES(new.id," + newCols + ");";
+    const std::string remove = "INSERT INTO fts(fts,rowid," + cols + ") VALUES('delete',old.id," + oldCols + ");";
+    return {"CREATE VIRTUAL TABLE " + s + "fts USING fts5(" + cols +
+                ",content='records',content_rowid='id',tokenize='" + kTrigramTokenizer + "',detail=column)",
+            "INSERT INTO " + s + "fts(fts, rank) VALUES('hashsize', " + std::to_string(kContainsBuildBytes) + ')',
+            "INSERT INTO " + s + "fts(fts) VALUES('rebuild')",
+            "CREATE TRIGGER " + s + "fts_insert AFTER INSERT ON records BEGIN " + add + " END",
+            "CREATE TRIGGER " + s + "fts_delete AFTER DELETE ON records BEGIN " + remove + " END",
+            "CREATE TRIGGER " + s + "fts_update AFTER UPDATE OF " + cols + " ON records BEGIN " + remove + add +
+                " END"};
+}
+
+// The contains index and its three triggers are in the file.
+bool ContainsTablesPresent(DatabaseState& db, const TableState& t)
+{
+    sqlite3_stmt* raw = db.sql.Prepare("SELECT count(*) FROM " + t.schema +
+                                       ".sqlite_schema WHERE name IN ('fts','fts_insert','fts_delete','fts_update')");
+    if (!raw)
+        return false;
+    OwnedStatement q(raw);
+    return sqlite3_step(raw) == SQLITE_ROW && sqlite3_column_int(raw, 0) == 4;
 }
 
 bool Transaction(DatabaseState& db, const std::vector<std::string>& statements)
@@ -156,11 +260,15 @@ std::shared_ptr<TableState> OpenBaseTable(DatabaseState& db, const CatalogueTabl
     t->name = def.name;
     t->def = def;
     t->dir = db.dir;
+    t->collator = db.collator;
     t->schema = 's' + std::to_string(db.nextSchema++);
     t->bare = "records";
     t->qualified = t->schema + ".records";
     t->keyColumn = def.uniqueKey.isEmpty() ? -1 : def.FieldIndex(def.uniqueKey);
     t->indexReady.assign(def.orders.size(), true);
+    t->inContains.assign(def.fields.size(), false);
+    for (const QString& f : def.contains)
+        t->inContains[size_t(def.FieldIndex(f))] = true;
     for (const CatalogueField& f : def.fields)
         t->fieldNames << f.name;
 
@@ -182,7 +290,7 @@ std::shared_ptr<TableState> OpenBaseTable(DatabaseState& db, const CatalogueTabl
     // A file that is not one of ours fails here, before anything is written.
     if (!db.sql.Exec("PRAGMA " + t->schema + ".journal_mode=WAL") ||
         !db.sql.Exec("PRAGMA " + t->schema + ".synchronous=NORMAL") ||
-        !db.sql.Exec("PRAGMA " + t->schema + ".cache_size=-65536"))
+        !db.sql.Exec("PRAGMA " + t->schema + ".cache_size=-" + std::to_string(kTableCacheKiB)))
         return detach();
 
     bool exists = false;
@@ -200,12 +308,17 @@ std::shared_ptr<TableState> OpenBaseTable(DatabaseState& db, const CatalogueTabl
             ddl.push_back(CreateKeyIndexSql(*t));
         for (int o = 0; o < int(def.orders.size()); ++o)
             ddl.push_back(CreateIndexSql(*t, o));
+        if (!def.contains.isEmpty() && db.sql.HasTrigrams()) {
+            for (std::string& s : CreateContainsSql(*t))
+                ddl.push_back(std::move(s));
+            t->containsReady = true;
+        }
         if (!Transaction(db, ddl))
             return detach();
         for (int o = 0; o < int(def.orders.size()); ++o)
-            WriteDescriptor(*t, o + 1, def.orders[o].name);
+            WriteOrderDescriptor(*t, o);
         if (t->keyColumn >= 0)
-            WriteDescriptor(*t, int(def.orders.size()) + 1, def.uniqueKey);
+            WriteDescriptor(*t, int(def.orders.size()) + 1, def.uniqueKey, false);
         if (!def.counterFile.isEmpty() && !QFileInfo::exists(t->CounterPath()) &&
             !CreateCounterFile(t->CounterPath(), 0))
             return detach();
@@ -224,8 +337,13 @@ std::shared_ptr<TableState> OpenBaseTable(DatabaseState& db, const CatalogueTabl
 bool RebuildMissingIndexes(DatabaseState& db, TableState& t)
 {
     const int orders = int(t.def.orders.size());
+    // Read before an order's rebuild rewrites the first descriptor.
+    if (!t.indexesDeferred) {
+        t.containsReady = !t.def.contains.isEmpty() && db.sql.HasTrigrams() &&
+                          DescriptorHasLine(t, 1, ContainsLine(t)) && ContainsTablesPresent(db, t);
+    }
     for (int o = 0; o < orders; ++o) {
-        if (QFileInfo::exists(t.NdxPath(o + 1)))
+        if (OrderIndexCurrent(t, o))
             continue;
         // A bulk load from empty builds its deferred orders at its end.
         if (t.indexesDeferred && !t.indexReady[o])
@@ -237,9 +355,33 @@ bool RebuildMissingIndexes(DatabaseState& db, TableState& t)
     if (t.keyColumn >= 0 && !QFileInfo::exists(t.NdxPath(orders + 1))) {
         if (!CommitOpenGroup(db) || !Transaction(db, {CreateKeyIndexSql(t), "REINDEX " + t.schema + ".ukey"}))
             return false;
-        if (!WriteDescriptor(t, orders + 1, t.def.uniqueKey))
+        if (!WriteDescriptor(t, orders + 1, t.def.uniqueKey, false))
             return false;
     }
+    return t.indexesDeferred || EnsureContainsIndex(db, t);
+}
+
+bool EnsureContainsIndex(DatabaseState& db, TableState& t)
+{
+    if (t.derived || t.containsReady || t.def.orders.empty())
+        return true;
+    if (!CommitOpenGroup(db))
+        return false;
+    std::vector<std::string> ddl = DropContainsSql(t);
+    // Without the tokenizer (an SQLite without FTS5) every search scans.
+    if (!t.def.contains.isEmpty() && db.sql.HasTrigrams()) {
+        for (std::string& s : CreateContainsSql(t))
+            ddl.push_back(std::move(s));
+    }
+    if (!Transaction(db, ddl))
+        return false;
+    if (t.def.contains.isEmpty() || !db.sql.HasTrigrams())
+        return true;
+    t.containsReady = true;
+    // Committed first, then described. Like an order's, a descriptor that
+    // cannot be written costs the next open a rebuild, nothing else.
+    if (t.indexReady[0])
+        WriteOrderDescriptor(t, 0);
     return true;
 }
 
@@ -269,7 +411,7 @@ bool EnsureIndex(DatabaseState& db, TableState& t, int order)
         return false;
     t.indexReady[order] = true;
     if (!t.derived)
-        WriteDescriptor(t, order + 1, t.def.orders[order].name);
+        WriteOrderDescriptor(t, order);
     return true;
 }
 
@@ -283,23 +425,32 @@ bool DeferIndexes(DatabaseState& db, TableState& t)
             return false;
         t.indexReady[o] = false;
     }
+    // The contains index goes with the first descriptor.
+    if (!Transaction(db, DropContainsSql(t)))
+        return false;
+    t.containsReady = false;
     t.indexesDeferred = true;
     return true;
 }
 
-bool AttachDerivedStore(DatabaseState& db)
+std::string AttachDerivedStore(DatabaseState& db)
 {
-    if (db.derivedAttached)
-        return true;
+    if (!CommitOpenGroup(db))
+        return {};
+    const std::string schema = 'd' + std::to_string(db.nextDerived++);
     // An empty name gives a private temporary file, removed when the
     // connection closes: derived tables never outlive the session.
-    if (!db.sql.Exec("ATTACH DATABASE '' AS dv"))
-        return false;
-    db.sql.Exec("PRAGMA dv.journal_mode=MEMORY");
-    db.sql.Exec("PRAGMA dv.synchronous=OFF");
-    db.sql.Exec("PRAGMA dv.cache_size=-65536");
-    db.derivedAttached = true;
-    return true;
+    if (!db.sql.Exec("ATTACH DATABASE '' AS " + schema))
+        return {};
+    db.sql.Exec("PRAGMA " + schema + ".journal_mode=MEMORY");
+    db.sql.Exec("PRAGMA " + schema + ".synchronous=OFF");
+    db.sql.Exec("PRAGMA " + schema + ".cache_size=-" + std::to_string(kDerivedCacheKiB));
+    return schema;
+}
+
+bool DetachDerivedStore(DatabaseState& db, const std::string& schema)
+{
+    return CommitOpenGroup(db) && db.sql.Exec("DETACH DATABASE " + schema);
 }
 
 RowValues EmptyRow(const TableState& t)

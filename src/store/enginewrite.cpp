@@ -186,6 +186,7 @@ bool EngineImpl::BuildDeferred(DatabaseState& db)
         for (int o = 0; o < int(t->def.orders.size()); ++o)
             ok = storage::EnsureIndex(db, *t, o) && ok;
         t->indexesDeferred = false;
+        ok = storage::EnsureContainsIndex(db, *t) && ok;
     }
     return ok;
 }

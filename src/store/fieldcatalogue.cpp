@@ -136,6 +136,12 @@ const QStringList& OrderNames()
     return l;
 }
 
+const QStringList& ContainsIndexFields()
+{
+    static const QStringList l = {"Title", "KeyWords"};
+    return l;
+}
+
 namespace {
 QString* FieldPtr(VideoRecord& r, int element)
 {

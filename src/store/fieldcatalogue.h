@@ -75,6 +75,11 @@ inline constexpr const char* MediaNumCounterStart = "MediaNum + CounterStart";
 } // namespace Order
 // All seven, in the order of the index files K2TAB001..K2TAB007.
 const QStringList& OrderNames();
+// The fields whose "~" terms the contains index answers: the titles and the
+// key words, what searches ask for most. The other fields a search matches
+// with "~" are scanned; indexing all fourteen would make the index take
+// about as long to build as the rest of an import.
+const QStringList& ContainsIndexFields();
 
 // Table and database names.
 inline constexpr const char* kDatabaseName = "Kelvra2";

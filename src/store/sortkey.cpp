@@ -1,6 +1,14 @@
 #include "sortkey.h"
 
+#include "common/regionalsettings.h"
+
+#include <QLocale>
 #include <QStringList>
+
+#include <unicode/ucol.h>
+#include <unicode/uloc.h>
+#include <unicode/ustring.h>
+#include <unicode/uvernum.h>
 
 #include <algorithm>
 #include <bit>
@@ -8,109 +16,141 @@
 
 namespace kelvra {
 
-QString FoldCase(const QString& text)
-{
-    return text.toCaseFolded();
-}
-
 namespace {
 
-// Digit run: marker, count of significant digits, the digits. The marker is
-// the byte of '0', so a run sorts where digits sort among other characters.
-void AppendDigitRun(QByteArray& out, const QByteArray& digits)
+QString VersionText(const UVersionInfo v)
 {
-    const int count = int(std::min<qsizetype>(digits.size(), 254));
-    out += '0';
-    out += static_cast<char>(count + 1);
-    out += digits;
-}
-
-// Plain ASCII, the common case: folding is lowering, no conversions.
-QByteArray AsciiSortKey(const char* p, qsizetype n)
-{
-    QByteArray out;
-    out.reserve(n + 8);
-    QByteArray digits;
-    for (qsizetype i = 0; i < n;) {
-        const char c = p[i];
-        if (c >= '0' && c <= '9') {
-            digits.clear();
-            for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i) {
-                if (!(digits.isEmpty() && p[i] == '0'))
-                    digits += p[i];
-            }
-            AppendDigitRun(out, digits);
-            continue;
-        }
-        if (c != 0)
-            out += (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
-        ++i;
-    }
-    return out;
-}
-
-bool IsAscii(const char* p, qsizetype n)
-{
-    for (qsizetype i = 0; i < n; ++i) {
-        if (static_cast<unsigned char>(p[i]) >= 0x80)
-            return false;
-    }
-    return true;
+    char text[U_MAX_VERSION_STRING_LENGTH] = {};
+    u_versionToString(v, text);
+    return QString::fromLatin1(text);
 }
 
 } // namespace
 
-QByteArray TextSortKey(const QString& text)
+SortCollator::SortCollator(const QString& locale)
 {
-    bool ascii = true;
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
+    UErrorCode status = U_ZERO_ERROR;
+    const QByteArray name = locale.toUtf8();
+    collator_ = ucol_open(name.constData(), &status);
+    if (U_FAILURE(status)) {
+        ucol_close(collator_);
+        status = U_ZERO_ERROR;
+        collator_ = ucol_open("", &status);
+    }
+    if (U_FAILURE(status)) {
+        ucol_close(collator_);
+        collator_ = nullptr;
+        identity_ = QStringLiteral("code points, folded");
+        return;
+    }
+    // Secondary strength: accents count after the letters, case not at all.
+    ucol_setAttribute(collator_, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+    ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+    UVersionInfo version;
+    ucol_getVersion(collator_, version);
+    UErrorCode localeStatus = U_ZERO_ERROR;
+    const char* actual = ucol_getLocaleByType(collator_, ULOC_ACTUAL_LOCALE, &localeStatus);
+    identity_ =
+        QStringLiteral("ICU collator %1 (ICU %2), locale %3 as %4, secondary strength, numeric")
+            .arg(VersionText(version), QLatin1String(U_ICU_VERSION), locale.isEmpty() ? QStringLiteral("root") : locale,
+                 QString::fromLatin1(U_SUCCESS(localeStatus) && actual ? actual : "root"));
+}
+
+SortCollator::~SortCollator()
+{
+    ucol_close(collator_);
+}
+
+void SortCollator::AppendTextKey(QByteArray& out, const char16_t* text, qsizetype size) const
+{
+    const auto* src = reinterpret_cast<const UChar*>(text);
+    const auto n = int32_t(std::min<qsizetype>(size, 1 << 20));
+    if (!collator_) {
+        // No collator at all: folded code units, never a 0x00 byte.
+        for (const QChar c : QString::fromUtf16(text, n).toCaseFolded()) {
+            const QByteArray u = QString(c).toUtf8();
+            if (c.unicode() != 0)
+                out += u;
         }
+        return;
     }
-    if (ascii) {
-        const QByteArray latin = text.toLatin1();
-        return AsciiSortKey(latin.constData(), latin.size());
+    const qsizetype at = out.size();
+    uint8_t stack[256];
+    int32_t length = ucol_getSortKey(collator_, src, n, stack, int32_t(sizeof stack));
+    // The length counts the terminating 0x00, which the key leaves out.
+    if (length <= int32_t(sizeof stack)) {
+        out.append(reinterpret_cast<const char*>(stack), std::max(0, length - 1));
+        return;
     }
-    const QString folded = FoldCase(text);
+    out.resize(at + length);
+    length = ucol_getSortKey(collator_, src, n, reinterpret_cast<uint8_t*>(out.data() + at), length);
+    out.resize(at + std::max(0, length - 1));
+}
+
+QByteArray SortCollator::TextKey(const QString& text) const
+{
     QByteArray out;
-    out.reserve(folded.size() + 8);
-    QString pending; // non-digit run, converted to UTF-8 at once
-    auto flush = [&] {
-        if (!pending.isEmpty()) {
-            out += pending.toUtf8();
-            pending.clear();
-        }
-    };
-    const qsizetype n = folded.size();
-    QByteArray digits;
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = folded.at(i);
-        if (c.isDigit()) {
-            flush();
-            digits.clear();
-            for (; i < n && folded.at(i).isDigit(); ++i) {
-                const int v = folded.at(i).digitValue();
-                if (!(digits.isEmpty() && v == 0))
-                    digits += static_cast<char>('0' + v);
-            }
-            AppendDigitRun(out, digits);
-            continue;
-        }
-        if (c.unicode() != 0)
-            pending += c;
-        ++i;
-    }
-    flush();
+    AppendTextKey(out, reinterpret_cast<const char16_t*>(text.utf16()), text.size());
     return out;
 }
 
-QByteArray TextSortKeyUtf8(const char* utf8, qsizetype size)
+QByteArray SortCollator::TextKeyUtf8(const char* utf8, qsizetype size) const
 {
-    if (IsAscii(utf8, size))
-        return AsciiSortKey(utf8, size);
-    return TextSortKey(QString::fromUtf8(utf8, size));
+    UChar stack[256];
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    const auto n = int32_t(std::min<qsizetype>(size, 1 << 20));
+    u_strFromUTF8(stack, int32_t(std::size(stack)), &length, utf8, n, &status);
+    QByteArray out;
+    // Text that is not UTF-8 (or is long) goes the way QString reads it, so
+    // its key is the one the engine computes from the same field as QString.
+    if (U_SUCCESS(status) && length <= int32_t(std::size(stack))) {
+        AppendTextKey(out, reinterpret_cast<const char16_t*>(stack), length);
+        return out;
+    }
+    const QString text = QString::fromUtf8(utf8, n);
+    AppendTextKey(out, reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+    return out;
+}
+
+QString CollationLocaleFromPosix(const QString& posixName)
+{
+    QString name = posixName.trimmed();
+    for (const QChar mark : {QLatin1Char('.'), QLatin1Char('@')}) {
+        const qsizetype at = name.indexOf(mark);
+        if (at >= 0)
+            name.truncate(at);
+    }
+    if (name == QLatin1String("C") || name == QLatin1String("POSIX"))
+        return {};
+    return name;
+}
+
+QString CollationLocaleOfTerritory(QLocale::Territory territory)
+{
+    if (territory == QLocale::AnyTerritory)
+        return {};
+    const QByteArray region = QLocale::territoryToCode(territory).toLatin1();
+    char likely[ULOC_FULLNAME_CAPACITY] = {};
+    char language[ULOC_LANG_CAPACITY] = {};
+    UErrorCode status = U_ZERO_ERROR;
+    uloc_addLikelySubtags(("und_" + region).constData(), likely, int32_t(sizeof likely), &status);
+    uloc_getLanguage(likely, language, int32_t(sizeof language), &status);
+    if (U_FAILURE(status) || !*language)
+        return {};
+    return QString::fromLatin1(language) + QLatin1Char('_') + QString::fromLatin1(region);
+}
+
+QString DefaultCollationLocale()
+{
+    if (!qEnvironmentVariable("WINDIR").isEmpty())
+        return CollationLocaleOfTerritory(TerritoryOfCountry(LoadRegionalSettings().iCountry));
+    for (const char* variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+        const QString value = qEnvironmentVariable(variable);
+        if (!value.isEmpty())
+            return CollationLocaleFromPosix(value);
+    }
+    return {};
 }
 
 namespace {
@@ -160,9 +200,10 @@ void AppendUtf8(std::string& out, char32_t c)
     }
 }
 
-// Simple Unicode case folding of UTF-8 text, code point by code point, with
-// no conversion to UTF-16 and back. Bytes that are not valid UTF-8 are kept
-// as they are; pattern and text go through the same function, so they meet.
+} // namespace
+
+// No conversion to UTF-16 and back; pattern and text go through the same
+// function, so they meet.
 void FoldUtf8(std::string_view in, std::string& out)
 {
     out.clear();
@@ -204,8 +245,6 @@ void FoldUtf8(std::string_view in, std::string& out)
         i += len;
     }
 }
-
-} // namespace
 
 FoldedPattern::FoldedPattern(const QString& pattern)
 {

@@ -93,8 +93,8 @@ TEST_F(EngineTest, TitleOrderIsCaseInsensitiveOverUnicodeWithNumericDigitRuns)
                                 "Zebra",   "\u00C4RGER", "\u00E4rger b", "Tape 2b",    "A1B",         "a01c"};
     for (const QString& t : titles)
         ASSERT_TRUE(Add(t));
-    const QStringList expected = {"A1B",     "a01c",  "apple",      "tape 1",       "Tape 2",      "Tape 2b",
-                                  "tape 10", "Zebra", "\u00C4RGER", "\u00E4rger b", "\u00E9clair", "\u00C9mile"};
+    const QStringList expected = {"A1B",        "a01c",   "apple",  "\u00C4RGER", "\u00E4rger b", "\u00E9clair",
+                                  "\u00C9mile", "tape 1", "Tape 2", "Tape 2b",    "tape 10",      "Zebra"};
     EXPECT_EQ(Walk(), expected);
     EXPECT_EQ(WalkBack(), expected);
 }

@@ -27,6 +27,8 @@ protected:
     void SetUp() override
     {
         engine.SetErrorCallback([this](const QString& m) { errors << m; });
+        // The common order of all languages, whatever the machine's locale.
+        engine.SetCollationLocale(QString());
         Open();
     }
 
