@@ -79,3 +79,18 @@ TEST(ReportGolden, UserDefinitionWithLabelsFillersZeroWidthAndOverlongLine)
     ASSERT_TRUE(AddVideos(fixture, FixtureVideos()));
     CheckGolden(fixture, UserDefinition(), SortChoice::Category, "user-category");
 }
+
+TEST(ReportGolden, TotalsPendingExactlyAtAPageEnd)
+{
+    // Seven videos of eight lines leave no room for the group's totals; ten
+    // of five leave room for them but not for the grand totals.
+    const struct {
+        int lines, videos;
+        const char* name;
+    } cases[] = {{8, 7, "pending-subtotal"}, {5, 10, "pending-grand"}};
+    for (const auto& k : cases) {
+        CollectionFixture fixture(k.videos);
+        ASSERT_TRUE(fixture.ok());
+        CheckGolden(fixture, TitleLines(k.lines), SortChoice::Title, k.name);
+    }
+}
