@@ -295,6 +295,10 @@ bool AttachDerivedStore(DatabaseState& db)
     // connection closes: derived tables never outlive the session.
     if (!db.sql.Exec("ATTACH DATABASE '' AS dv"))
         return false;
+    // The store is private and removed with the session, so freed pages need
+    // no zeroing; with it, dropping a table of a million videos zeroes every
+    // page through the in-memory journal (some 300 MB at once).
+    db.sql.Exec("PRAGMA dv.secure_delete=OFF");
     db.sql.Exec("PRAGMA dv.journal_mode=MEMORY");
     db.sql.Exec("PRAGMA dv.synchronous=OFF");
     db.sql.Exec("PRAGMA dv.cache_size=-65536");
