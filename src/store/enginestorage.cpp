@@ -442,6 +442,10 @@ std::string AttachDerivedStore(DatabaseState& db)
     // connection closes: derived tables never outlive the session.
     if (!db.sql.Exec("ATTACH DATABASE '' AS " + schema))
         return {};
+    // The store is private and removed with the session, so freed pages need
+    // no zeroing (deleting many videos of a derived table would otherwise
+    // zero each page through the in-memory journal).
+    db.sql.Exec("PRAGMA " + schema + ".secure_delete=OFF");
     db.sql.Exec("PRAGMA " + schema + ".journal_mode=MEMORY");
     db.sql.Exec("PRAGMA " + schema + ".synchronous=OFF");
     db.sql.Exec("PRAGMA " + schema + ".cache_size=-" + std::to_string(kDerivedCacheKiB));
