@@ -27,6 +27,8 @@
 #include "mainwin/layer/p3table.h"
 #include "mainwin/layer/prompts.h"
 #include "mainwin/ui/mainwindow.h"
+#include "reports/reportdefinition.h"
+#include "reports/reportselection.h"
 #include "search/searchrun.h"
 #include "store/appstate.h"
 #include "store/collection.h"
@@ -43,6 +45,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -572,8 +575,24 @@ int Browse(std::int64_t videos, const Paths& p, int runs, int slowRuns)
         QFile::remove(base);
     }
 
-    // A whole report to a text file, beside the export of the same videos.
-    EmitRow("report to a text file (vs export)", {}, QStringLiteral("not measured yet: no report composer"));
+    // A whole report to a text file, beside the export of the same videos:
+    // the Complete Report prints every field, as the export writes it.
+    {
+        const QString report = p.scratch + QStringLiteral("/report.txt");
+        const QString exported = p.scratch + QStringLiteral("/export.csv");
+        const std::array<ReportDefinition, 6> reports = PredefinedReports();
+        ReportFileResult r;
+        const Figure f = SideBySide(
+            slowRuns, [&] { r = WriteReportToFile(app, reports[4], SortChoice::Category, false, report); },
+            [&] { RunExport(app.engine, app.Session, app.CollectionTable, exported, AllElements(), {}); }, false);
+        EmitRow("report to a text file (baseline: export)", f,
+                r.ok ? QStringLiteral("Complete Report by Category, %1 pages, %2 MB")
+                           .arg(r.pages)
+                           .arg(double(QFileInfo(report).size()) / 1e6, 0, 'f', 0)
+                     : r.message);
+        QFile::remove(report);
+        QFile::remove(exported);
+    }
 
     CloseCollection(app);
     return 0;
@@ -727,7 +746,8 @@ int Parent(const QString& data, const std::vector<std::int64_t>& sizes, int runs
     QDir().mkpath(data);
     QElapsedTimer total;
     total.start();
-    std::printf("Kelvra Videos benchmark: medians of %d runs (%d for export and import); ratio = ours / sqlite3;\n"
+    std::printf("Kelvra Videos benchmark: medians of %d runs (%d for export, import and the report);\nratio = ours / "
+                "sqlite3 (for the report: ours / our export);\n"
                 "peak = our largest resident set during the operation, in MB. Data: %s\n\n",
                 runs, slowRuns, qPrintable(QDir(data).absolutePath()));
     std::printf("%-10s %-40s %11s %11s %8s %8s  %s\n", "videos", "operation", "ours ms", "sqlite3 ms", "ratio",
@@ -779,8 +799,11 @@ int Parent(const QString& data, const std::vector<std::int64_t>& sizes, int runs
     if (const Row* r = find(big, QStringLiteral("import")))
         goal("import within 1.5x the shell's .import", r->f.ours / r->f.base <= 1.5,
              QStringLiteral("%1x").arg(r->f.ours / r->f.base, 0, 'f', 2));
+    // Reports are not among the memory goals: they keep a table of their pages.
     long bigPeak = 0, smallPeak = 0;
     for (const Row& r : all) {
+        if (r.op.startsWith(QLatin1String("report")))
+            continue;
         if (r.videos == big)
             bigPeak = std::max(bigPeak, r.f.peakKiB);
         if (r.videos == small)
