@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
+#include <optional>
 #include <vector>
 
 using namespace kelvra;
@@ -98,6 +101,35 @@ TEST(SortKey, CollationLocaleComesFromTheSystemOrTheCountry)
                                                      {45, "da_DK"}, {47, "nb_NO"}, {1, "en_US"},  {999, ""}};
     for (const auto& [code, locale] : countries)
         EXPECT_EQ(CollationLocaleOfTerritory(TerritoryOfCountry(code)), locale) << code;
+
+    // The regional settings' country when they come from WIN.INI, else the
+    // system's collation locale.
+    const char* names[] = {"WINDIR", "LC_ALL", "LC_COLLATE", "LANG"};
+    std::vector<std::optional<QByteArray>> saved;
+    for (const char* name : names)
+        saved.push_back(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    QTemporaryDir windows;
+    QFile ini(windows.filePath("WIN.INI"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[intl]\r\niCountry=46\r\n");
+    ini.close();
+    qputenv("WINDIR", windows.path().toLocal8Bit());
+    EXPECT_EQ(DefaultCollationLocale(), "sv_SE");
+    qunsetenv("WINDIR");
+    qunsetenv("LC_ALL");
+    qputenv("LC_COLLATE", "da_DK.UTF-8");
+    qputenv("LANG", "de_DE.UTF-8");
+    EXPECT_EQ(DefaultCollationLocale(), "da_DK");
+    qunsetenv("LC_COLLATE");
+    EXPECT_EQ(DefaultCollationLocale(), "de_DE");
+    qputenv("LC_ALL", "C");
+    EXPECT_EQ(DefaultCollationLocale(), "");
+    for (size_t i = 0; i < std::size(names); ++i) {
+        if (saved[i])
+            qputenv(names[i], *saved[i]);
+        else
+            qunsetenv(names[i]);
+    }
 }
 
 TEST(SortKey, CompositeKeysSortByTheFirstFieldFirst)
