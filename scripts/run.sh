@@ -15,6 +15,10 @@ mkdir -p "$collection"
 if ! ls "$collection" | grep -qi '^kelvra2\.hlp$'; then
     cp "$root/data/Kelvra2.Hlp" "$collection/Kelvra2.Hlp"
 fi
+# Likewise the text of Help, Other Products.
+if ! ls "$collection" | grep -qi '^products\.txt$'; then
+    cp "$root/data/PRODUCTS.TXT" "$collection/PRODUCTS.TXT"
+fi
 cd "$collection"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

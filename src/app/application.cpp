@@ -3,6 +3,9 @@
 #include "signalwatcher.h"
 #include "startup.h"
 
+#include "common/ui/aboutscreen.h"
+#include "common/ui/otherproducts.h"
+#include "common/ui/setcolorswindow.h"
 #include "entry/ui/openvideoinput.h"
 #include "exchange/ui/doexport.h"
 #include "exchange/ui/doimport.h"
@@ -30,6 +33,9 @@ MainWindowCommands WireCommands(AppState& app, Prompts& prompts, MainWindow*& ma
     c.openLists = [&app, &prompts, &main] { OpenListMaintenance(app, prompts, main, {}); };
     c.openImport = [&app, &prompts, &main] { OpenImport(app, prompts, *main); };
     c.openExport = [&app, &prompts, &main] { OpenExport(app, prompts, *main); };
+    c.openColours = [&app, &prompts, &main](int menuId) { OpenColours(app, prompts, *main, menuId); };
+    c.openAbout = [&main] { OpenAbout(*main); };
+    c.openOtherProducts = [&app, &prompts, &main] { OpenOtherProducts(app, prompts, *main); };
     c.endProgram = [&app] { EndProgram(app); };
     return c;
 }

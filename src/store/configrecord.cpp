@@ -2,6 +2,7 @@
 
 #include "common/recordbytes.h"
 #include "common/safefile.h"
+#include "common/version.h"
 #include "store/appstate.h"
 
 #include <QFile>
@@ -13,7 +14,7 @@ namespace kelvra {
 namespace {
 
 const QString kConfigFileName = QStringLiteral("Kelvra2.CFG");
-const QString kCurrentVersion = QStringLiteral("2.07");
+const QString kCurrentVersion = VersionText();
 
 namespace Offset {
 constexpr int Version = 0;

@@ -7,6 +7,8 @@
 // they are used (see the Effective* helpers).
 #pragma once
 
+#include "common/colourset.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -16,20 +18,9 @@
 namespace kelvra {
 
 constexpr int kConfigRecordSize = 550;
-constexpr int kColourSetCount = 5;
-constexpr int kColoursPerSet = 8;
 constexpr int kCustomColourCount = 16;
 constexpr int kMinPageSize = 10;
 constexpr int kMaxPageSize = 1000;
-
-// Colour index within a set.
-namespace Colour {
-enum : int { Background = 0, MajorTitles, MinorTitles, EditBackground, EditText, RadioCheck, Light3D, Dark3D };
-}
-
-// 0x00BBGGRR: red in the low byte.
-using ColourRef = std::uint32_t;
-using ColourSet = std::array<ColourRef, kColoursPerSet>;
 
 struct ConfigRecord {
     QString Version;
