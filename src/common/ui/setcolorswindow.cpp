@@ -173,7 +173,7 @@ void SetColorsWindow::CreateControls()
     int top = 44;
     for (QAbstractButton* sample : std::initializer_list<QAbstractButton*>{radio, check}) {
         sample->setFont(sampleFont);
-        sample->setGeometry(288, top, 148, 24);
+        sample->setGeometry(286, top, 152, 24);
         sample->setFocusPolicy(Qt::ClickFocus);
         SubclassControl(sample, keys);
         top += 28;
@@ -303,9 +303,7 @@ void SetColorsWindow::paintEvent(QPaintEvent*)
     painter.drawText(kThreeDLabel, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("3D Colors"));
     painter.drawText(kSetsCaption, Qt::AlignCenter, QStringLiteral("Predefined Color Sets"));
 
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(kSamplesFrame);
+    DrawBevel(painter, kSamplesFrame, 1, Qt::black, Qt::black);
     painter.setFont(MakeFont(16));
     painter.setPen(major);
     painter.drawText(kSamplesHeading, Qt::AlignCenter, QStringLiteral("Other Samples"));

@@ -73,9 +73,13 @@ void ApplyColourSet(QWidget* window, const ColourSet& colours)
     const QColor background = ToQColor(colours[Colour::Background]);
     palette.setColor(QPalette::Window, background);
     palette.setColor(QPalette::Button, background);
+    // Buttons, check boxes and radio buttons write in the Radio & Check
+    // colour, which every set pairs with its background.
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Base, ToQColor(colours[Colour::EditBackground]));
         palette.setColor(group, QPalette::Text, ToQColor(colours[Colour::EditText]));
+        palette.setColor(group, QPalette::WindowText, ToQColor(colours[Colour::RadioCheck]));
+        palette.setColor(group, QPalette::ButtonText, ToQColor(colours[Colour::RadioCheck]));
     }
     // A disabled field sits on the window's background with dark text, so it
     // does not look editable.
@@ -109,7 +113,10 @@ void PrepareBrush(QWidget* control, const QColor& background)
         return;
     QPalette palette = control->palette();
     palette.setColor(QPalette::Window, background);
-    palette.setColor(QPalette::Button, background);
+    // A push button keeps the system's face under the system's text colour,
+    // so it stays readable on every background (a dark set would otherwise
+    // give black text on black).
+    palette.setColor(QPalette::Button, QApplication::palette().color(QPalette::Button));
     // The disabled group keeps its grey text, so a disabled button looks it.
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         const QColor text = QApplication::palette().color(group, QPalette::WindowText);

@@ -32,14 +32,16 @@ void SetFieldLabel(QWidget* control, const QString& label);
 
 QColor ToQColor(ColourRef colour);
 ColourRef FromQColor(const QColor& colour);
-// Background, edit and button-text colours of a colour set on a window's palette.
+// Background, edit and button-text colours of a colour set on a window's
+// palette: its controls write in the Radio & Check colour.
 void ApplyColourSet(QWidget* window, const ColourSet& colours);
 
 // Raised when topLeft is the light colour and bottomRight the dark one.
 void DrawBevel(QPainter& painter, const QRect& rect, int thickness, const QColor& topLeft, const QColor& bottomRight);
 
 // Before a control's background is painted: the window's background colour
-// behind it and the system's window-text colour for its text.
+// behind it, the system's button face and the system's window-text colour
+// for its text.
 void PrepareBrush(QWidget* control, const QColor& background);
 
 // A picture file (BMP, PNG, ...); a null pixmap when it cannot be read.
