@@ -7,6 +7,7 @@
 #include "support/files.h"
 #include "support/tempworkdir.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -123,6 +124,10 @@ protected:
         const QPalette list = Control<QComboBox>("Sets")->palette();
         EXPECT_EQ(list.color(QPalette::Button), ToQColor(set[Colour::EditBackground])) << what;
         EXPECT_EQ(list.color(QPalette::ButtonText), ToQColor(set[Colour::EditText])) << what;
+        // The open list is drawn like a menu, on its window colour.
+        const QPalette open = Control<QComboBox>("Sets")->view()->palette();
+        EXPECT_EQ(open.color(QPalette::Window), ToQColor(set[Colour::EditBackground])) << what;
+        EXPECT_EQ(open.color(QPalette::WindowText), ToQColor(set[Colour::EditText])) << what;
     }
 
     TempWorkDir dir;

@@ -66,7 +66,7 @@ bool IsAltLetter(const QKeyEvent* key)
     return mods == Qt::AltModifier && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z;
 }
 
-// The window's Alt letters, which the sample edit box keeps to itself.
+// The window's Alt letters; they do not act from the sample edit box.
 constexpr char kAltLetters[] = "BMNOC";
 
 } // namespace
@@ -266,6 +266,8 @@ void SetColorsWindow::Recolour()
             p.setColor(group, QPalette::WindowText, editText);
         }
         list->setPalette(p);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            p.setColor(group, QPalette::Window, editBack);
         list->view()->setPalette(p);
     }
     update();
