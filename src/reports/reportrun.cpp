@@ -1,0 +1,269 @@
+// The moves of a ReportRun between its pages.
+//
+// Design notes:
+//  1. The table is never walked back: the run stands "after" a position (the
+//     last video printed), and a page reads on from there. Going back to page
+//     p > 1 finds p's first video by its key and steps one record back to
+//     learn the group that was open before it; page 1 starts from the
+//     beginning with the sentinel group.
+//  2. RenderAllPages walks every page from the first and then goes back one
+//     page from the page after the one shown, so the page shown is composed
+//     again from its own kept start. When an output fails midway, the
+//     accumulators and flags of the page shown are put back first, so the
+//     display shows exactly what it showed before.
+#include "reports/reportrun.h"
+
+#include "reports/reportcompose.h"
+#include "reports/reportrunstate.h"
+
+#include "store/fieldcatalogue.h"
+
+#include <algorithm>
+
+namespace kelvra {
+
+namespace {
+
+struct SortInfo {
+    const char* order;
+    int groupElement;
+};
+
+SortInfo InfoOf(SortChoice sort)
+{
+    switch (sort) {
+    case SortChoice::Title:
+        return {Order::Title, 0};
+    case SortChoice::Year:
+        return {Order::YearTitle, 9};
+    case SortChoice::Category:
+        return {Order::CategoryTitle, 12};
+    case SortChoice::Rating:
+        return {Order::RatingTitle, 11};
+    case SortChoice::PersonalRating:
+        return {Order::PersonalRateTitle, 16};
+    case SortChoice::MediaNumber:
+        return {Order::MediaNumCounterStart, 0};
+    }
+    return {Order::Title, 0};
+}
+
+constexpr int kMaxMargin = 100;
+
+} // namespace
+
+QString SortOrderName(SortChoice sort)
+{
+    return QString::fromLatin1(InfoOf(sort).order);
+}
+
+QString SortGroupField(SortChoice sort)
+{
+    return FieldName(InfoOf(sort).groupElement);
+}
+
+PageStart& ReportRun::State::Page(int number)
+{
+    const size_t index = size_t(std::max(1, number) - 1);
+    if (index >= pages.size())
+        pages.resize(index + 1);
+    return pages[index];
+}
+
+int& ReportRun::State::FirstEntry(int number)
+{
+    const size_t index = size_t(std::max(1, number) - 1);
+    if (index >= pageFirstEntry.size())
+        pageFirstEntry.resize(index + 1, 1);
+    return pageFirstEntry[index];
+}
+
+ReportRun::ReportRun(ReportRunSetup setup) : s(std::make_unique<State>())
+{
+    s->setup = std::move(setup);
+    ReportPlacement& place = s->setup.placement;
+    place.topMargin = std::clamp(place.topMargin, 0, kMaxMargin);
+    place.leftMargin = std::clamp(place.leftMargin, 0, kMaxMargin);
+    const ReportDefinition& def = s->def();
+    s->lineCount = EffectiveLineCount(def);
+    s->columnHeaders = def.ColumnHeaders && s->lineCount == 1;
+    s->groupElement = InfoOf(s->setup.sort).groupElement;
+    s->grouped = s->groupElement != 0;
+    s->charsPerLine = EffectiveCharsPerLine(def);
+    s->linesPerPage = s->charsPerLine * 2 / 3;
+    const auto headers =
+        std::count_if(def.Headers.begin(), def.Headers.end(), [](const QString& h) { return !h.isEmpty(); });
+    s->reservedLines = (def.PageNumbers ? 2 : 0) + int(headers) + (headers > 0 ? 1 : 0);
+}
+
+ReportRun::~ReportRun() = default;
+
+void ReportRun::RenderPage(DrawingTarget& target)
+{
+    Composer(*s, &target, nullptr).Compose();
+}
+
+void ReportRun::RenderPage(TextTarget& target)
+{
+    Composer(*s, nullptr, &target).Compose();
+}
+
+void ReportRun::NextPage()
+{
+    if (s->endReached)
+        return;
+    if (!s->pageCached) {
+        Composer(*s, nullptr, nullptr).Compose();
+        if (s->endReached)
+            return;
+    }
+    s->pageCached = false;
+    ++s->pageNumber;
+}
+
+void ReportRun::PreviousPage()
+{
+    State& r = *s;
+    if (r.pageNumber <= 1)
+        return;
+    if (!r.afterFullRun)
+        r.totalsPending = false;
+    r.afterFullRun = r.endReached = r.pageCached = false;
+    --r.pageNumber;
+    if (r.lineCount == 0)
+        return;
+    if (r.pageNumber == 1) {
+        r.subtotalPrinted = false;
+        r.currentGroup = kSentinelGroup;
+        r.readAfter = RecordPosition{};
+        return;
+    }
+    if (r.totalsPending)
+        return;
+    Engine& engine = *r.setup.engine;
+    const int session = r.setup.session;
+    const int table = r.setup.printTable;
+    const QString groupField = FieldName(r.groupElement);
+    std::vector<RowData> before;
+    if (engine.FindRecord(session, table, KeyConditionQuoted(r.Page(r.pageNumber).firstKey)))
+        before = engine.ReadRows(session, table, engine.CurrentPosition(session, table), 1, false,
+                                 groupField.isEmpty() ? QStringList() : QStringList{groupField});
+    if (before.empty()) {
+        r.readFailed = r.endReached = true;
+        return;
+    }
+    r.readAfter = before.front().position;
+    r.currentGroup = groupField.isEmpty() ? QString() : before.front().fields.value(0);
+}
+
+bool ReportRun::RenderAllPages(const PageAction& action)
+{
+    State& r = *s;
+    const int shownPage = r.pageNumber;
+    const bool shownPending = r.endReached && r.totalsPending;
+    struct Kept {
+        QString currentGroup, pageStartGroup;
+        bool subtotalPrinted, pageStartSubtotalPrinted;
+        Accumulators acc;
+        bool endReached, totalsPending, subtotalPending, grandPending;
+        int lastVideoIndex;
+        RecordPosition readAfter;
+    } const kept{r.currentGroup, r.pageStartGroup, r.subtotalPrinted, r.pageStartSubtotalPrinted,
+                 r.acc,          r.endReached,     r.totalsPending,   r.subtotalPending,
+                 r.grandPending, r.lastVideoIndex, r.readAfter};
+
+    r.subtotalPrinted = false;
+    r.currentGroup = kSentinelGroup;
+    r.readAfter = RecordPosition{};
+    r.totalsPending = r.endReached = false;
+    r.pageNumber = 0;
+    bool failed = false;
+    do {
+        r.pageCached = false;
+        ++r.pageNumber;
+        failed = !action();
+        if (!failed && !r.pageCached)
+            Composer(r, nullptr, nullptr).Compose();
+    } while (!r.endReached && !failed);
+
+    if (failed) {
+        r.currentGroup = kept.currentGroup;
+        r.pageStartGroup = kept.pageStartGroup;
+        r.subtotalPrinted = kept.subtotalPrinted;
+        r.pageStartSubtotalPrinted = kept.pageStartSubtotalPrinted;
+        r.acc = kept.acc;
+        r.endReached = kept.endReached;
+        r.totalsPending = kept.totalsPending;
+        r.subtotalPending = kept.subtotalPending;
+        r.grandPending = kept.grandPending;
+        r.lastVideoIndex = kept.lastVideoIndex;
+        r.readAfter = kept.readAfter;
+    }
+    r.afterFullRun = true;
+    r.totalsPending = shownPending;
+    r.pageNumber = shownPage + 1;
+    PreviousPage();
+    return !failed && !r.readFailed;
+}
+
+int ReportRun::PageNumber() const
+{
+    return s->pageNumber;
+}
+
+bool ReportRun::EndReached() const
+{
+    return s->endReached;
+}
+
+bool ReportRun::PageCached() const
+{
+    return s->pageCached;
+}
+
+bool ReportRun::ReadFailed() const
+{
+    return s->readFailed;
+}
+
+int ReportRun::CharsPerLine() const
+{
+    return s->charsPerLine;
+}
+
+int ReportRun::LinesPerPage() const
+{
+    return s->linesPerPage;
+}
+
+const ReportPlacement& ReportRun::Placement() const
+{
+    return s->setup.placement;
+}
+
+const ReportDefinition& ReportRun::Definition() const
+{
+    return s->setup.definition;
+}
+
+SortChoice ReportRun::Sort() const
+{
+    return s->setup.sort;
+}
+
+const std::vector<SummaryEntry>& ReportRun::Summary() const
+{
+    return s->setup.summary;
+}
+
+int ReportRun::LogicalPageWidth() const
+{
+    return 8 * (s->charsPerLine + s->setup.placement.leftMargin);
+}
+
+int ReportRun::LogicalPageHeight() const
+{
+    return 16 * (s->linesPerPage + s->setup.placement.topMargin);
+}
+
+} // namespace kelvra
