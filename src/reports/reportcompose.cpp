@@ -302,7 +302,10 @@ void ReportRun::Composer::Foot()
         }
         CentredLine(QStringLiteral("Page ") + NumberText(s.pageNumber, 1, 0));
     }
-    s.Page(s.pageNumber + 1).totals = s.acc;
+    PageStart& next = s.Page(s.pageNumber + 1);
+    next.totals = s.acc;
+    next.group = s.currentGroup;
+    next.subtotalPrinted = s.subtotalPrinted;
     s.pageCached = true;
     if (text_)
         text_->WriteLine(QStringLiteral("#12"));

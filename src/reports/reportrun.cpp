@@ -3,8 +3,11 @@
 // Design notes:
 //  1. The table is never walked back: the run stands "after" a position (the
 //     last video printed), and a page reads on from there. Going back to page
-//     p > 1 finds p's first video by its key and steps one record back to
-//     learn the group that was open before it; page 1 starts from the
+//     p > 1 finds p's first video by its key and takes the position of the
+//     record before it; the group open at p's start and whether its
+//     predecessor's totals were out are kept with the page, not taken from
+//     that record, because a group's title box may have closed the page
+//     before while its first video opened p. Page 1 starts from the
 //     beginning with the sentinel group.
 //  2. RenderAllPages walks every page from the first and then goes back one
 //     page from the page after the one shown, so the page shown is composed
@@ -140,20 +143,23 @@ void ReportRun::PreviousPage()
     }
     if (r.totalsPending)
         return;
+    // The page starts with the group that was open when it was first
+    // composed: the video before it may belong to an earlier group when a
+    // title box ended the page before.
+    const PageStart& start = r.Page(r.pageNumber);
+    r.currentGroup = start.group;
+    r.subtotalPrinted = start.subtotalPrinted;
     Engine& engine = *r.setup.engine;
     const int session = r.setup.session;
     const int table = r.setup.printTable;
-    const QString groupField = FieldName(r.groupElement);
     std::vector<RowData> before;
-    if (engine.FindRecord(session, table, KeyConditionQuoted(r.Page(r.pageNumber).firstKey)))
-        before = engine.ReadRows(session, table, engine.CurrentPosition(session, table), 1, false,
-                                 groupField.isEmpty() ? QStringList() : QStringList{groupField});
+    if (engine.FindRecord(session, table, KeyConditionQuoted(start.firstKey)))
+        before = engine.ReadRows(session, table, engine.CurrentPosition(session, table), 1, false, {});
     if (before.empty()) {
         r.readFailed = r.endReached = true;
         return;
     }
     r.readAfter = before.front().position;
-    r.currentGroup = groupField.isEmpty() ? QString() : before.front().fields.value(0);
 }
 
 bool ReportRun::RenderAllPages(const PageAction& action)

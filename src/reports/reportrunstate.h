@@ -24,10 +24,13 @@ struct Accumulators {
 };
 
 // What is kept of a page once it has been composed: the key of its first
-// video and the accumulators as they stood before it.
+// video, and the accumulators, the open group and whether that group's
+// predecessor has had its totals, as they stood before it.
 struct PageStart {
     QString firstKey;
     Accumulators totals;
+    QString group = kSentinelGroup;
+    bool subtotalPrinted = false;
 };
 
 struct ReportRun::State {

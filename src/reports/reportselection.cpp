@@ -182,7 +182,7 @@ std::optional<std::vector<SummaryEntry>> ComputeSummary(Engine& engine, int sess
         if (visited < kSummaryChunk)
             break;
     }
-    if (acc.grandCount != engine.RecordCount(session, table))
+    if (acc.grandCount == 0 || acc.grandCount != engine.RecordCount(session, table))
         return std::nullopt;
     if (!groupField.isEmpty() && acc.grandCount > 0)
         entries.push_back({entryName(current), acc.groupSum, acc.groupCount});

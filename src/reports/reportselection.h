@@ -70,7 +70,8 @@ PrepareOutcome PrepareReport(AppState& app, ReportDefinition& current, int posit
 // The summary of a summary report from one pass over table (in the order of
 // sort): one entry per group when totals is set (a grouped sort only), an
 // entry for the last group when the sort has groups, and "Grand Totals".
-// Nothing when the table could not be read whole.
+// The table holds videos (the selection has made sure of it); nothing when
+// it could not be read whole.
 std::optional<std::vector<SummaryEntry>> ComputeSummary(Engine& engine, int session, int table, SortChoice sort,
                                                         bool totals);
 

@@ -46,12 +46,19 @@ bool TextFileTarget::ok() const
 
 bool TextFileTarget::Flush()
 {
-    if (pending_.isEmpty())
-        return true;
-    if (file_.write(pending_) != pending_.size()) {
-        error_ = file_.errorString();
-        pending_.clear();
-        return false;
+    // A short write carries no reason; writing the rest brings the system's
+    // (a full disk, a file too large).
+    qsizetype done = 0;
+    while (done < pending_.size()) {
+        const qint64 n = file_.write(pending_.constData() + done, pending_.size() - done);
+        if (n <= 0) {
+            error_ = file_.errorString();
+            if (error_.isEmpty())
+                error_ = QStringLiteral("the file could not be written");
+            pending_.clear();
+            return false;
+        }
+        done += qsizetype(n);
     }
     pending_.resize(0);
     return true;
