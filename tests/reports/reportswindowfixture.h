@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -102,12 +103,13 @@ protected:
         SetSelectedIndex(List(), position);
         bool shown = false;
         QTimer::singleShot(0, Window(), [&] {
-            auto* display = Window()->findChild<ReportDisplay*>("ReportDisplay");
+            QPointer<ReportDisplay> display = Window()->findChild<ReportDisplay*>("ReportDisplay");
             if (!display)
                 return;
             shown = true;
             drive(*display);
-            display->close();
+            if (display)
+                display->close();
         });
         QTest::mouseClick(Button("View"), Qt::LeftButton);
         // A refused report returns before the timer could fire.
