@@ -6,12 +6,17 @@
 #include "support/scriptedprompts.h"
 #include "support/tempworkdir.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -165,6 +170,30 @@ TEST_F(Printing, APrinterWithoutDestinationAsksForOneFirst)
     prompts.ExpectPrinter(true, dir.file("chosen.pdf"));
     EXPECT_TRUE(printer.Print(&owner, QStringLiteral("Doc"), kPage, [&](QPainter&) { ++drawn; }));
     EXPECT_TRUE(QFile::exists(dir.file("chosen - Doc.pdf")));
+}
+
+TEST_F(Printing, TheRealSetupDialogOffersAPdfFileAndDoesNotPrint)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QString okText, title;
+    QStringList printers;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+            if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+                okText = ok->text();
+        for (QComboBox* list : dialog->findChildren<QComboBox*>())
+            for (int i = 0; i < list->count(); ++i)
+                printers << list->itemText(i);
+        dialog->reject();
+    });
+    QtPrompts real;
+    EXPECT_FALSE(real.ChoosePrinter(&owner, printer));
+    EXPECT_EQ(title, "Print Setup");
+    EXPECT_EQ(okText, "OK");
+    EXPECT_TRUE(printers.join("|").contains("PDF")) << printers.join("|").toStdString();
 }
 
 } // namespace

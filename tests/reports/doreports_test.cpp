@@ -92,6 +92,9 @@ TEST_F(ReportsWindow, ControlsTextsAndFramesAsOpened)
     EXPECT_EQ(shot.pixel(8, 100) & 0xFFFFFF, 0xFFFFFFu) << "left edge of the sort frame";
     EXPECT_EQ(shot.pixel(153, 100) & 0xFFFFFF, 0x7F7F7Fu) << "right edge of the sort frame";
     EXPECT_EQ(shot.pixel(150, 311) & 0xFFFFFF, 0xC0C0C0u) << "the report colour set's background";
+
+    w->setFocus();
+    EXPECT_EQ(Focus(), List()) << "the window passes its own focus to the list";
 }
 
 TEST_F(ReportsWindow, TheScopeBoxTellsASearchFromTheWholeCollection)
@@ -107,6 +110,19 @@ TEST_F(ReportsWindow, TheScopeBoxTellsASearchFromTheWholeCollection)
     Window()->grab().save(collection.dir.file("reports-window-search.png"));
     EXPECT_NE(entire, search) << "\"Search\" / \"Criteria\" in place of \"Entire\" / \"Database\"";
     app().SearchMode = false;
+}
+
+TEST_F(ReportsWindow, ItsColoursAreTheReportColourSet)
+{
+    ColourSet& colours = app().config.ColourSets[3];
+    colours[Colour::Background] = 0x00008000;     // green
+    colours[Colour::EditBackground] = 0x0000FFFF; // yellow
+    colours[Colour::MajorTitles] = 0x00FF0000;    // blue
+    Open();
+    const QImage shot = Window()->grab().toImage();
+    EXPECT_EQ(shot.pixel(150, 311) & 0xFFFFFF, 0x008000u);
+    EXPECT_EQ(List()->palette().color(QPalette::Base), QColor(255, 255, 0));
+    EXPECT_TRUE(HasColour(shot, QRect(175, 33, 106, 60), qRgb(0, 0, 255))) << "Videos To Print";
 }
 
 TEST_F(ReportsWindow, SortMarksAreExclusiveAndTitleIsCheckedAtEveryOpening)

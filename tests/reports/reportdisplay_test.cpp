@@ -316,6 +316,14 @@ TEST_F(ReportDisplayTest, HelpShowsTheReportBrowserAndExitCloses)
     EXPECT_TRUE(Window()->isEnabled());
 }
 
+TEST_F(ReportDisplayTest, ClosingTheReportsWindowUnderTheDisplayClosesBothInTurn)
+{
+    EXPECT_TRUE(View(kCompleteReport, [&](ReportDisplay&) { Window()->close(); }));
+    EXPECT_TRUE(Closed());
+    EXPECT_TRUE(main.Window()->isEnabled());
+    EXPECT_EQ(app().engine.OpenTable(app().Session, QLatin1String(kPrintTableName)), 0);
+}
+
 TEST_F(ReportDisplayTest, WithASearchTheReportCoversOnlyItsResult)
 {
     AppState& a = app();

@@ -282,6 +282,8 @@ void DoReportsWindow::ViewPrint()
     (void)PrepareReport(app_, current_, position, sort, app_.SearchMode, *this);
     ReattachCollection();
     running_ = false;
+    if (closeRequested_)
+        EndWindow(this);
 }
 
 void DoReportsWindow::Help()
@@ -336,8 +338,12 @@ void DoReportsWindow::ReattachCollection()
 
 void DoReportsWindow::closeEvent(QCloseEvent* event)
 {
-    // The report being shown still uses the current definition.
+    // The report being shown still uses the current definition: the display
+    // closes first, and this window once the report has ended.
     if (running_) {
+        closeRequested_ = true;
+        if (auto* display = findChild<ReportDisplay*>())
+            display->close();
         event->ignore();
         return;
     }

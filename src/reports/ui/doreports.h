@@ -89,6 +89,7 @@ private:
     bool newReport_ = true;
     int modifyPosition_ = 0;
     bool running_ = false;
+    bool closeRequested_ = false;
     int collectionBefore_ = 0;
 
     std::array<QRadioButton*, 6> sorts_{};
