@@ -5,12 +5,10 @@
 //     handed to the drawing target as cells in logical units and to the text
 //     target as one padded line. Counting rows (LinesUsed, Row) never depends
 //     on the target, so the run's state after a page is the same for both.
-//  2. The videos of an uncached page are read in one page read of the engine
-//     (as many as could fit on the page, and one more to know whether the
-//     report goes on) instead of one move per video; the page's videos and
-//     their positions are kept, and the next page reads on after the last
-//     video printed. A read that gives fewer videos than the table holds
-//     ends the report as failed rather than as complete.
+//  2. The videos of an uncached page come from the page reader (runs of a
+//     page's length, instead of one move per video; pagereader.h). A read
+//     that gives fewer videos than the table holds ends the report as failed
+//     rather than as complete.
 //  3. Texts are cut and padded by characters, not UTF-16 units, and every
 //     value is made one line first (OneLineText), so a text line is exactly
 //     as wide as its items.
@@ -64,7 +62,7 @@ int Chars(const QString& text)
 void AppendBlanks(QString& out, int count)
 {
     if (count > 0)
-        out.append(QString(count, QLatin1Char(' ')));
+        out.resize(out.size() + count, QLatin1Char(' '));
 }
 
 } // namespace
@@ -351,22 +349,22 @@ void ReportRun::Composer::BodyOfLines()
     }
 
     if (!cached) {
-        s.pageVideos.clear();
-        s.pagePositions.clear();
+        s.videos.DropFront(s.nextPageDrops);
+        s.nextPageDrops = 0;
     }
     const ReportDefinition& def = s.def();
     for (int j = 1;; ++j) {
         if (j == 1)
             s.acc = s.Page(s.pageNumber).totals;
-        if (cached) {
-            if (j > int(s.pageVideos.size()))
-                return; // only a page cut short by a failed read ends here
-        } else if (!ReadVideo(j)) {
-            return;
+        const VideoRecord* held = cached ? s.videos.Held(j - 1) : ReadVideo(j);
+        if (!held)
+            return; // only a page cut short by a failed read ends here
+        const VideoRecord& video = *held;
+        if (!cached && j == 1) {
+            PageStart& start = s.Page(s.pageNumber);
+            start.firstKey = video.KTABKey;
+            start.read = s.videos.AnchorOf(0);
         }
-        const VideoRecord& video = s.pageVideos[size_t(j - 1)];
-        if (!cached && j == 1)
-            s.Page(s.pageNumber).firstKey = video.KTABKey;
         const QString group = GroupOf(video);
 
         if (j == 1 && s.columnHeaders && group == s.currentGroup)
@@ -390,10 +388,9 @@ void ReportRun::Composer::BodyOfLines()
             }
         }
         if (full_ || !Fits(s.lineCount)) {
-            // This video opens the next page, which reads on after the last
-            // video printed here.
-            if (!cached && j > 1)
-                s.readAfter = s.pagePositions[size_t(j - 2)];
+            // This video opens the next page.
+            if (!cached)
+                s.nextPageDrops = j - 1;
             return;
         }
         for (int l = 0; l < s.lineCount; ++l)
@@ -466,49 +463,20 @@ void ReportRun::Composer::BodyOfSummary()
     s.FirstEntry(s.pageNumber + 1) = j;
 }
 
-int ReportRun::Composer::ReadAhead() const
+const VideoRecord* ReportRun::Composer::ReadVideo(int j)
 {
-    // At most this many videos fit on one page, plus one to know whether the
-    // report goes on behind the page.
-    return std::clamp(s.linesPerPage / std::max(1, s.lineCount) + 2, 2, 82);
-}
-
-bool ReportRun::Composer::Fetch()
-{
-    const RecordPosition from = s.pagePositions.empty() ? s.readAfter : s.pagePositions.back();
-    const int want = ReadAhead();
-    const std::vector<RowData> rows =
-        s.setup.engine->ReadRows(s.setup.session, s.setup.printTable, from, want, true, ReportFieldNames());
-    for (const RowData& row : rows) {
-        VideoRecord v;
-        v.KTABKey = row.fields.value(0);
-        for (int e = 1; e <= kFieldCount; ++e)
-            v.SetText(e, row.fields.value(e));
-        s.pageVideos.push_back(std::move(v));
-        s.pagePositions.push_back(row.position);
-    }
-    s.readWasFull = int(rows.size()) == want;
-    return !rows.empty();
-}
-
-bool ReportRun::Composer::ReadVideo(int j)
-{
-    if (j <= int(s.pageVideos.size()))
-        return true;
-    if (Fetch() && j <= int(s.pageVideos.size()))
-        return true;
-    // The page was to begin with this video: the table held it when the
-    // last page ended, so only a failed read gives none.
+    if (const VideoRecord* video = s.videos.At(j - 1))
+        return video;
+    // Video j was to be printed: the table held it when the video before
+    // was read, so only a failed read gives none.
     s.readFailed = true;
     s.endReached = true;
-    return false;
+    return nullptr;
 }
 
 bool ReportRun::Composer::HasNextVideo(int j)
 {
-    if (j < int(s.pageVideos.size()))
-        return true;
-    if (s.readWasFull && Fetch())
+    if (s.videos.At(j))
         return true;
     // No video behind this one: the report ends here, unless the table holds
     // more than were read.
@@ -518,17 +486,6 @@ bool ReportRun::Composer::HasNextVideo(int j)
         s.endReached = true;
     }
     return false;
-}
-
-const QStringList& ReportFieldNames()
-{
-    static const QStringList names = [] {
-        QStringList n{QStringLiteral("KTABKey")};
-        for (int e = 1; e <= kFieldCount; ++e)
-            n << FieldName(e);
-        return n;
-    }();
-    return names;
 }
 
 } // namespace kelvra

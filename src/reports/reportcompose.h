@@ -8,9 +8,6 @@
 
 namespace kelvra {
 
-// KTABKey and the 28 fields in element order: what a page read asks for.
-const QStringList& ReportFieldNames();
-
 class ReportRun::Composer {
 public:
     Composer(State& state, DrawingTarget* draw, TextTarget* text);
@@ -48,11 +45,8 @@ private:
 
     void Count(const VideoRecord& video);
     QString GroupOf(const VideoRecord& video) const;
-    int ReadAhead() const;
-    bool Fetch();
-    // Video j of an uncached page is in pageVideos; false when it could not be
-    // read.
-    bool ReadVideo(int j);
+    // Video j of an uncached page; nullptr when it could not be read.
+    const VideoRecord* ReadVideo(int j);
     // Whether a video follows video j of an uncached page.
     bool HasNextVideo(int j);
 

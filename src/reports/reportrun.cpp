@@ -1,14 +1,16 @@
 // The moves of a ReportRun between its pages.
 //
 // Design notes:
-//  1. The table is never walked back: the run stands "after" a position (the
-//     last video printed), and a page reads on from there. Going back to page
-//     p > 1 finds p's first video by its key and takes the position of the
-//     record before it; the group open at p's start and whether its
-//     predecessor's totals were out are kept with the page, not taken from
-//     that record, because a group's title box may have closed the page
-//     before while its first video opened p. Page 1 starts from the
-//     beginning with the sentinel group.
+//  1. The table is never walked back. Going back to page p > 1 reads again
+//     from where p's first video was read (the start of its read and how far
+//     into it the video lay), one read of at most a page and a half, and
+//     checks that the first video is the one whose key the page kept; the
+//     table has no index on the key, so a find by key would be a pass over
+//     the table. The group open at p's start and whether its predecessor's
+//     totals were out are kept with the page too, not taken from the video
+//     before it, because a group's title box may have closed the page before
+//     while its first video opened p. Page 1 starts from the beginning with
+//     the sentinel group.
 //  2. RenderAllPages walks every page from the first and then goes back one
 //     page from the page after the one shown, so the page shown is composed
 //     again from its own kept start. When an output fails midway, the
@@ -97,6 +99,18 @@ ReportRun::ReportRun(ReportRunSetup setup) : s(std::make_unique<State>())
     const auto headers =
         std::count_if(def.Headers.begin(), def.Headers.end(), [](const QString& h) { return !h.isEmpty(); });
     s->reservedLines = (def.PageNumbers ? 2 : 0) + int(headers) + (headers > 0 ? 1 : 0);
+
+    std::vector<int> elements{s->groupElement};
+    for (int l = 0; l < s->lineCount; ++l) {
+        const ReportLine& line = def.Lines[size_t(l)];
+        for (int i = 0; i < UsedItemCount(line); ++i)
+            if (KindOf(line.Items[size_t(i)]) == ReportItemKind::Field)
+                elements.push_back(EffectiveElement(line.Items[size_t(i)], kFieldCount));
+    }
+    // As many videos as could fit on one page, and one more to know whether
+    // the report goes on behind the page.
+    const int runLength = std::clamp(s->linesPerPage / std::max(1, s->lineCount) + 2, 2, 82);
+    s->videos.Setup(s->setup.engine, s->setup.session, s->setup.printTable, elements, runLength);
 }
 
 ReportRun::~ReportRun() = default;
@@ -135,10 +149,11 @@ void ReportRun::PreviousPage()
     --r.pageNumber;
     if (r.lineCount == 0)
         return;
+    r.nextPageDrops = 0;
     if (r.pageNumber == 1) {
         r.subtotalPrinted = false;
         r.currentGroup = kSentinelGroup;
-        r.readAfter = RecordPosition{};
+        r.videos.Restart();
         return;
     }
     if (r.totalsPending)
@@ -149,17 +164,9 @@ void ReportRun::PreviousPage()
     const PageStart& start = r.Page(r.pageNumber);
     r.currentGroup = start.group;
     r.subtotalPrinted = start.subtotalPrinted;
-    Engine& engine = *r.setup.engine;
-    const int session = r.setup.session;
-    const int table = r.setup.printTable;
-    std::vector<RowData> before;
-    if (engine.FindRecord(session, table, KeyConditionQuoted(start.firstKey)))
-        before = engine.ReadRows(session, table, engine.CurrentPosition(session, table), 1, false, {});
-    if (before.empty()) {
+    const VideoRecord* first = r.videos.RestartAt(start.read) ? r.videos.Held(0) : nullptr;
+    if (!first || first->KTABKey != start.firstKey)
         r.readFailed = r.endReached = true;
-        return;
-    }
-    r.readAfter = before.front().position;
 }
 
 bool ReportRun::RenderAllPages(const PageAction& action)
@@ -173,14 +180,14 @@ bool ReportRun::RenderAllPages(const PageAction& action)
         Accumulators acc;
         bool endReached, totalsPending, subtotalPending, grandPending;
         int lastVideoIndex;
-        RecordPosition readAfter;
     } const kept{r.currentGroup, r.pageStartGroup, r.subtotalPrinted, r.pageStartSubtotalPrinted,
                  r.acc,          r.endReached,     r.totalsPending,   r.subtotalPending,
-                 r.grandPending, r.lastVideoIndex, r.readAfter};
+                 r.grandPending, r.lastVideoIndex};
 
     r.subtotalPrinted = false;
     r.currentGroup = kSentinelGroup;
-    r.readAfter = RecordPosition{};
+    r.videos.Restart();
+    r.nextPageDrops = 0;
     r.totalsPending = r.endReached = false;
     r.pageNumber = 0;
     bool failed = false;
@@ -203,7 +210,6 @@ bool ReportRun::RenderAllPages(const PageAction& action)
         r.subtotalPending = kept.subtotalPending;
         r.grandPending = kept.grandPending;
         r.lastVideoIndex = kept.lastVideoIndex;
-        r.readAfter = kept.readAfter;
     }
     r.afterFullRun = true;
     r.totalsPending = shownPending;

@@ -2,6 +2,7 @@
 // the reading of a page's videos.
 #pragma once
 
+#include "reports/pagereader.h"
 #include "reports/reportrun.h"
 
 #include <QString>
@@ -28,6 +29,7 @@ struct Accumulators {
 // predecessor has had its totals, as they stood before it.
 struct PageStart {
     QString firstKey;
+    ReadAnchor read;
     Accumulators totals;
     QString group = kSentinelGroup;
     bool subtotalPrinted = false;
@@ -66,16 +68,11 @@ struct ReportRun::State {
 
     // Index p - 1 holds page p. Entry 1 is all zero.
     std::vector<PageStart> pages = std::vector<PageStart>(1);
-    // The videos of the current page in order, and the engine's position of
-    // each, so the next page reads on after the last one printed.
-    std::vector<VideoRecord> pageVideos;
-    std::vector<RecordPosition> pagePositions;
-    // The last video printed before the current page; invalid before the
-    // first video of the report.
-    RecordPosition readAfter;
-    // Whether the last read of the current page gave every record asked for
-    // (so more may follow).
-    bool readWasFull = false;
+    // The videos of the current page in order, first in what the reader
+    // holds; and how many of them the next page lets go (the page's own when
+    // a video opened the next page).
+    PageReader videos;
+    int nextPageDrops = 0;
 
     // Summary reports: index p - 1 holds the first entry (1-based) of page p.
     std::vector<int> pageFirstEntry = std::vector<int>(1, 1);

@@ -33,8 +33,12 @@ void TextFileTarget::WriteLine(const QString& line)
 {
     if (!ok())
         return;
-    pending_.append(line.toUtf8());
-    pending_.append('\n');
+    // Encoded straight into the pending bytes: no buffer per line.
+    const qsizetype at = pending_.size();
+    pending_.resize(at + line.size() * 3 + 1);
+    char* end = encoder_.appendToBuffer(pending_.data() + at, line);
+    *end++ = '\n';
+    pending_.resize(end - pending_.constData());
     if (pending_.size() >= kWriteChunk)
         Flush();
 }

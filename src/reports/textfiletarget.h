@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QSaveFile>
 #include <QString>
+#include <QStringEncoder>
 
 namespace kelvra {
 
@@ -36,6 +37,7 @@ private:
     QString path_;
     QSaveFile file_;
     QByteArray pending_;
+    QStringEncoder encoder_{QStringEncoder::Utf8};
     QString error_;
     bool open_ = false;
 };

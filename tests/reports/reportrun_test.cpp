@@ -409,10 +409,12 @@ TEST(ReportRun, AFailedReadEndsTheReportWithoutTellingItComplete)
     r.PageText();
     ASSERT_TRUE(c.fixture.app.engine.CloseTable(c.fixture.app.Session, r.table()));
     r.run().NextPage();
+    // Page 2 prints what was read with page 1, and ends where reading fails.
     const QStringList page2 = TextContent(r.PageText());
     EXPECT_TRUE(r.run().ReadFailed());
     EXPECT_TRUE(r.run().EndReached());
-    EXPECT_EQ(page2, QStringList{QString(57, ' ') + "Page 2"});
+    EXPECT_EQ(page2.last(), QString(57, ' ') + "Page 2");
+    EXPECT_FALSE(page2.join('\n').contains("TOTALS")) << "no totals for a report that was not read whole";
     r.run().NextPage();
     EXPECT_EQ(r.run().PageNumber(), 2);
     const QString path = c.fixture.dir.file("report.txt");
@@ -435,4 +437,32 @@ TEST(ReportRun, LineBreaksInValuesPrintAsBlanks)
                  {QString::fromUtf8("caf\u00E9 \U0001F3AC"), QString::fromUtf8("caf\u00E9 \U0001F3AC")}};
     for (const auto& k : cases)
         EXPECT_EQ(OneLineText(k.in), k.out) << k.in.toStdString();
+}
+
+TEST(ReportRun, TheWaitCursorShowsWhileAPageIsReadOrWritten)
+{
+    Collection c;
+    int begun = 0, ended = 0;
+    ReportRunSetup setup;
+    AppState& app = c.fixture.app;
+    ASSERT_TRUE(app.engine.CreateDerivedTable(app.Session, kDatabaseName, kPrintTableName, kCollectionTableName));
+    setup.engine = &app.engine;
+    setup.session = app.Session;
+    setup.printTable = app.engine.OpenTable(app.Session, kPrintTableName);
+    ASSERT_TRUE(app.engine.SetOrder(app.Session, setup.printTable, "Title"));
+    setup.definition = Predefined(1);
+    setup.beginWait = [&] { ++begun; };
+    setup.endWait = [&] { ++ended; };
+    ReportRun run(std::move(setup));
+    RecordingTarget drawn;
+    TextLines text;
+    run.RenderPage(drawn); // read from the table
+    EXPECT_EQ(begun, 1);
+    EXPECT_EQ(ended, 1);
+    run.RenderPage(drawn); // a repaint from the kept videos
+    EXPECT_EQ(begun, 1);
+    run.RenderPage(text); // to a file
+    EXPECT_EQ(begun, 2);
+    EXPECT_EQ(ended, 2);
+    ASSERT_TRUE(app.engine.DropTable(app.Session, kPrintTableName));
 }
