@@ -78,16 +78,14 @@ public:
 
     bool Cancelled() const { return cancelled_; }
 
-    // Lets the window paint and a click on Cancel arrive; the job holds the
-    // only thread.
-    void Poll() { QApplication::processEvents(QEventLoop::ExcludeSocketNotifiers); }
-    // The last chance to cancel, before the page goes out.
-    void LastPoll()
+    // Lets the window paint and a click on Cancel arrive before the page
+    // goes out; the job holds the only thread.
+    void Poll()
     {
-        Poll();
+        QApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
         if (PrintJobHook())
             PrintJobHook()(this);
-        Poll();
+        QApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
     }
 
 protected:
@@ -228,7 +226,6 @@ bool Printer::Print(QWidget* parent, const QString& documentName, const QSize& l
         window.show();
         window.raise();
         window.Poll();
-        window.LastPoll();
         if (window.Cancelled()) {
             failure = PrintFailure::Cancelled;
         } else {
