@@ -111,6 +111,7 @@ void P3Table::AttachTable(Engine& engine, int session, int table)
     table_ = table;
     page_.SetRows({});
     anchor_ = {};
+    startsAtFirst_ = true;
 }
 
 void P3Table::SetColumns(const QString& fieldNames)
@@ -151,6 +152,7 @@ void P3Table::GoTop()
 {
     page_.SetRows({});
     anchor_ = {};
+    startsAtFirst_ = true;
     Highlight(-1);
 }
 
@@ -158,6 +160,7 @@ void P3Table::StartAtCurrent()
 {
     page_.SetRows({});
     anchor_ = {};
+    startsAtFirst_ = true;
     Highlight(-1);
     if (!engine_)
         return;
@@ -184,6 +187,7 @@ void P3Table::PageForward(int pageSize)
     std::vector<RowData> next = Read(from, n, true);
     if (next.empty())
         return;
+    startsAtFirst_ = !from.valid;
     page_.SetRows(std::move(next));
     Highlight(0);
 }
@@ -192,22 +196,28 @@ void P3Table::PageBack(int pageSize)
 {
     const int n = ClampPageSize(pageSize);
     const auto& rows = page_.Rows();
-    if (rows.empty()) {
-        std::vector<RowData> last = Read({}, n, false);
-        if (last.empty())
-            return;
-        page_.SetRows(std::move(last));
-        Highlight(PageRowCount() - 1);
-        return;
-    }
-    std::vector<RowData> prev = Read(rows.front().position, n, false);
+    std::vector<RowData> prev = ReadPageBefore(rows.empty() ? RecordPosition{} : rows.front().position, n);
     if (prev.empty())
         return;
-    // Fewer than a page before this one: the first page, full.
-    if (int(prev.size()) < n)
-        prev = Read({}, n, true);
     page_.SetRows(std::move(prev));
     Highlight(PageRowCount() - 1);
+}
+
+std::vector<RowData> P3Table::ReadPageBefore(const RecordPosition& from, int n)
+{
+    // One record more than the page tells whether the page begins at the
+    // first record without a further read.
+    std::vector<RowData> rows = Read(from, n + 1, false);
+    if (rows.empty())
+        return rows;
+    if (int(rows.size()) > n) {
+        rows.erase(rows.begin());
+        startsAtFirst_ = false;
+        return rows;
+    }
+    // No more than a page before this one: the first page, full.
+    startsAtFirst_ = true;
+    return int(rows.size()) == n || !from.valid ? rows : Read({}, n, true);
 }
 
 void P3Table::ReloadPage(int pageSize)
@@ -217,17 +227,15 @@ void P3Table::ReloadPage(int pageSize)
     // An empty page had no row to keep: the first video added is highlighted,
     // as a page turn would, so the record commands have a row to act on.
     const int keep = rows.empty() ? 0 : GetCurrentRow();
-    RecordPosition from;
-    if (!rows.empty()) {
-        // The page starts after the record before its first row; that
-        // record may have changed since, so ask again.
-        std::vector<RowData> before = Read(rows.front().position, 1, false);
-        if (!before.empty())
-            from = before.front().position;
-    }
+    // Asking for the record before the first row would take in a video added
+    // just above it; the page keeps its own beginning instead.
+    const RecordPosition from =
+        rows.empty() || startsAtFirst_ ? RecordPosition{} : PositionBefore(rows.front().position);
     std::vector<RowData> page = Read(from, n, true);
     if (page.empty())
-        page = Read({}, n, false);
+        page = ReadPageBefore({}, n);
+    else
+        startsAtFirst_ = !from.valid;
     page_.SetRows(std::move(page));
     if (PageRowCount() == 0)
         Highlight(-1);
