@@ -214,6 +214,30 @@ TEST(P3TableTest, ReloadAfterTheFirstRowMovedAway)
     EXPECT_EQ(v.Title(0), CollectionFixture::TitleOf(12));
 }
 
+// The price shows with two decimals, however the engine writes the number.
+TEST(P3TableTest, ListPriceShowsTwoDecimals)
+{
+    View v(0);
+    const std::pair<double, const char*> prices[] = {{12.5, "12.50"}, {19.999, "20.00"},           {0, "0.00"},
+                                                     {7, "7.00"},     {1234567.125, "1234567.13"}, {0.05, "0.05"}};
+    for (const auto& [price, shown] : prices) {
+        VideoRecord r;
+        r.Title = QStringLiteral("Price %1").arg(shown);
+        r.ListPrice = price;
+        ASSERT_TRUE(v.f.app.engine.InsertRecord(v.f.app.Session, v.f.app.CollectionTable, AssignmentListOf(r)));
+    }
+    v.table.SetColumns("ListPrice,Title");
+    v.table.GoTop();
+    v.table.PageForward(10);
+    ASSERT_EQ(v.table.PageRowCount(), 6);
+    for (int row = 0; row < 6; ++row) {
+        const QString title = v.table.CellText(row, 1);
+        EXPECT_EQ(QStringLiteral("Price ") + v.table.CellText(row, 0), title);
+        EXPECT_EQ(v.table.model()->index(row, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight,
+                  Qt::AlignRight);
+    }
+}
+
 TEST(P3TableTest, SyncCurrentMakesTheHighlightedRowCurrent)
 {
     View v(15);

@@ -1,5 +1,6 @@
 #include "p3table.h"
 
+#include "common/textformat.h"
 #include "store/fieldcatalogue.h"
 
 #include <QHeaderView>
@@ -32,6 +33,8 @@ int P3TablePage::columnCount(const QModelIndex& parent) const
 
 QVariant P3TablePage::data(const QModelIndex& index, int role) const
 {
+    if (role == Qt::TextAlignmentRole && index.isValid() && priceColumns_.contains(index.column()))
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
     if (!index.isValid() || index.row() >= int(rows_.size()))
@@ -52,6 +55,10 @@ void P3TablePage::SetColumns(const QStringList& fields)
     beginResetModel();
     fields_ = fields;
     headings_ = fields;
+    priceColumns_.clear();
+    for (int c = 0; c < fields.size(); ++c)
+        if (fields.at(c).compare(FieldName(kListPriceElement), Qt::CaseInsensitive) == 0)
+            priceColumns_ << c;
     rows_.clear();
     endResetModel();
 }
@@ -66,6 +73,12 @@ void P3TablePage::SetHeading(int column, const QString& text)
 
 void P3TablePage::SetRows(std::vector<RowData> rows)
 {
+    // The engine gives a price as its plain number ("12.5"); the user reads
+    // it with two decimals, as the entry form shows it.
+    for (RowData& row : rows)
+        for (int c : std::as_const(priceColumns_))
+            if (c < row.fields.size())
+                row.fields[c] = NumberText(row.fields.at(c).toDouble(), 1, 2);
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();

@@ -39,6 +39,7 @@ public:
 private:
     QStringList fields_;
     QStringList headings_;
+    QList<int> priceColumns_;
     std::vector<RowData> rows_;
 };
 
