@@ -170,7 +170,7 @@ TEST_F(VideoInputTest, AddModeStartsFromTheClearedForm)
     for (const Edit& e : edits) {
         QLineEdit* box = Box(w, e.name);
         ASSERT_NE(box, nullptr) << e.name;
-        EXPECT_EQ(box->maxLength(), e.limit) << e.name;
+        EXPECT_EQ(TypingLimitOf(box), e.limit) << e.name;
         EXPECT_EQ(box->text(), e.text) << e.name;
         EXPECT_EQ(box->accessibleName(), e.label) << e.name;
         EXPECT_EQ(box->accessibleDescription(), N(e.name));
@@ -609,10 +609,14 @@ TEST_F(VideoInputTest, TypingLimitsAndOverlongStoredValues)
     summary->setFocus();
     Type(QString(115, 's'));
     EXPECT_EQ(summary->toPlainText(), QString(110, 's'));
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    Box(w, "TapeNum")->insert(smile.repeated(11));
+    EXPECT_EQ(Box(w, "TapeNum")->text(), smile.repeated(10)) << "the limit counts characters, not UTF-16 units";
     Press(Qt::Key_U, Qt::AltModifier);
     const VideoRecord r = Stored(key);
     EXPECT_EQ(r.Miscellaneous, "Surround Sound, " + QString(40, 'x'));
     EXPECT_EQ(r.Description, QString(110, 's'));
+    EXPECT_EQ(r.MediaNum, smile.repeated(10));
 }
 
 TEST_F(VideoInputTest, OscarPickerFillsTheTargetBox)

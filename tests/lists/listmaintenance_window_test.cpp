@@ -1,6 +1,7 @@
 #include "entry/entrytestsupport.h"
 #include "lists/picklistfiles.h"
 #include "lists/ui/openlistmaintenance.h"
+#include "mainwin/layer/typinglimit.h"
 
 #include "support/scriptedprompts.h"
 #include "support/tempworkdir.h"
@@ -107,7 +108,11 @@ TEST_F(ListMaintenanceTest, OpensOverItsOwnerWithSortedListsAndCancelChangesNoth
     EXPECT_EQ(Selected(List("OscarList")), "<none>");
     const std::pair<const char*, int> limits[] = {{"Catalog", 20}, {"Topic", 15}, {"Rating", 15}, {"Oscar", 30}};
     for (const auto& [box, limit] : limits)
-        EXPECT_EQ(Ctl<QLineEdit>(box)->maxLength(), limit) << box;
+        EXPECT_EQ(TypingLimitOf(Ctl<QLineEdit>(box)), limit) << box;
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    Ctl<QLineEdit>("Topic")->insert(smile.repeated(16));
+    EXPECT_EQ(Ctl<QLineEdit>("Topic")->text(), smile.repeated(15)) << "the limit counts characters";
+    Ctl<QLineEdit>("Topic")->clear();
 
     Enter("Catalog", "Western");
     Enter("Oscar", "Best Picture");

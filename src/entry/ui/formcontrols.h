@@ -1,8 +1,10 @@
 // Controls of the entry windows that behave as the form needs rather than as
 // Qt's defaults: option buttons and tick boxes that leave their state to the
-// window, edit boxes whose limit restricts typing only, drop lists filled in
-// sorted order behind a leading blank entry.
+// window, drop lists filled in sorted order behind a leading blank entry. The
+// edit boxes' typing limits are the window layer's (typinglimit.h).
 #pragma once
+
+#include "mainwin/layer/typinglimit.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -12,8 +14,6 @@
 #include <optional>
 
 class QComboBox;
-class QLineEdit;
-class QPlainTextEdit;
 class QWidget;
 
 namespace kelvra {
@@ -35,13 +35,6 @@ public:
 protected:
     void nextCheckState() override {}
 };
-
-// The user can type up to limit characters; a longer text put in by the
-// program is shown whole and can only be shortened.
-void SetTypingLimit(QLineEdit* box, int limit);
-void SetBoxText(QLineEdit* box, const QString& text);
-void SetTypingLimit(QPlainTextEdit* box, int limit);
-void SetBoxText(QPlainTextEdit* box, const QString& text);
 
 // Empties the list and adds the blank entry, then the entries, sorted without
 // regard to case when sorted is set, otherwise in their order.

@@ -3,6 +3,7 @@
 #include "lists/picklistfiles.h"
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/prompts.h"
+#include "mainwin/layer/typinglimit.h"
 #include "mainwin/layer/windowlayer.h"
 #include "store/fieldcatalogue.h"
 
@@ -80,7 +81,7 @@ ListMaintenanceWindow::ListMaintenanceWindow(AppState& app, Prompts& prompts, st
         SetFieldLabel(col.entry, spec.label);
         col.entry->setGeometry(x, 30, w, 20);
         col.entry->setFont(font);
-        col.entry->setMaxLength(list.width);
+        SetTypingLimit(col.entry, list.width);
         order->SetFocusOrder(col.entry, position);
 
         col.add = button(spec.addName, QStringLiteral("Add"), QRect(x, 54, 64, 22), position + 1);
