@@ -5,6 +5,7 @@
 #include "entry/ui/openvideoinput.h"
 #include "lists/picklistfiles.h"
 #include "mainwin/layer/windowlayer.h"
+#include "support/showplacement.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -799,4 +800,26 @@ TEST(VideoInputLeaveCheck, FocusComesBackAfterARealBox)
     w->close();
     Settle();
     EXPECT_TRUE(boxes.Done());
+}
+
+// The picker's frame stands at its point, the Nominations picker 40 pixels
+// above the Awards one, and its title bar on the screen.
+TEST_F(VideoInputTest, OscarPickerIsPlacedByItsFrame)
+{
+    QWidget* w = Open(EntryMode::Add);
+    ASSERT_NE(w, nullptr);
+    const std::pair<const char*, QPoint> pickers[] = {{"SelOscarNom", QPoint(50, 10)},
+                                                      {"SelOscarAward", QPoint(50, 50)}};
+    for (const auto& [button, at] : pickers) {
+        ShowPlacementSpy spy;
+        QTest::mouseClick(Button(w, button), Qt::LeftButton);
+        QWidget* picker = Activate(OpenWindow("GetOscars"));
+        ASSERT_NE(picker, nullptr) << button;
+        EXPECT_EQ(spy.ShownAt("GetOscars"), at) << button << ": placed before it shows";
+        EXPECT_EQ(picker->frameGeometry().topLeft(), at) << button;
+        EXPECT_GE(picker->frameGeometry().top(), 0) << button;
+        picker->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Activate(w);
+    }
 }

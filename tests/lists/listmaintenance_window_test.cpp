@@ -4,6 +4,7 @@
 #include "mainwin/layer/typinglimit.h"
 
 #include "support/scriptedprompts.h"
+#include "support/showplacement.h"
 #include "support/tempworkdir.h"
 
 #include <QApplication>
@@ -324,4 +325,13 @@ TEST(ListMaintenanceBoxes, FocusComesBackAfterARealBox)
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(boxes.Done());
+}
+
+TEST_F(ListMaintenanceTest, IsPlacedByItsFrame)
+{
+    ShowPlacementSpy spy;
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(spy.ShownAt("MaintainLists"), QPoint(0, 50)) << "placed before it shows";
+    EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(0, 50));
+    Click("Cancel");
 }

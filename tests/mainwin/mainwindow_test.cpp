@@ -159,6 +159,20 @@ TEST(MainWindowTest, ControlsMenuAndScreenshot)
     w.grab().save("/tmp/mainwindow.png");
 }
 
+// 640 by 480 with its frame, title bar and menu bar, at the top left of the
+// screen: the client area is what is left inside.
+TEST(MainWindowTest, FrameIs640By480AtTheTopLeft)
+{
+    Main m(3);
+    MainWindow& w = m.Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return w.frameGeometry().size() == QSize(640, 480); }))
+        << "frame " << w.frameGeometry().width() << "x" << w.frameGeometry().height();
+    EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(0, 0));
+    const QSize client = w.centralWidget()->size();
+    EXPECT_LT(client.height(), 480 - w.menuBar()->height());
+}
+
 TEST(MainWindowTest, OtherAltLettersGoOnToTheMenuBar)
 {
     Main m(3);

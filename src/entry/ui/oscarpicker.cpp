@@ -102,8 +102,7 @@ void OpenOscarPicker(AppState& app, QWidget* videoInput, OscarTarget target,
                      std::function<void(const QString& text)> apply)
 {
     auto* picker = new OscarPicker(app, target, std::move(apply));
-    ShowOwnedWindow(videoInput, picker, true);
-    picker->move(50, target == OscarTarget::Nominations ? 10 : 50);
+    ShowOwnedWindow(videoInput, picker, true, QPoint(50, target == OscarTarget::Nominations ? 10 : 50));
     picker->setFocus();
 }
 

@@ -216,8 +216,7 @@ void ListMaintenanceWindow::paintEvent(QPaintEvent*)
 void OpenListMaintenance(AppState& app, Prompts& prompts, QWidget* owner, std::function<void()> afterOk)
 {
     auto* window = new ListMaintenanceWindow(app, prompts, std::move(afterOk));
-    ShowOwnedWindow(owner, window, true);
-    window->move(0, 50);
+    ShowOwnedWindow(owner, window, true, QPoint(0, 50));
     window->FocusFirst();
 }
 

@@ -195,6 +195,66 @@ void ShowOwnedWindow(QWidget* owner, QWidget* window, bool disableOwner)
     window->activateWindow();
 }
 
+void ShowOwnedWindow(QWidget* owner, QWidget* window, bool disableOwner, const QPoint& frameTopLeft)
+{
+    if (window)
+        window->move(frameTopLeft);
+    ShowOwnedWindow(owner, window, disableOwner);
+}
+
+namespace {
+
+class FrameFitter : public QObject {
+public:
+    FrameFitter(QWidget* window, const QSize& frameSize) : QObject(window), frameSize_(frameSize)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+            Fit(static_cast<QWidget*>(watched));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void Fit(QWidget* window)
+    {
+        if (done_ || !window->isVisible() ||
+            window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+            return;
+        const QSize frame = window->frameGeometry().size() - window->geometry().size();
+        if (frame.isNull())
+            return; // not framed yet
+        done_ = true;
+        window->removeEventFilter(this);
+        window->resize(frameSize_ - frame);
+        deleteLater();
+    }
+
+    QSize frameSize_;
+    bool done_ = false;
+};
+
+} // namespace
+
+void SetFrameSize(QWidget* window, const QSize& frameSize)
+{
+    // Without a frame (no window manager) the client area is the whole size.
+    window->resize(frameSize);
+    new FrameFitter(window, frameSize);
+}
+
 void EndWindow(QWidget* window)
 {
     if (window)

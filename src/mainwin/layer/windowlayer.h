@@ -16,6 +16,7 @@
 class QAction;
 class QPainter;
 class QPoint;
+class QSize;
 class QWidget;
 
 namespace kelvra {
@@ -63,6 +64,15 @@ public:
 // disabled while window exists and enabled again on every way of closing.
 // The window is deleted when it closes.
 void ShowOwnedWindow(QWidget* owner, QWidget* window, bool disableOwner);
+// The same with the window's frame at frameTopLeft on the screen. The place
+// is given before the window shows: a window manager frames a shown window
+// only later, and a move() made before that puts the client area at the
+// point and the title bar above it.
+void ShowOwnedWindow(QWidget* owner, QWidget* window, bool disableOwner, const QPoint& frameTopLeft);
+// Sizes a top-level window so that its frame, title bar and menu included,
+// is frameSize. The frame's thickness is known only once the window manager
+// has framed the shown window, so the client area is fitted then, once.
+void SetFrameSize(QWidget* window, const QSize& frameSize);
 // Delivers a window's close request, so that its close handling runs.
 void EndWindow(QWidget* window);
 
