@@ -4,13 +4,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -65,6 +69,59 @@ ColourRef FromQColor(const QColor& colour)
     return ColourRef(colour.red()) | (ColourRef(colour.green()) << 8) | (ColourRef(colour.blue()) << 16);
 }
 
+namespace {
+
+// Between the text colour and the background, nearer the text: about half
+// the contrast of enabled text, never less than greyed text needs to be read.
+QColor DimmedText(const QColor& text, const QColor& background)
+{
+    constexpr double kTowardsBackground = 0.45;
+    const auto mix = [](int t, int b) { return int(t + (b - t) * kTowardsBackground + 0.5); };
+    return QColor(mix(text.red(), background.red()), mix(text.green(), background.green()),
+                  mix(text.blue(), background.blue()));
+}
+
+} // namespace
+
+QString ShownCaption(const QString& caption)
+{
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&'))
+                shown += caption.at(++i);
+            continue;
+        }
+        shown += caption.at(i);
+    }
+    return shown;
+}
+
+void FitCaption(QAbstractButton* button)
+{
+    if (!button)
+        return;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+    if (!radio && !qobject_cast<QCheckBox*>(button))
+        return;
+    const int room =
+        button->style()
+            ->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button)
+            .width();
+    const QString caption = ShownCaption(button->text());
+    QFont font = button->font();
+    for (int stretch = 100; stretch >= 85; stretch -= 1) {
+        font.setStretch(stretch);
+        if (QFontMetrics(font).horizontalAdvance(caption) <= room)
+            break;
+    }
+    if (font.stretch() != 100)
+        button->setFont(font);
+}
+
 void ApplyColourSet(QWidget* window, const ColourSet& colours)
 {
     if (!window)
@@ -81,6 +138,10 @@ void ApplyColourSet(QWidget* window, const ColourSet& colours)
     // does not look editable.
     palette.setColor(QPalette::Disabled, QPalette::Base, background);
     palette.setColor(QPalette::Disabled, QPalette::Text, ToQColor(colours[Colour::Dark3D]));
+    // A disabled caption is dimmed, yet stays readable on the background:
+    // the style's own greys nearly vanish on a grey window.
+    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText})
+        palette.setColor(QPalette::Disabled, role, DimmedText(palette.color(QPalette::Active, role), background));
     window->setPalette(palette);
     window->setAutoFillBackground(true);
 }

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QAction;
 class QPainter;
 class QPoint;
@@ -35,6 +36,14 @@ QColor ToQColor(ColourRef colour);
 ColourRef FromQColor(const QColor& colour);
 // Background, edit and button-text colours of a colour set on a window's palette.
 void ApplyColourSet(QWidget* window, const ColourSet& colours);
+
+// A caption as it is drawn: a single "&" marks the access key and is not
+// shown, "&&" shows one "&".
+QString ShownCaption(const QString& caption);
+// A check box or radio button whose caption is wider than the room its fixed
+// size leaves draws it a little narrower (down to 85 % of its width), so the
+// whole caption shows. Call it once the button has its font and size.
+void FitCaption(QAbstractButton* button);
 
 // Raised when topLeft is the light colour and bottomRight the dark one.
 void DrawBevel(QPainter& painter, const QRect& rect, int thickness, const QColor& topLeft, const QColor& bottomRight);
