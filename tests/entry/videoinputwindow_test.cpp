@@ -1,4 +1,5 @@
 #include "entrytestsupport.h"
+#include "support/screenshotpath.h"
 
 #include "entry/recordexchange.h"
 #include "entry/ui/formcontrols.h"
@@ -7,8 +8,12 @@
 #include "mainwin/layer/windowlayer.h"
 #include "support/showplacement.h"
 
+#include <QAccessible>
+#include <QDir>
+#include <QImage>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -822,4 +827,70 @@ TEST_F(VideoInputTest, OscarPickerIsPlacedByItsFrame)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Activate(w);
     }
+}
+
+// Screen readers hear the option buttons as radio buttons, with their state,
+// and can select one; the tick boxes stay check boxes.
+TEST_F(VideoInputTest, OptionsAreRadioButtonsToScreenReaders)
+{
+    QWidget* w = Open(EntryMode::Add);
+    ASSERT_NE(w, nullptr);
+    const std::pair<const char*, const char*> options[] = {
+        {"Movie", "Movie"},
+        {"Television", "Television"},
+        {"HomeVideo", "Home Video"},
+        {"VHS", "VHS"},
+        {"Beta", "Beta"},
+        {"LaserDisc", "Laser Disc"},
+        {"OtherFormat", "Other"},
+        {"Mono", "Mono"},
+        {"Stereo", "Stereo"},
+        {"HiFi", "Hi Fi"},
+        {"BlackWhite", "B & W"},
+        {"Color", "Color"},
+    };
+    for (const auto& [name, spoken] : options) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(Button(w, name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->role(), QAccessible::RadioButton) << name;
+        EXPECT_EQ(a->text(QAccessible::Name), spoken) << name;
+        EXPECT_TRUE(a->state().checkable) << name;
+        EXPECT_EQ(bool(a->state().checked), Button(w, name)->isChecked()) << name;
+    }
+    for (const char* tick : {"NoiseRed", "SurroundSound", "CloseCaption", "THX", "OtherMisc"})
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(Button(w, tick))->role(), QAccessible::CheckBox) << tick;
+
+    QAccessibleInterface* beta = QAccessible::queryAccessibleInterface(Button(w, "Beta"));
+    ASSERT_NE(beta->actionInterface(), nullptr);
+    EXPECT_TRUE(beta->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    beta->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(Button(w, "Beta")->isChecked());
+    EXPECT_TRUE(beta->state().checked);
+    EXPECT_FALSE(Button(w, "VHS")->isChecked()) << "the group's rule holds";
+}
+
+// The Oscar list scrolls up and down only: an entry too long for it ends in
+// "..." with the whole text as its tool tip, and no horizontal bar appears.
+TEST_F(VideoInputTest, OscarPickerListHasNoHorizontalBar)
+{
+    c.app.lists.Oscars.entries.clear();
+    for (int i = 0; i < 40; ++i)
+        c.app.lists.Oscars.entries << QStringLiteral("BEST DOCUMENTARY SHORT FILM %1").arg(i, 2, 10, QLatin1Char('0'));
+    QWidget* w = Open(EntryMode::Add);
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(Button(w, "SelOscarNom"), Qt::LeftButton);
+    QWidget* picker = Activate(OpenWindow("GetOscars"));
+    ASSERT_NE(picker, nullptr);
+    auto* box = Ctl<QListWidget>(picker, "GetOscars_OscarBox");
+    QApplication::processEvents();
+    const QImage shot = picker->grab().toImage();
+    ASSERT_TRUE(shot.save(test::ScreenshotPath(c.dir.path(), "oscarpicker")));
+    EXPECT_TRUE(box->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(box->viewport()->geometry().bottom(), box->height() - 1 - box->frameWidth());
+    // Where a horizontal bar would start, the picture shows the list itself.
+    const QPoint corner = box->mapTo(picker, QPoint(box->frameWidth() + 1, box->height() - box->frameWidth() - 3));
+    EXPECT_EQ(QColor(shot.pixel(corner)), box->palette().color(QPalette::Base));
+    EXPECT_EQ(box->item(0)->toolTip(), box->item(0)->text());
+    picker->close();
 }

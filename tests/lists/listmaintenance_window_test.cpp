@@ -3,15 +3,18 @@
 #include "lists/ui/openlistmaintenance.h"
 #include "mainwin/layer/typinglimit.h"
 
+#include "support/screenshotpath.h"
 #include "support/scriptedprompts.h"
 #include "support/showplacement.h"
 #include "support/tempworkdir.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -333,5 +336,27 @@ TEST_F(ListMaintenanceTest, IsPlacedByItsFrame)
     ASSERT_NE(Open(), nullptr);
     EXPECT_EQ(spy.ShownAt("MaintainLists"), QPoint(0, 50)) << "placed before it shows";
     EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(0, 50));
+    Click("Cancel");
+}
+
+// The lists scroll up and down only, as the layout has them: an entry too
+// long ends in "..." with the whole text as its tool tip.
+TEST_F(ListMaintenanceTest, ListsHaveNoHorizontalBar)
+{
+    app.lists.Oscars.entries = {"Best Original Screenplay Award", "Best Actor in a Supporting Role", "Best Picture"};
+    app.lists.Categories.entries = {"Documentary Features"};
+    ASSERT_NE(Open(), nullptr);
+    QApplication::processEvents();
+    const QImage shot = window->grab().toImage();
+    ASSERT_TRUE(shot.save(test::ScreenshotPath(dir.path(), "listmaintenance")));
+    for (const char* name : {"CategoryList", "TopicList", "RatingList", "OscarList"}) {
+        QListWidget* list = List(name);
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << name;
+        EXPECT_EQ(list->viewport()->geometry().bottom(), list->height() - 1 - list->frameWidth()) << name;
+        const QPoint corner =
+            list->mapTo(window, QPoint(list->frameWidth() + 1, list->height() - list->frameWidth() - 3));
+        EXPECT_EQ(QColor(shot.pixel(corner)), list->palette().color(QPalette::Base)) << name;
+    }
+    EXPECT_EQ(List("OscarList")->item(1)->toolTip(), "Best Original Screenplay Award");
     Click("Cancel");
 }

@@ -19,9 +19,11 @@ class QWidget;
 namespace kelvra {
 
 // A radio button that a click does not select: the window sets the state.
+// Its group is the window's rule, not Qt's auto-exclusive one (a loaded video
+// may select no option of a group), yet screen readers hear a radio button.
 class OptionButton : public QRadioButton {
 public:
-    using QRadioButton::QRadioButton;
+    OptionButton(const QString& text, QWidget* parent);
 
 protected:
     void nextCheckState() override {}

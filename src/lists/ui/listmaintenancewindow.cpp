@@ -23,10 +23,11 @@ const QString kPrefix = QStringLiteral("MaintainLists_");
 constexpr std::array<int, 4> kColumnX = {8, 164, 320, 476};
 constexpr std::array<int, 4> kColumnWidth = {148, 148, 148, 156};
 
-// The list boxes sort without regard to case.
+// The list boxes sort without regard to case. An entry too long for its box
+// ends in "..." and shows whole as its tool tip.
 class CaselessItem : public QListWidgetItem {
 public:
-    using QListWidgetItem::QListWidgetItem;
+    explicit CaselessItem(const QString& text) : QListWidgetItem(text) { setToolTip(text); }
     bool operator<(const QListWidgetItem& other) const override
     {
         return text().compare(other.text(), Qt::CaseInsensitive) < 0;
@@ -93,6 +94,9 @@ ListMaintenanceWindow::ListMaintenanceWindow(AppState& app, Prompts& prompts, st
         col.list->setGeometry(x, 82, w, 212);
         col.list->setFont(font);
         col.list->setSelectionMode(QAbstractItemView::SingleSelection);
+        // Vertical scrolling only, as the layout has it.
+        col.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        col.list->setTextElideMode(Qt::ElideRight);
         col.list->setSortingEnabled(true);
         for (const QString& entry : list.entries)
             col.list->addItem(new CaselessItem(entry));
