@@ -71,8 +71,8 @@ ColourRef FromQColor(const QColor& colour)
 
 namespace {
 
-// Between the text colour and the background, nearer the text: about half
-// the contrast of enabled text, never less than greyed text needs to be read.
+// Between the text colour and the background, nearer the text: plainly
+// dimmer than enabled text, yet readable on any colour set's background.
 QColor DimmedText(const QColor& text, const QColor& background)
 {
     constexpr double kTowardsBackground = 0.45;
