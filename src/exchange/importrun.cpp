@@ -77,19 +77,85 @@ private:
 
 } // namespace
 
+namespace {
+
+bool AllDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The integer part with its thousands signs taken out. A thousands sign
+// stands only between groups of three digits, the first of one to three:
+// "12,50" is not twelve and a half, nor 1250.
+std::optional<QString> UngroupedDigits(QStringView text, QChar thousand)
+{
+    if (!text.contains(thousand))
+        return AllDigits(text) ? std::optional<QString>(text.toString()) : std::nullopt;
+    const QList<QStringView> groups = text.split(thousand);
+    QString digits;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const QStringView group = groups.at(g);
+        const bool fits = g == 0 ? group.size() >= 1 && group.size() <= 3 : group.size() == 3;
+        if (!fits || !AllDigits(group))
+            return std::nullopt;
+        digits += group;
+    }
+    return digits;
+}
+
+// A price written with the regional signs: an optional sign and currency
+// around digits, thousands signs between groups of three before the decimal
+// sign, and digits after it.
+std::optional<double> RegionalPrice(QStringView text, const RegionalSettings& regional)
+{
+    const QStringView currency = regional.sCurrency;
+    bool negative = false;
+    const auto takeSign = [&] {
+        if (text.startsWith(u'-') || text.startsWith(u'+')) {
+            negative = text.front() == u'-';
+            text = text.mid(1).trimmed();
+            return true;
+        }
+        return false;
+    };
+    const bool signFirst = takeSign();
+    if (!currency.isEmpty() && text.startsWith(currency))
+        text = text.mid(currency.size()).trimmed();
+    else if (!currency.isEmpty() && text.endsWith(currency))
+        text = text.chopped(currency.size()).trimmed();
+    if (!signFirst)
+        takeSign();
+
+    const qsizetype point = text.indexOf(regional.sDecimal);
+    const QStringView whole = point < 0 ? text : text.left(point);
+    const QStringView fraction = point < 0 ? QStringView() : text.mid(point + 1);
+    if ((whole.isEmpty() && fraction.isEmpty()) || !AllDigits(fraction))
+        return std::nullopt;
+    const std::optional<QString> digits =
+        regional.sThousand == regional.sDecimal
+            ? (AllDigits(whole) ? std::optional<QString>(whole.toString()) : std::nullopt)
+            : UngroupedDigits(whole, regional.sThousand);
+    if (!digits)
+        return std::nullopt;
+    bool ok = false;
+    const double number = (*digits + u'.' + fraction.toString()).toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return negative ? -number : number;
+}
+
+} // namespace
+
 QString ImportPriceText(const QString& value, const RegionalSettings& regional)
 {
-    QString text = TrimBlanks(value);
+    // The engine's own plain number (what the export writes) comes first.
+    const QString text = TrimBlanks(value);
     bool ok = false;
     double number = text.toDouble(&ok);
     if (!ok) {
-        if (!regional.sCurrency.isEmpty())
-            text.remove(regional.sCurrency);
-        text.remove(regional.sThousand);
-        text.remove(QLatin1Char(' '));
-        if (regional.sDecimal != QLatin1Char('.'))
-            text.replace(regional.sDecimal, QLatin1Char('.'));
-        number = text.toDouble(&ok);
+        const std::optional<double> regionalNumber = RegionalPrice(text, regional);
+        ok = regionalNumber.has_value();
+        number = regionalNumber.value_or(0.0);
     }
     return PlainNumber(ok && std::isfinite(number) ? number : 0.0);
 }

@@ -39,7 +39,9 @@ struct ImportResult {
 QString ImportAssignmentList(const std::vector<QString>& values, const std::vector<int>& columns,
                              const RegionalSettings& regional);
 // A price as the engine takes it: a plain number, also from "$1,234.50"
-// written with the regional signs; anything else is 0.
+// written with the regional signs, where a thousands sign stands only
+// between groups of three digits before the decimal sign; anything else,
+// such as "12,50" with "," as thousands sign, is 0.
 QString ImportPriceText(const QString& value, const RegionalSettings& regional);
 // valueCount: the values the line held; quoted: one of them was quoted.
 // Blank: an empty line, a line of blanks, or a row of bare empty values as

@@ -43,6 +43,16 @@ struct RecordPosition {
     bool operator==(const RecordPosition&) const = default;
 };
 
+// The position just before a record's own: a forward read from it starts
+// with that record while it still stands there, else with the next one.
+inline RecordPosition PositionBefore(const RecordPosition& position)
+{
+    RecordPosition before = position;
+    if (before.valid)
+        --before.rowId;
+    return before;
+}
+
 // One record read by ReadRows: its position and the requested fields' texts.
 struct RowData {
     RecordPosition position;

@@ -5,6 +5,7 @@
 #include "exchange/ui/progressbox.h"
 #include "support/scriptedprompts.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -241,4 +242,56 @@ TEST_F(ExchangeWindows, ImportInSearchModeShowsTheSearchResultAgain)
     EXPECT_EQ(app.engine.RecordCount(app.Session, app.SearchTable), 1);
     EXPECT_EQ(main.shownTables, std::vector<int>{app.SearchTable});
     EXPECT_EQ(app.engine.CurrentOrder(app.Session, app.CollectionTable), QStringLiteral("Title"));
+}
+
+// The order box follows its check box however the box changed: a click, the
+// Space key, or a screen reader's toggle action, which clicks nothing.
+TEST_F(ExchangeWindows, OrderBoxFollowsItsCheckBoxHoweverItChanged)
+{
+    struct Way {
+        const char* name;
+        std::function<void(QCheckBox*)> change;
+    };
+    const Way ways[] = {
+        {"click", [](QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton); }},
+        {"Space",
+         [](QCheckBox* box) {
+             box->setFocus();
+             QTest::keyClick(box, Qt::Key_Space);
+         }},
+        {"accessible toggle",
+         [](QCheckBox* box) {
+             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+             ASSERT_NE(a, nullptr);
+             ASSERT_NE(a->actionInterface(), nullptr);
+             a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+         }},
+        {"accessible press",
+         [](QCheckBox* box) {
+             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+             ASSERT_NE(a, nullptr);
+             a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+             QTest::qWait(250); // a pressed button clicks when its 100 ms animation ends
+         }},
+    };
+    for (const char* windowName : {"DoExport", "DoImport"}) {
+        const bool isExport = QLatin1String(windowName) == QLatin1String("DoExport");
+        isExport ? OpenExport(app, prompts, main) : OpenImport(app, prompts, main);
+        QWidget* w = Window(windowName);
+        ASSERT_NE(w, nullptr);
+        const QString prefix = QLatin1String(windowName) + (isExport ? QStringLiteral("_Exp") : QStringLiteral("_Imp"));
+        auto* use = Control<QCheckBox>(w, prefix + QStringLiteral("UseCol[3]"));
+        auto* order = Control<QLineEdit>(w, prefix + QStringLiteral("ColOrder[3]"));
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(windowName) + ", " + way.name);
+            const bool before = use->isChecked();
+            way.change(use);
+            ASSERT_NE(use->isChecked(), before);
+            EXPECT_EQ(order->isEnabled(), use->isChecked());
+            way.change(use);
+            ASSERT_EQ(use->isChecked(), before);
+            EXPECT_EQ(order->isEnabled(), use->isChecked());
+        }
+        w->close();
+    }
 }

@@ -4,6 +4,7 @@
 #include "mainwin/layer/windowlayer.h"
 #include "mainwin/maintenance.h"
 #include "support/collectionfixture.h"
+#include "support/screenshotpath.h"
 #include "support/scriptedprompts.h"
 
 #include "store/enginecatalogue.h"
@@ -12,7 +13,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -22,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace kelvra {
@@ -157,6 +161,20 @@ TEST(MainWindowTest, ControlsMenuAndScreenshot)
                                "MainWindow_PageUp MainWindow_PageDown MainWindow_ListBox3");
 
     w.grab().save("/tmp/mainwindow.png");
+}
+
+// 640 by 480 with its frame, title bar and menu bar, at the top left of the
+// screen: the client area is what is left inside.
+TEST(MainWindowTest, FrameIs640By480AtTheTopLeft)
+{
+    Main m(3);
+    MainWindow& w = m.Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return w.frameGeometry().size() == QSize(640, 480); }))
+        << "frame " << w.frameGeometry().width() << "x" << w.frameGeometry().height();
+    EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(0, 0));
+    const QSize client = w.centralWidget()->size();
+    EXPECT_LT(client.height(), 480 - w.menuBar()->height());
 }
 
 TEST(MainWindowTest, OtherAltLettersGoOnToTheMenuBar)
@@ -427,6 +445,57 @@ TEST(MainWindowTest, ResetKeyWritesTheHighestKeyPresent)
     ASSERT_TRUE(a.engine.InsertRecord(a.Session, a.CollectionTable, AssignmentListOf(v)));
     EXPECT_EQ(a.engine.GetFieldText(a.Session, a.CollectionTable, "KTABKey").trimmed(), "8");
     EXPECT_TRUE(m.prompts.Done());
+}
+
+} // namespace
+} // namespace kelvra
+
+namespace kelvra {
+namespace {
+
+double RelativeLuminance(const QColor& c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b)
+{
+    const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The darkest pixel of a button's caption area in the picture.
+QColor DarkestIn(const QImage& image, const QRect& rect)
+{
+    QColor darkest = Qt::white;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (QColor(image.pixel(x, y)).lightness() < darkest.lightness())
+                darkest = QColor(image.pixel(x, y));
+    return darkest;
+}
+
+// A disabled caption reads as disabled, dimmer than an enabled one, yet it
+// can be read on the grey window (it was light grey on grey).
+TEST(MainWindowTest, DisabledCaptionsStayReadable)
+{
+    Main m(3);
+    MainWindow& w = m.Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QPushButton* endSearch = m.Button("MainWindow_EndSearch");
+    QPushButton* search = m.Button("MainWindow_Search");
+    ASSERT_FALSE(endSearch->isEnabled());
+    const QImage shot = w.grab().toImage();
+    ASSERT_TRUE(shot.save(test::ScreenshotPath(m.f.dir.path(), "mainwindow-disabled")));
+    const auto caption = [&w](QPushButton* b) {
+        return QRect(b->mapTo(&w, QPoint(0, 0)), b->size()).adjusted(6, 6, -6, -6);
+    };
+    const QColor background = ToQColor(m.f.app.config.ColourSets[0][Colour::Background]);
+    const QColor disabled = DarkestIn(shot, caption(endSearch));
+    const QColor enabled = DarkestIn(shot, caption(search));
+    EXPECT_GE(Contrast(disabled, background), 3.0) << disabled.name().toStdString();
+    EXPECT_GT(disabled.lightness(), enabled.lightness() + 40) << "still looks disabled";
 }
 
 } // namespace

@@ -4,12 +4,18 @@
 #include "mainwin/layer/p3table.h"
 #include "mainwin/ui/mainwindow.h"
 #include "support/collectionfixture.h"
+#include "support/screenshotpath.h"
 #include "support/scriptedprompts.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -250,6 +256,63 @@ TEST_F(SetViewer, Screenshot)
     QWidget* w = Open();
     QApplication::processEvents();
     EXPECT_TRUE(w->grab().save("/tmp/setviewer.png"));
+}
+
+} // namespace
+} // namespace kelvra
+
+namespace kelvra {
+namespace {
+
+// Leftmost to rightmost column of rect holding a pixel much darker than the
+// background; 0 when none does.
+int InkWidth(const QImage& image, const QRect& rect, const QColor& background)
+{
+    int left = -1, right = -1;
+    const QRect in = rect.intersected(image.rect());
+    for (int x = in.left(); x <= in.right(); ++x) {
+        for (int y = in.top(); y <= in.bottom(); ++y) {
+            if (background.lightness() - QColor(image.pixel(x, y)).lightness() > 60) {
+                left = left < 0 ? x : left;
+                right = x;
+                break;
+            }
+        }
+    }
+    return left < 0 ? 0 : right - left + 1;
+}
+
+// Each element's label shows whole beside its box: the picture holds as much
+// of the caption as the caption drawn with room to spare ("Oscar
+// Nominations" was cut to "Oscar Nominatior").
+TEST_F(SetViewer, EveryLabelShowsWhole)
+{
+    QWidget* w = Open();
+    QApplication::processEvents();
+    const QImage shot = w->grab().toImage();
+    ASSERT_TRUE(shot.save(test::ScreenshotPath(c.dir.path(), "setviewer-labels")));
+    const QColor background = w->palette().color(QPalette::Window);
+    for (int i = 1; i <= kFieldCount; ++i) {
+        QCheckBox* box = Use(i);
+        SCOPED_TRACE(box->text().toStdString());
+        EXPECT_EQ(box->size(), QSize(120, 20));
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+
+        QImage free(contents.width() + 100, box->height(), QImage::Format_RGB32);
+        free.fill(background);
+        QPainter painter(&free);
+        painter.setFont(box->font());
+        painter.setPen(Qt::black);
+        painter.drawText(free.rect().adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, box->text());
+        painter.end();
+
+        const int whole = InkWidth(free, free.rect(), background);
+        const int shown = InkWidth(shot, contents.translated(box->pos()), background);
+        EXPECT_GT(whole, 0);
+        EXPECT_NEAR(shown, whole, 1);
+    }
 }
 
 } // namespace

@@ -106,6 +106,9 @@ TEST_F(SearchWindow, ControlsInFocusOrderAndListsSortedWithAnEmptyFirstItem)
     EXPECT_EQ(Edit("Year")->text(), "1234");
     Edit("Summary")->insert(QString(150, 's'));
     EXPECT_EQ(Edit("Summary")->text().size(), 110) << "a pasted text is cut to the limit, not refused";
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    Edit("MediaNum")->insert(smile.repeated(11));
+    EXPECT_EQ(Edit("MediaNum")->text(), smile.repeated(10)) << "the limit counts characters, not UTF-16 units";
 }
 
 TEST_F(SearchWindow, FoundVideosSwitchTheMainWindowIntoSearchMode)

@@ -4,13 +4,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -65,6 +69,59 @@ ColourRef FromQColor(const QColor& colour)
     return ColourRef(colour.red()) | (ColourRef(colour.green()) << 8) | (ColourRef(colour.blue()) << 16);
 }
 
+namespace {
+
+// Between the text colour and the background, nearer the text: plainly
+// dimmer than enabled text, yet readable on any colour set's background.
+QColor DimmedText(const QColor& text, const QColor& background)
+{
+    constexpr double kTowardsBackground = 0.45;
+    const auto mix = [](int t, int b) { return int(t + (b - t) * kTowardsBackground + 0.5); };
+    return QColor(mix(text.red(), background.red()), mix(text.green(), background.green()),
+                  mix(text.blue(), background.blue()));
+}
+
+} // namespace
+
+QString ShownCaption(const QString& caption)
+{
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&'))
+                shown += caption.at(++i);
+            continue;
+        }
+        shown += caption.at(i);
+    }
+    return shown;
+}
+
+void FitCaption(QAbstractButton* button)
+{
+    if (!button)
+        return;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+    if (!radio && !qobject_cast<QCheckBox*>(button))
+        return;
+    const int room =
+        button->style()
+            ->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button)
+            .width();
+    const QString caption = ShownCaption(button->text());
+    QFont font = button->font();
+    for (int stretch = 100; stretch >= 85; stretch -= 1) {
+        font.setStretch(stretch);
+        if (QFontMetrics(font).horizontalAdvance(caption) <= room)
+            break;
+    }
+    if (font.stretch() != 100)
+        button->setFont(font);
+}
+
 void ApplyColourSet(QWidget* window, const ColourSet& colours)
 {
     if (!window)
@@ -85,6 +142,10 @@ void ApplyColourSet(QWidget* window, const ColourSet& colours)
     // does not look editable.
     palette.setColor(QPalette::Disabled, QPalette::Base, background);
     palette.setColor(QPalette::Disabled, QPalette::Text, ToQColor(colours[Colour::Dark3D]));
+    // A disabled caption is dimmed, yet stays readable on the background:
+    // the style's own greys nearly vanish on a grey window.
+    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText})
+        palette.setColor(QPalette::Disabled, role, DimmedText(palette.color(QPalette::Active, role), background));
     window->setPalette(palette);
     window->setAutoFillBackground(true);
 }
@@ -200,6 +261,66 @@ void ShowOwnedWindow(QWidget* owner, QWidget* window, bool disableOwner)
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+void ShowOwnedWindow(QWidget* owner, QWidget* window, bool disableOwner, const QPoint& frameTopLeft)
+{
+    if (window)
+        window->move(frameTopLeft);
+    ShowOwnedWindow(owner, window, disableOwner);
+}
+
+namespace {
+
+class FrameFitter : public QObject {
+public:
+    FrameFitter(QWidget* window, const QSize& frameSize) : QObject(window), frameSize_(frameSize)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+            Fit(static_cast<QWidget*>(watched));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void Fit(QWidget* window)
+    {
+        if (done_ || !window->isVisible() ||
+            window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+            return;
+        const QSize frame = window->frameGeometry().size() - window->geometry().size();
+        if (frame.isNull())
+            return; // not framed yet
+        done_ = true;
+        window->removeEventFilter(this);
+        window->resize(frameSize_ - frame);
+        deleteLater();
+    }
+
+    QSize frameSize_;
+    bool done_ = false;
+};
+
+} // namespace
+
+void SetFrameSize(QWidget* window, const QSize& frameSize)
+{
+    // Without a frame (no window manager) the client area is the whole size.
+    window->resize(frameSize);
+    new FrameFitter(window, frameSize);
 }
 
 void EndWindow(QWidget* window)

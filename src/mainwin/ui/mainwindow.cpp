@@ -102,8 +102,8 @@ MainWindow::MainWindow(AppState& app, Prompts& prompts, MainWindowCommands comma
     if (app_.regional.iCountry == 44)
         SetMenuItemState(MenuAction(604), false);
 
-    resize(640, 480);
     move(0, 0);
+    SetFrameSize(this, QSize(640, 480));
 }
 
 MainWindow::~MainWindow()

@@ -117,6 +117,7 @@ void SetViewerWindow::CreateControls()
         box->setFont(font);
         box->setPalette(buttonPalette);
         box->setGeometry(BlockX(i, 10, 290), RowTop(i), 120, 20);
+        FitCaption(box);
         order->SetFocusOrder(box, 3 * i - 2);
         SubclassControl(box, keys);
         connect(box, &QCheckBox::toggled, this, [this, i](bool checked) { Toggled(i, checked); });
