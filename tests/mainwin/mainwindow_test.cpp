@@ -4,6 +4,7 @@
 #include "mainwin/layer/windowlayer.h"
 #include "mainwin/maintenance.h"
 #include "support/collectionfixture.h"
+#include "support/contrast.h"
 #include "support/screenshotpath.h"
 #include "support/scriptedprompts.h"
 
@@ -453,18 +454,6 @@ TEST(MainWindowTest, ResetKeyWritesTheHighestKeyPresent)
 namespace kelvra {
 namespace {
 
-double RelativeLuminance(const QColor& c)
-{
-    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double Contrast(const QColor& a, const QColor& b)
-{
-    const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The darkest pixel of a button's caption area in the picture.
 QColor DarkestIn(const QImage& image, const QRect& rect)
 {
@@ -477,7 +466,7 @@ QColor DarkestIn(const QImage& image, const QRect& rect)
 }
 
 // A disabled caption reads as disabled, dimmer than an enabled one, yet it
-// can be read on the grey window (it was light grey on grey).
+// can be read on the button face (it was light grey on grey).
 TEST(MainWindowTest, DisabledCaptionsStayReadable)
 {
     Main m(3);
@@ -491,10 +480,11 @@ TEST(MainWindowTest, DisabledCaptionsStayReadable)
     const auto caption = [&w](QPushButton* b) {
         return QRect(b->mapTo(&w, QPoint(0, 0)), b->size()).adjusted(6, 6, -6, -6);
     };
-    const QColor background = ToQColor(m.f.app.config.ColourSets[0][Colour::Background]);
+    // The caption sits on the button's face.
+    const QColor background = endSearch->palette().color(QPalette::Button);
     const QColor disabled = DarkestIn(shot, caption(endSearch));
     const QColor enabled = DarkestIn(shot, caption(search));
-    EXPECT_GE(Contrast(disabled, background), 3.0) << disabled.name().toStdString();
+    EXPECT_GE(test::ContrastRatio(disabled, background), 3.0) << disabled.name().toStdString();
     EXPECT_GT(disabled.lightness(), enabled.lightness() + 40) << "still looks disabled";
 }
 

@@ -2,6 +2,7 @@
 // must leave buttons, check boxes and radio buttons readable.
 #include "common/colourscheme.h"
 #include "mainwin/layer/windowlayer.h"
+#include "support/contrast.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,9 +48,10 @@ TEST(WindowColours, PreparedButtonsKeepTheSystemFaceAndText)
     EXPECT_EQ(button->palette().color(QPalette::Button), system.color(QPalette::Button));
     EXPECT_EQ(button->palette().color(QPalette::Active, QPalette::ButtonText),
               system.color(QPalette::Active, QPalette::WindowText));
-    EXPECT_EQ(button->palette().color(QPalette::Disabled, QPalette::ButtonText),
-              system.color(QPalette::Disabled, QPalette::ButtonText))
-        << "a disabled button keeps its grey text";
+    const QColor disabled = button->palette().color(QPalette::Disabled, QPalette::ButtonText);
+    const QColor face = system.color(QPalette::Button);
+    EXPECT_NE(disabled, system.color(QPalette::Active, QPalette::WindowText)) << "a disabled button looks it";
+    EXPECT_GE(test::ContrastRatio(disabled, face), 3.0) << "and stays readable on the system face";
 }
 
 } // namespace

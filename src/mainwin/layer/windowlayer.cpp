@@ -178,12 +178,17 @@ void PrepareBrush(QWidget* control, const QColor& background)
     // so it stays readable on every background (a dark set would otherwise
     // give black text on black).
     palette.setColor(QPalette::Button, QApplication::palette().color(QPalette::Button));
-    // The disabled group keeps its grey text, so a disabled button looks it.
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         const QColor text = QApplication::palette().color(group, QPalette::WindowText);
         palette.setColor(group, QPalette::WindowText, text);
         palette.setColor(group, QPalette::ButtonText, text);
     }
+    // A disabled button's caption is dimmed against the face it sits on, not
+    // against the window's background, so it stays readable there.
+    const QColor dimmed = DimmedText(QApplication::palette().color(QPalette::Active, QPalette::WindowText),
+                                     QApplication::palette().color(QPalette::Button));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, dimmed);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, dimmed);
     control->setPalette(palette);
 }
 
