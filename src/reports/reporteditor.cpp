@@ -37,9 +37,14 @@ EditorEnabling EnablingRules(int acceptedLineCount, bool totalsChecked)
     return e;
 }
 
+QString ReportNameFromText(const QString& text)
+{
+    return LeftChars(TrimBlanks(text), kReportNameLength);
+}
+
 void CollectEditorFields(ReportDefinition& definition, const EditorFields& fields)
 {
-    definition.Name = LeftChars(TrimBlanks(fields.name), kReportNameLength);
+    definition.Name = ReportNameFromText(fields.name);
     for (int h = 0; h < kReportHeaderCount; ++h)
         definition.Headers[h] = LeftChars(TrimBlanks(fields.headers[h]), kReportHeaderLength);
     definition.LineCount = std::int16_t(fields.lineCount);

@@ -46,6 +46,8 @@ struct EditorFields {
     bool pageNumbers = false;
     bool totals = false;
 };
+// The name field's text as a report name: trimmed, at most 30 characters.
+QString ReportNameFromText(const QString& text);
 // Names and titles trimmed and cut to 30 and 80 characters.
 void CollectEditorFields(ReportDefinition& definition, const EditorFields& fields);
 

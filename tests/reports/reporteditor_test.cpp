@@ -7,8 +7,6 @@
 #include "support/filesizelimit.h"
 #include "support/tempworkdir.h"
 
-#include <QFontDatabase>
-
 #include <gtest/gtest.h>
 
 using namespace kelvra;
@@ -110,16 +108,14 @@ TEST(ReportEditor, FontRecordFromTheChosenFontAndBack)
     EXPECT_EQ(record.ClipPrecision, 2);
     EXPECT_EQ(record.Quality, 1);
     EXPECT_EQ(record.FaceName, "Liberation Sans");
-    if (QFontDatabase::families().contains("Liberation Sans"))
-        EXPECT_EQ(record.PitchAndFamily, 0x22) << "variable pitch, swiss";
+    EXPECT_EQ(record.PitchAndFamily, 0x22) << "variable pitch, swiss";
     EXPECT_FALSE(IsBold(record)) << "600 is not bold";
 
     QFont mono(QStringLiteral("Liberation Mono"));
     mono.setPixelSize(16);
     const ReportFont monoRecord = RecordFromChosenFont(mono);
     EXPECT_EQ(monoRecord.Height, -16);
-    if (QFontDatabase::families().contains("Liberation Mono"))
-        EXPECT_EQ(monoRecord.PitchAndFamily, 49) << "fixed pitch, modern, as the default font";
+    EXPECT_EQ(monoRecord.PitchAndFamily, 49) << "fixed pitch, modern, as the default font";
     QFont longName(QString(40, 'F'));
     EXPECT_EQ(RecordFromChosenFont(longName).FaceName, QString(31, 'F'));
 }
