@@ -102,7 +102,9 @@ protected:
     static void Activate(QWidget* w)
     {
         w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        // The window system reports a window active while its owner still
+        // is the application's active window; wait for the application.
+        EXPECT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }));
     }
     QByteArray ReportBytes() const
     {

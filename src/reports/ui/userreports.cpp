@@ -168,7 +168,7 @@ void UserReportsWindow::CreateControls()
         b->setAutoDefault(false);
         place(b, name, rect, position);
         tinted(b, QPalette::ButtonText);
-        connect(b, &QPushButton::clicked, this, std::move(action));
+        connect(b, &QPushButton::clicked, this, [this, b, action = std::move(action)] { Command(b, action); });
         return b;
     };
 
@@ -178,6 +178,10 @@ void UserReportsWindow::CreateControls()
     font_ = edit(QStringLiteral("Font"), QStringLiteral("Report Font"), {14, 154, 190, 20}, kFaceNameSize - 1, 0);
     font_->setReadOnly(true);
     font_->setFocusPolicy(Qt::NoFocus);
+    // Only Select changes the face: the field does not look typeable.
+    QPalette fontPalette = font_->palette();
+    fontPalette.setColor(QPalette::Base, palette().color(QPalette::Window));
+    font_->setPalette(fontPalette);
     bold_ = check(QStringLiteral("Bold"), "Bold", {15, 178, 53, 16}, 4);
     italic_ = check(QStringLiteral("Italic"), "Italic", {76, 178, 53, 16}, 5);
     select_ =
@@ -209,8 +213,8 @@ void UserReportsWindow::CreateControls()
     keys->AddAltKey(QLatin1Char('D'), delete_);
     keys->AddAltKey(QLatin1Char('T'), editTotals_);
 
-    connect(narrow_, &QRadioButton::clicked, this, [this] { SwitchTo(kNarrowReport); });
-    connect(wide_, &QRadioButton::clicked, this, [this] { SwitchTo(kWideReport); });
+    connect(narrow_, &QRadioButton::clicked, this, [this] { Command(narrow_, [this] { SwitchTo(kNarrowReport); }); });
+    connect(wide_, &QRadioButton::clicked, this, [this] { Command(wide_, [this] { SwitchTo(kWideReport); }); });
     // However a box changed (a click, the keyboard, assistive technology),
     // the definition follows it.
     connect(bold_, &QCheckBox::toggled, this, [this](bool on) { SetBold(def_.Font, on); });
@@ -275,6 +279,8 @@ bool UserReportsWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lines_ && event->type() == QEvent::FocusIn && !checking_) {
         LinesFieldEntered();
+    } else if (watched == lines_ && event->type() == QEvent::KeyPress) {
+        refusedClick_ = nullptr;
     } else if (event->type() == QEvent::FocusOut && (watched == lines_ || watched == name_)) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // A menu or another window taking the focus does not leave the field.
@@ -302,6 +308,9 @@ bool UserReportsWindow::LinesFieldLeft(QWidget* destination, Qt::FocusReason rea
     const std::optional<int> count = ParseLineCount(lines_->text());
     if (!count) {
         checking_ = true;
+        // The press that took the focus away was answered by the message;
+        // its release must not go on to click the control.
+        refusedClick_ = reason == Qt::MouseFocusReason ? destination : nullptr;
         prompts_.Warn(this, InvalidLineCountText(), QStringLiteral("Error"));
         acceptedLines_ = rememberedLines_;
         lines_->setText(NumberText(acceptedLines_, 1, 0));
@@ -340,6 +349,14 @@ void UserReportsWindow::NameFieldLeft()
         return;
     def_.Name = ReportNameFromText(name_->text());
     delete_->setEnabled(def_.Name == openingName_);
+}
+
+void UserReportsWindow::Command(QAbstractButton* button, const std::function<void()>& action)
+{
+    const bool refused = refusedClick_ == button;
+    refusedClick_ = nullptr;
+    if (!refused)
+        action();
 }
 
 void UserReportsWindow::SwitchTo(int width)

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QAbstractButton;
 class QCheckBox;
@@ -61,6 +62,9 @@ private:
     bool CommitLinesField();
     void NameFieldLeft();
 
+    // Runs a command of button, unless the click that reached it is the one
+    // whose press the lines field just refused.
+    void Command(QAbstractButton* button, const std::function<void()>& action);
     void SwitchTo(int width);
     void ChooseFont();
     void OpenLine(int line);
@@ -76,6 +80,7 @@ private:
     QString openingName_;
     int acceptedLines_ = 1;
     int rememberedLines_ = 1;
+    QPointer<QWidget> refusedClick_;
     bool checking_ = false;
     bool closing_ = false;
 
