@@ -11,6 +11,7 @@ packages=(
     fonts-liberation
     xvfb x11vnc xauth openbox
     clang-format
+    poppler-utils
 )
 
 missing=()

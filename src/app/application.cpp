@@ -10,6 +10,7 @@
 #include "mainwin/layer/prompts.h"
 #include "mainwin/ui/mainwindow.h"
 #include "mainwin/ui/setviewerwindow.h"
+#include "reports/ui/doreports.h"
 #include "search/ui/searchcriteriawindow.h"
 #include "store/appstate.h"
 
@@ -30,6 +31,7 @@ MainWindowCommands WireCommands(AppState& app, Prompts& prompts, MainWindow*& ma
     c.openLists = [&app, &prompts, &main] { OpenListMaintenance(app, prompts, main, {}); };
     c.openImport = [&app, &prompts, &main] { OpenImport(app, prompts, *main); };
     c.openExport = [&app, &prompts, &main] { OpenExport(app, prompts, *main); };
+    c.openReports = [&app, &prompts, &main] { OpenReports(app, prompts, *main); };
     c.endProgram = [&app] { EndProgram(app); };
     return c;
 }

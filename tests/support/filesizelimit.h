@@ -1,5 +1,5 @@
-// A file-size limit for the running process: writes beyond it fail with
-// EFBIG, as they would on a full disk, without mocking anything.
+// A file-size limit for the process while it lives: writes beyond it fail
+// with EFBIG, as they would on a full disk.
 #pragma once
 
 #include <csignal>

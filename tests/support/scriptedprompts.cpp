@@ -1,5 +1,7 @@
 #include "scriptedprompts.h"
 
+#include <QPrinter>
+
 #include <gtest/gtest.h>
 
 namespace kelvra::test {
@@ -28,9 +30,9 @@ ScriptedPrompts& ScriptedPrompts::ExpectFont(std::optional<QFont> font)
     return *this;
 }
 
-ScriptedPrompts& ScriptedPrompts::ExpectPrinter(bool accepted)
+ScriptedPrompts& ScriptedPrompts::ExpectPrinter(bool accepted, const QString& pdfFile)
 {
-    printers_.push_back(accepted);
+    printers_.push_back({accepted, pdfFile});
     return *this;
 }
 
@@ -97,15 +99,19 @@ std::optional<QFont> ScriptedPrompts::ChooseFont(QWidget*, const QFont&)
     return f;
 }
 
-bool ScriptedPrompts::ChoosePrinter(QWidget*, QPrinter&)
+bool ScriptedPrompts::ChoosePrinter(QWidget*, QPrinter& printer)
 {
     if (printers_.empty()) {
         ADD_FAILURE() << "unexpected printer dialog";
         return false;
     }
-    const bool b = printers_.front();
+    const auto [accepted, pdfFile] = printers_.front();
     printers_.pop_front();
-    return b;
+    if (accepted && !pdfFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfFile);
+    }
+    return accepted;
 }
 
 QStringList ScriptedPrompts::Texts() const

@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kelvra::test {
@@ -29,7 +30,9 @@ public:
     ScriptedPrompts& ExpectFile(const QString& path);
     ScriptedPrompts& ExpectColour(std::optional<QColor> colour);
     ScriptedPrompts& ExpectFont(std::optional<QFont> font);
-    ScriptedPrompts& ExpectPrinter(bool accepted);
+    // An accepted printer dialog with a pdfFile chooses that PDF file as the
+    // printer.
+    ScriptedPrompts& ExpectPrinter(bool accepted, const QString& pdfFile = {});
 
     PromptAnswer Message(QWidget* parent, const MessageRequest& request) override;
     QString OpenFile(QWidget* parent, const FileRequest& request) override;
@@ -51,7 +54,7 @@ private:
     std::deque<QString> files_;
     std::deque<std::optional<QColor>> colours_;
     std::deque<std::optional<QFont>> fonts_;
-    std::deque<bool> printers_;
+    std::deque<std::pair<bool, QString>> printers_;
 };
 
 } // namespace kelvra::test

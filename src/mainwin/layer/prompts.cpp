@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace kelvra {
 
@@ -163,7 +165,19 @@ std::optional<QFont> QtPrompts::ChooseFont(QWidget* parent, const QFont& initial
 bool QtPrompts::ChoosePrinter(QWidget* parent, QPrinter& printer)
 {
     QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    // The dialog chooses the printer and its settings; the program itself
+    // decides what is printed, so there are no page ranges, and accepting
+    // the choice does not print.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
+                      QAbstractPrintDialog::PrintCollateCopies);
+    dialog.setWindowTitle(QStringLiteral("Print Setup"));
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>()) {
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
+    }
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    GiveKeyboardBack(parent);
+    return accepted;
 }
 
 } // namespace kelvra

@@ -1,0 +1,491 @@
+// Composing one page of a report.
+//
+// Design notes:
+//  1. One composer serves both targets: every line is laid out once, then
+//     handed to the drawing target as cells in logical units and to the text
+//     target as one padded line. Counting rows (LinesUsed, Row) never depends
+//     on the target, so the run's state after a page is the same for both.
+//  2. The videos of an uncached page come from the page reader (runs of a
+//     page's length, instead of one move per video; pagereader.h). A read
+//     that gives fewer videos than the table holds ends the report as failed
+//     rather than as complete.
+//  3. Texts are cut and padded by characters, not UTF-16 units, and every
+//     value is made one line first (OneLineText), so a text line is exactly
+//     as wide as its items.
+#include "reports/reportcompose.h"
+
+#include "common/chartext.h"
+#include "common/textformat.h"
+#include "store/fieldcatalogue.h"
+
+#include <algorithm>
+
+namespace kelvra {
+
+namespace {
+
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 16;
+
+bool NeedsOneLine(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || u == 0x85 || u == 0x2028 || u == 0x2029)
+            return true;
+    }
+    return false;
+}
+
+bool HasSurrogates(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.isSurrogate())
+            return true;
+    return false;
+}
+
+// text cut to width characters.
+QString Fitted(const QString& text, int width)
+{
+    const QString one = NeedsOneLine(text) ? OneLineText(text) : text;
+    if (one.size() <= width)
+        return one;
+    return HasSurrogates(one) ? LeftChars(one, width) : one.left(width);
+}
+
+int Chars(const QString& text)
+{
+    return HasSurrogates(text) ? CharCount(text) : int(text.size());
+}
+
+void AppendBlanks(QString& out, int count)
+{
+    if (count > 0)
+        out.resize(out.size() + count, QLatin1Char(' '));
+}
+
+} // namespace
+
+QString OneLineText(const QString& text)
+{
+    if (!NeedsOneLine(text))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u == u'\r' && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i; // a Windows line end is one break
+        if (u < 0x20 || u == 0x7F || u == 0x85 || u == 0x2028 || u == 0x2029)
+            out.append(QLatin1Char(' '));
+        else
+            out.append(text.at(i));
+    }
+    return out;
+}
+
+ReportRun::Composer::Composer(State& state, DrawingTarget* draw, TextTarget* text) : s(state), draw_(draw), text_(text)
+{
+}
+
+int ReportRun::Composer::X(int column) const
+{
+    return kCellWidth * (s.setup.placement.leftMargin + column);
+}
+
+int ReportRun::Composer::Y(int row) const
+{
+    return kCellHeight * row;
+}
+
+bool ReportRun::Composer::Fits(int lines)
+{
+    if (s.linesPerPage < lines + s.linesUsed + s.reservedLines) {
+        full_ = true;
+        return false;
+    }
+    return true;
+}
+
+void ReportRun::Composer::NextRow()
+{
+    ++s.linesUsed;
+    ++s.row;
+}
+
+void ReportRun::Composer::Write(const QString& line)
+{
+    if (text_)
+        text_->WriteLine(line);
+}
+
+void ReportRun::Composer::BeginWait()
+{
+    if (s.setup.beginWait)
+        s.setup.beginWait();
+    ++waits_;
+}
+
+void ReportRun::Composer::EndWaits()
+{
+    for (; waits_ > 0; --waits_)
+        if (s.setup.endWait)
+            s.setup.endWait();
+}
+
+void ReportRun::Composer::CentredLine(const QString& text)
+{
+    const QString one = OneLineText(text);
+    if (draw_) {
+        // Centred over the columns as the report has always placed its
+        // titles and page numbers: from the left margin to CharsPerLine
+        // cells.
+        draw_->CentredLine(
+            {kCellWidth * s.setup.placement.leftMargin, Y(s.row), kCellWidth * s.charsPerLine, Y(s.row + 1)}, one);
+    }
+    Write(Centre(one, s.charsPerLine));
+    NextRow();
+}
+
+void ReportRun::Composer::ItemsLine(const ReportLine& line, LineKind kind, const VideoRecord* video,
+                                    const Accumulators* totals, const SummaryEntry* entry)
+{
+    const int used = UsedItemCount(line);
+    const int highest = kind == LineKind::Totals ? 2 : kFieldCount;
+    QString& out = line_;
+    out.resize(0);
+    int column = 0;
+    for (int i = 0; i < used; ++i) {
+        const ReportItem& item = line.Items[size_t(i)];
+        const int width = EffectiveWidth(item);
+        const ReportItemKind itemKind = KindOf(item);
+        QString text;
+        CellAlign align = CellAlign::Left;
+        if (itemKind == ReportItemKind::Label) {
+            if (kind != LineKind::Header)
+                text = Fitted(item.Label, width);
+            align = CellAlign::Right;
+        } else if (itemKind == ReportItemKind::Field) {
+            const int element = EffectiveElement(item, highest);
+            if (kind == LineKind::Header)
+                text = Fitted(DisplayLabel(element), width);
+            else if (kind == LineKind::Video)
+                text = Fitted(VideoValue(*video, element), width);
+            else
+                text = Fitted(TotalsValue(element, totals, entry), width);
+        }
+        if (text_) {
+            const int blanks = width - Chars(text);
+            if (align == CellAlign::Right)
+                AppendBlanks(out, blanks);
+            out.append(text);
+            if (align == CellAlign::Left)
+                AppendBlanks(out, blanks);
+        }
+        if (draw_ && !text.isEmpty())
+            draw_->CellText({X(column), Y(s.row), X(column + width), Y(s.row + 1)}, text, align);
+        column += width;
+    }
+    Write(out);
+    NextRow();
+}
+
+QString ReportRun::Composer::VideoValue(const VideoRecord& video, int element) const
+{
+    if (element == kListPriceElement)
+        return LeftChars(s.setup.regional.sCurrency + MoneyText(video.ListPrice, 1, s.setup.regional), 20);
+    return element == 0 ? QString() : video.Text(element);
+}
+
+QString ReportRun::Composer::TotalsValue(int element, const Accumulators* totals, const SummaryEntry* entry) const
+{
+    const double sum = entry ? entry->sum : totals->groupSum;
+    const std::int64_t count = entry ? entry->count : totals->groupCount;
+    if (element == TotalsElement::ListPrice)
+        return s.setup.regional.sCurrency + MoneyText(sum, 1, s.setup.regional);
+    if (element == TotalsElement::Quantity)
+        return RegionalNumberText(double(count), 1, 0, s.setup.regional);
+    return {};
+}
+
+void ReportRun::Composer::Rule()
+{
+    if (draw_)
+        draw_->Rule(X(0), X(s.charsPerLine), Y(s.row) + kCellHeight / 2);
+    Write(QString(s.charsPerLine, QLatin1Char('-')));
+    NextRow();
+}
+
+void ReportRun::Composer::TotalsLine(bool report, const SummaryEntry* entry)
+{
+    Rule();
+    Accumulators totals = s.acc;
+    if (report) {
+        totals.groupSum = s.acc.grandSum;
+        totals.groupCount = s.acc.grandCount;
+    }
+    ItemsLine(s.def().TotalsLine, LineKind::Totals, nullptr, &totals, entry);
+}
+
+void ReportRun::Composer::ColumnHeaderBlock()
+{
+    ItemsLine(s.def().Lines[0], LineKind::Header, nullptr, nullptr, nullptr);
+    Rule();
+}
+
+void ReportRun::Composer::TitleBox(const QString& title)
+{
+    const QString text = OneLineText(title);
+    const int length = Chars(text);
+    if (draw_) {
+        const int left = X(0);
+        const int right = X(s.charsPerLine);
+        const int boxWidth = (length + 6) * kCellWidth;
+        const int boxLeft = left + (right - left - boxWidth) / 2;
+        draw_->TitleBox({left, Y(s.row) + kCellHeight / 2, right, Y(s.row + 1) + kCellHeight / 2},
+                        {boxLeft, Y(s.row) + 2, boxLeft + boxWidth, Y(s.row + 2) - 2}, text);
+    }
+    if (text_) {
+        const QString dashes = Centre(QString(length, QLatin1Char('-')), s.charsPerLine);
+        Write(dashes);
+        Write(Centre(text, s.charsPerLine));
+        Write(dashes);
+    }
+    NextRow();
+    NextRow();
+}
+
+void ReportRun::Composer::GrandTotalsBlock()
+{
+    TitleBox(kGrandTotalsName);
+    TotalsLine(true, nullptr);
+}
+
+void ReportRun::Composer::Compose()
+{
+    if (text_)
+        BeginWait();
+    if (draw_)
+        draw_->SelectFont(s.def().Font);
+    s.linesUsed = 1;
+    s.row = s.setup.placement.topMargin;
+    bool anyHeader = false;
+    for (const QString& header : s.def().Headers) {
+        if (header.isEmpty())
+            continue;
+        anyHeader = true;
+        CentredLine(header);
+        Write(QString());
+    }
+    if (anyHeader) {
+        NextRow();
+        Write(QString());
+    }
+    if (s.readFailed)
+        s.endReached = true;
+    else if (s.lineCount > 0)
+        BodyOfLines();
+    else
+        BodyOfSummary();
+    Foot();
+}
+
+void ReportRun::Composer::Foot()
+{
+    if (s.def().PageNumbers) {
+        while (s.linesUsed + s.reservedLines - 1 < s.linesPerPage) {
+            NextRow();
+            Write(QString());
+        }
+        CentredLine(QStringLiteral("Page ") + NumberText(s.pageNumber, 1, 0));
+    }
+    PageStart& next = s.Page(s.pageNumber + 1);
+    next.totals = s.acc;
+    next.group = s.currentGroup;
+    next.subtotalPrinted = s.subtotalPrinted;
+    s.pageCached = true;
+    if (text_)
+        text_->WriteLine(QStringLiteral("#12"));
+    EndWaits();
+    if (draw_)
+        draw_->ReleaseFont();
+}
+
+void ReportRun::Composer::Count(const VideoRecord& video)
+{
+    ++s.acc.groupCount;
+    ++s.acc.grandCount;
+    s.acc.groupSum += video.ListPrice;
+    s.acc.grandSum += video.ListPrice;
+}
+
+QString ReportRun::Composer::GroupOf(const VideoRecord& video) const
+{
+    return s.groupElement ? video.Text(s.groupElement) : QString();
+}
+
+void ReportRun::Composer::BodyOfLines()
+{
+    const bool cached = s.pageCached;
+    if (!cached)
+        BeginWait();
+    if (cached) {
+        s.currentGroup = s.pageStartGroup;
+        s.subtotalPrinted = s.pageStartSubtotalPrinted;
+    } else {
+        s.pageStartGroup = s.currentGroup;
+        s.pageStartSubtotalPrinted = s.subtotalPrinted;
+    }
+
+    if (s.totalsPending && (s.endReached || !cached)) {
+        if (s.subtotalPending) {
+            TotalsLine(false, nullptr);
+            NextRow();
+        }
+        GrandTotalsBlock();
+        s.endReached = true;
+        return;
+    }
+
+    if (!cached) {
+        s.videos.DropFront(s.nextPageDrops);
+        s.nextPageDrops = 0;
+    }
+    const ReportDefinition& def = s.def();
+    for (int j = 1;; ++j) {
+        if (j == 1)
+            s.acc = s.Page(s.pageNumber).totals;
+        const VideoRecord* held = cached ? s.videos.Held(j - 1) : ReadVideo(j);
+        if (!held)
+            return; // only a page cut short by a failed read ends here
+        const VideoRecord& video = *held;
+        if (!cached && j == 1) {
+            PageStart& start = s.Page(s.pageNumber);
+            start.firstKey = video.KTABKey;
+            start.read = s.videos.AnchorOf(0);
+        }
+        const QString group = GroupOf(video);
+
+        if (j == 1 && s.columnHeaders && group == s.currentGroup)
+            ColumnHeaderBlock();
+        if (group != s.currentGroup) {
+            if (def.Totals && !s.subtotalPrinted && s.acc.grandCount > 0 && Fits(2)) {
+                TotalsLine(false, nullptr);
+                s.subtotalPrinted = true;
+            }
+            if (!full_ && Fits(s.columnHeaders ? 5 : 3)) {
+                s.subtotalPrinted = false;
+                if (s.grouped) {
+                    NextRow();
+                    TitleBox(group);
+                }
+                s.currentGroup = group;
+                s.acc.groupCount = 0;
+                s.acc.groupSum = 0.0;
+                if (s.columnHeaders)
+                    ColumnHeaderBlock();
+            }
+        }
+        if (full_ || !Fits(s.lineCount)) {
+            // This video opens the next page.
+            if (!cached)
+                s.nextPageDrops = j - 1;
+            return;
+        }
+        for (int l = 0; l < s.lineCount; ++l)
+            ItemsLine(def.Lines[size_t(l)], LineKind::Video, &video, nullptr, nullptr);
+
+        if (!cached) {
+            if (!HasNextVideo(j)) {
+                if (s.readFailed)
+                    return;
+                s.lastVideoIndex = j;
+                Count(video);
+                ReportEnd(true);
+                return;
+            }
+        } else if (j == s.lastVideoIndex && (s.endReached || s.totalsPending)) {
+            Count(video);
+            ReportEnd(false);
+            return;
+        }
+        Count(video);
+    }
+}
+
+void ReportRun::Composer::ReportEnd(bool changeFlags)
+{
+    if (!s.def().Totals) {
+        if (changeFlags)
+            s.endReached = true;
+        return;
+    }
+    if (changeFlags)
+        s.subtotalPending = s.grandPending = false;
+    if (Fits(2)) {
+        TotalsLine(false, nullptr);
+        NextRow();
+        if (Fits(5)) {
+            GrandTotalsBlock();
+            if (changeFlags)
+                s.endReached = true;
+        } else if (changeFlags) {
+            s.totalsPending = s.grandPending = true;
+        }
+    } else if (changeFlags) {
+        s.totalsPending = s.subtotalPending = true;
+    }
+}
+
+void ReportRun::Composer::BodyOfSummary()
+{
+    if (!s.def().Totals) {
+        s.endReached = true;
+        return;
+    }
+    const auto& entries = s.setup.summary;
+    const int count = int(entries.size());
+    int j = s.FirstEntry(s.pageNumber);
+    while (j <= count && Fits(6)) {
+        NextRow();
+        TitleBox(entries[size_t(j - 1)].name);
+        TotalsLine(false, &entries[size_t(j - 1)]);
+        NextRow();
+        ++j;
+        if (j > count) {
+            s.endReached = true;
+            break;
+        }
+    }
+    if (count == 0)
+        s.endReached = true;
+    s.FirstEntry(s.pageNumber + 1) = j;
+}
+
+const VideoRecord* ReportRun::Composer::ReadVideo(int j)
+{
+    if (const VideoRecord* video = s.videos.At(j - 1))
+        return video;
+    // Video j was to be printed: the table held it when the video before
+    // was read, so only a failed read gives none.
+    s.readFailed = true;
+    s.endReached = true;
+    return nullptr;
+}
+
+bool ReportRun::Composer::HasNextVideo(int j)
+{
+    if (s.videos.At(j))
+        return true;
+    // No video behind this one: the report ends here, unless the table holds
+    // more than were read.
+    const std::int64_t read = s.acc.grandCount + 1;
+    if (read != s.setup.engine->RecordCount(s.setup.session, s.setup.printTable)) {
+        s.readFailed = true;
+        s.endReached = true;
+    }
+    return false;
+}
+
+} // namespace kelvra

@@ -1,0 +1,281 @@
+// The moves of a ReportRun between its pages.
+//
+// Design notes:
+//  1. The table is never walked back. Going back to page p > 1 reads again
+//     from where p's first video was read (the start of its read and how far
+//     into it the video lay), one read of at most a page and a half, and
+//     checks that the first video is the one whose key the page kept; the
+//     table has no index on the key, so a find by key would be a pass over
+//     the table. The group open at p's start and whether its predecessor's
+//     totals were out are kept with the page too, not taken from the video
+//     before it, because a group's title box may have closed the page before
+//     while its first video opened p. Page 1 starts from the beginning with
+//     the sentinel group.
+//  2. RenderAllPages walks every page from the first and then goes back one
+//     page from the page after the one shown, so the page shown is composed
+//     again from its own kept start. When an output fails midway, the
+//     accumulators and flags of the page shown are put back first, so the
+//     display shows exactly what it showed before.
+#include "reports/reportrun.h"
+
+#include "reports/reportcompose.h"
+#include "reports/reportrunstate.h"
+
+#include "store/fieldcatalogue.h"
+
+#include <algorithm>
+
+namespace kelvra {
+
+namespace {
+
+struct SortInfo {
+    const char* order;
+    int groupElement;
+};
+
+SortInfo InfoOf(SortChoice sort)
+{
+    switch (sort) {
+    case SortChoice::Title:
+        return {Order::Title, 0};
+    case SortChoice::Year:
+        return {Order::YearTitle, 9};
+    case SortChoice::Category:
+        return {Order::CategoryTitle, 12};
+    case SortChoice::Rating:
+        return {Order::RatingTitle, 11};
+    case SortChoice::PersonalRating:
+        return {Order::PersonalRateTitle, 16};
+    case SortChoice::MediaNumber:
+        return {Order::MediaNumCounterStart, 0};
+    }
+    return {Order::Title, 0};
+}
+
+constexpr int kMaxMargin = 100;
+
+} // namespace
+
+QString SortOrderName(SortChoice sort)
+{
+    return QString::fromLatin1(InfoOf(sort).order);
+}
+
+QString SortGroupField(SortChoice sort)
+{
+    return FieldName(InfoOf(sort).groupElement);
+}
+
+PageStart& ReportRun::State::Page(int number)
+{
+    const size_t index = size_t(std::max(1, number) - 1);
+    if (index >= pages.size())
+        pages.resize(index + 1);
+    return pages[index];
+}
+
+int& ReportRun::State::FirstEntry(int number)
+{
+    const size_t index = size_t(std::max(1, number) - 1);
+    if (index >= pageFirstEntry.size())
+        pageFirstEntry.resize(index + 1, 1);
+    return pageFirstEntry[index];
+}
+
+ReportRun::ReportRun(ReportRunSetup setup) : s(std::make_unique<State>())
+{
+    s->setup = std::move(setup);
+    ReportPlacement& place = s->setup.placement;
+    place.topMargin = std::clamp(place.topMargin, 0, kMaxMargin);
+    place.leftMargin = std::clamp(place.leftMargin, 0, kMaxMargin);
+    const ReportDefinition& def = s->def();
+    s->lineCount = EffectiveLineCount(def);
+    s->columnHeaders = def.ColumnHeaders && s->lineCount == 1;
+    s->groupElement = InfoOf(s->setup.sort).groupElement;
+    s->grouped = s->groupElement != 0;
+    s->charsPerLine = EffectiveCharsPerLine(def);
+    s->linesPerPage = s->charsPerLine * 2 / 3;
+    const auto headers =
+        std::count_if(def.Headers.begin(), def.Headers.end(), [](const QString& h) { return !h.isEmpty(); });
+    s->reservedLines = (def.PageNumbers ? 2 : 0) + int(headers) + (headers > 0 ? 1 : 0);
+
+    std::vector<int> elements{s->groupElement};
+    for (int l = 0; l < s->lineCount; ++l) {
+        const ReportLine& line = def.Lines[size_t(l)];
+        for (int i = 0; i < UsedItemCount(line); ++i)
+            if (KindOf(line.Items[size_t(i)]) == ReportItemKind::Field)
+                elements.push_back(EffectiveElement(line.Items[size_t(i)], kFieldCount));
+    }
+    // As many videos as could fit on one page, and one more to know whether
+    // the report goes on behind the page.
+    const int runLength = std::clamp(s->linesPerPage / std::max(1, s->lineCount) + 2, 2, 82);
+    s->videos.Setup(s->setup.engine, s->setup.session, s->setup.printTable, elements, runLength);
+}
+
+ReportRun::~ReportRun() = default;
+
+void ReportRun::RenderPage(DrawingTarget& target)
+{
+    Composer(*s, &target, nullptr).Compose();
+}
+
+void ReportRun::RenderPage(TextTarget& target)
+{
+    Composer(*s, nullptr, &target).Compose();
+}
+
+void ReportRun::NextPage()
+{
+    if (s->endReached)
+        return;
+    if (!s->pageCached) {
+        Composer(*s, nullptr, nullptr).Compose();
+        if (s->endReached)
+            return;
+    }
+    s->pageCached = false;
+    ++s->pageNumber;
+}
+
+void ReportRun::PreviousPage()
+{
+    State& r = *s;
+    if (r.pageNumber <= 1)
+        return;
+    if (!r.afterFullRun)
+        r.totalsPending = false;
+    r.afterFullRun = r.endReached = r.pageCached = false;
+    --r.pageNumber;
+    if (r.lineCount == 0)
+        return;
+    r.nextPageDrops = 0;
+    if (r.pageNumber == 1) {
+        r.subtotalPrinted = false;
+        r.currentGroup = kSentinelGroup;
+        r.videos.Restart();
+        return;
+    }
+    if (r.totalsPending)
+        return;
+    // The page starts with the group that was open when it was first
+    // composed: the video before it may belong to an earlier group when a
+    // title box ended the page before.
+    const PageStart& start = r.Page(r.pageNumber);
+    r.currentGroup = start.group;
+    r.subtotalPrinted = start.subtotalPrinted;
+    const VideoRecord* first = r.videos.RestartAt(start.read) ? r.videos.Held(0) : nullptr;
+    if (!first || first->KTABKey != start.firstKey)
+        r.readFailed = r.endReached = true;
+}
+
+bool ReportRun::RenderAllPages(const PageAction& action)
+{
+    State& r = *s;
+    const int shownPage = r.pageNumber;
+    const bool shownPending = r.endReached && r.totalsPending;
+    struct Kept {
+        QString currentGroup, pageStartGroup;
+        bool subtotalPrinted, pageStartSubtotalPrinted;
+        Accumulators acc;
+        bool endReached, totalsPending, subtotalPending, grandPending;
+        int lastVideoIndex;
+    } const kept{r.currentGroup, r.pageStartGroup, r.subtotalPrinted, r.pageStartSubtotalPrinted,
+                 r.acc,          r.endReached,     r.totalsPending,   r.subtotalPending,
+                 r.grandPending, r.lastVideoIndex};
+
+    r.subtotalPrinted = false;
+    r.currentGroup = kSentinelGroup;
+    r.videos.Restart();
+    r.nextPageDrops = 0;
+    r.totalsPending = r.endReached = false;
+    r.pageNumber = 0;
+    bool failed = false;
+    do {
+        r.pageCached = false;
+        ++r.pageNumber;
+        failed = !action();
+        if (!failed && !r.pageCached)
+            Composer(r, nullptr, nullptr).Compose();
+    } while (!r.endReached && !failed);
+
+    if (failed) {
+        r.currentGroup = kept.currentGroup;
+        r.pageStartGroup = kept.pageStartGroup;
+        r.subtotalPrinted = kept.subtotalPrinted;
+        r.pageStartSubtotalPrinted = kept.pageStartSubtotalPrinted;
+        r.acc = kept.acc;
+        r.endReached = kept.endReached;
+        r.totalsPending = kept.totalsPending;
+        r.subtotalPending = kept.subtotalPending;
+        r.grandPending = kept.grandPending;
+        r.lastVideoIndex = kept.lastVideoIndex;
+    }
+    r.afterFullRun = true;
+    r.totalsPending = shownPending;
+    r.pageNumber = shownPage + 1;
+    PreviousPage();
+    return !failed && !r.readFailed;
+}
+
+int ReportRun::PageNumber() const
+{
+    return s->pageNumber;
+}
+
+bool ReportRun::EndReached() const
+{
+    return s->endReached;
+}
+
+bool ReportRun::PageCached() const
+{
+    return s->pageCached;
+}
+
+bool ReportRun::ReadFailed() const
+{
+    return s->readFailed;
+}
+
+int ReportRun::CharsPerLine() const
+{
+    return s->charsPerLine;
+}
+
+int ReportRun::LinesPerPage() const
+{
+    return s->linesPerPage;
+}
+
+const ReportPlacement& ReportRun::Placement() const
+{
+    return s->setup.placement;
+}
+
+const ReportDefinition& ReportRun::Definition() const
+{
+    return s->setup.definition;
+}
+
+SortChoice ReportRun::Sort() const
+{
+    return s->setup.sort;
+}
+
+const std::vector<SummaryEntry>& ReportRun::Summary() const
+{
+    return s->setup.summary;
+}
+
+int ReportRun::LogicalPageWidth() const
+{
+    return 8 * (s->charsPerLine + s->setup.placement.leftMargin);
+}
+
+int ReportRun::LogicalPageHeight() const
+{
+    return 16 * (s->linesPerPage + s->setup.placement.topMargin);
+}
+
+} // namespace kelvra

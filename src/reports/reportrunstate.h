@@ -1,0 +1,84 @@
+// The inside of a ReportRun, shared by its files: the state of the run and
+// the reading of a page's videos.
+#pragma once
+
+#include "reports/pagereader.h"
+#include "reports/reportrun.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace kelvra {
+
+// The group value that no video has: the first video of a report always
+// begins a group.
+inline const QString kSentinelGroup = QStringLiteral("zz123zz456zz");
+inline const QString kGrandTotalsName = QStringLiteral("Grand Totals");
+
+struct Accumulators {
+    double groupSum = 0.0;
+    double grandSum = 0.0;
+    std::int64_t groupCount = 0;
+    std::int64_t grandCount = 0;
+};
+
+// What is kept of a page once it has been composed: the key of its first
+// video, and the accumulators, the open group and whether that group's
+// predecessor has had its totals, as they stood before it.
+struct PageStart {
+    QString firstKey;
+    ReadAnchor read;
+    Accumulators totals;
+    QString group = kSentinelGroup;
+    bool subtotalPrinted = false;
+};
+
+struct ReportRun::State {
+    ReportRunSetup setup;
+    const ReportDefinition& def() const { return setup.definition; }
+
+    int lineCount = 0;
+    bool columnHeaders = false; // ColumnHeaders with LineCount 1
+    bool grouped = false;       // the sort prints title boxes
+    int groupElement = 0;       // element of the group field; 0 for none
+
+    int pageNumber = 1;
+    int charsPerLine = 120;
+    int linesPerPage = 80;
+    int reservedLines = 0;
+    int linesUsed = 1;
+    int row = 0;
+
+    QString currentGroup = kSentinelGroup;
+    QString pageStartGroup = kSentinelGroup;
+    bool subtotalPrinted = false;
+    bool pageStartSubtotalPrinted = false;
+    Accumulators acc;
+
+    bool endReached = false;
+    bool totalsPending = false;
+    bool subtotalPending = false;
+    bool grandPending = false;
+    int lastVideoIndex = 0;
+    bool afterFullRun = false;
+    bool pageCached = false;
+    bool readFailed = false;
+
+    // Index p - 1 holds page p. Entry 1 is all zero.
+    std::vector<PageStart> pages = std::vector<PageStart>(1);
+    // The videos of the current page in order, first in what the reader
+    // holds; and how many of them the next page lets go (the page's own when
+    // a video opened the next page).
+    PageReader videos;
+    int nextPageDrops = 0;
+
+    // Summary reports: index p - 1 holds the first entry (1-based) of page p.
+    std::vector<int> pageFirstEntry = std::vector<int>(1, 1);
+
+    PageStart& Page(int number);
+    int& FirstEntry(int number);
+};
+
+} // namespace kelvra

@@ -1,0 +1,323 @@
+#include "reports/reportselection.h"
+
+#include "reports/reportfile.h"
+#include "reports/reportrunstate.h"
+#include "reports/textfiletarget.h"
+
+#include "common/chartext.h"
+#include "store/fieldcatalogue.h"
+
+#include <QDir>
+
+#include <charconv>
+
+namespace kelvra {
+
+namespace {
+
+ReportFaultForTests& Fault()
+{
+    static ReportFaultForTests fault = ReportFaultForTests::None;
+    return fault;
+}
+
+constexpr int kSummaryChunk = 4096;
+
+const QString kPrintFailed = QStringLiteral("Print Failed");
+const QString kDeriveFailedCaption = QStringLiteral("Could not create Derived Table");
+const QString kOpenFailedCaption = QStringLiteral("Could not Open Table");
+const QString kReadFailedCaption = QStringLiteral("Could not read the Table");
+const QString kReportUnreadCaption = QStringLiteral("Could not read the Report");
+const QString kNothingText = QStringLiteral("No Database elements found matching the sort criteria.");
+const QString kNothingCaption = QStringLiteral("Nothing to Print");
+
+enum class Selection { Ready, DeriveFailed, OpenFailed, NothingToPrint, ReadFailed };
+
+// The wait cursor for as long as the object lives, through the host's hooks.
+class Waiting {
+public:
+    Waiting(const std::function<void()>& begin, const std::function<void()>& end) : end_(end)
+    {
+        if (begin)
+            begin();
+    }
+    ~Waiting() { Stop(); }
+    void Stop()
+    {
+        if (end_)
+            end_();
+        end_ = nullptr;
+    }
+
+private:
+    std::function<void()> end_;
+};
+
+// The collection table afresh in order "Title"; the old handle goes only
+// once the new one stands.
+void ReopenCollection(AppState& app)
+{
+    Engine& e = app.engine;
+    const int fresh = e.OpenTable(app.Session, QLatin1String(kCollectionTableName));
+    if (fresh == 0)
+        return;
+    if (!e.SetOrder(app.Session, fresh, QLatin1String(Order::Title))) {
+        e.CloseTable(app.Session, fresh);
+        return;
+    }
+    e.CloseTable(app.Session, app.CollectionTable);
+    app.CollectionTable = fresh;
+}
+
+// VidPrintTable derived from the source, open and ordered, with the summary
+// of a summary report. table is its handle when derived (0 when not even
+// that): the caller drops it.
+Selection SelectVideos(AppState& app, const ReportDefinition& def, SortChoice sort, bool searchActive, int& table,
+                       bool& derived, std::vector<SummaryEntry>& summary)
+{
+    Engine& e = app.engine;
+    table = 0;
+    derived = false;
+    ReopenCollection(app);
+    const QString source = QLatin1String(searchActive ? kSearchTableName : kCollectionTableName);
+    if (Fault() == ReportFaultForTests::Derive ||
+        !e.CreateDerivedTable(app.Session, QLatin1String(kDatabaseName), QLatin1String(kPrintTableName), source))
+        return Selection::DeriveFailed;
+    derived = true;
+    table = Fault() == ReportFaultForTests::Open ? 0 : e.OpenTable(app.Session, QLatin1String(kPrintTableName));
+    if (table == 0 || !e.SetOrder(app.Session, table, SortOrderName(sort)))
+        return Selection::OpenFailed;
+    if (!e.FirstRecord(app.Session, table))
+        return Selection::NothingToPrint;
+    if (EffectiveLineCount(def) == 0) {
+        auto entries = Fault() == ReportFaultForTests::SummaryRead
+                           ? std::nullopt
+                           : ComputeSummary(e, app.Session, table, sort, def.Totals != 0);
+        if (!entries)
+            return Selection::ReadFailed;
+        summary = std::move(*entries);
+    }
+    return Selection::Ready;
+}
+
+void DropPrintTable(AppState& app, int table, bool derived)
+{
+    if (table != 0)
+        app.engine.CloseTable(app.Session, table);
+    // A table left behind by a failed drop is replaced by the next
+    // derivation of that name and removed with the session.
+    if (derived)
+        app.engine.DropTable(app.Session, QLatin1String(kPrintTableName));
+}
+
+ReportRunSetup SetupFor(AppState& app, const ReportDefinition& def, SortChoice sort, int table,
+                        std::vector<SummaryEntry> summary)
+{
+    ReportRunSetup setup;
+    setup.engine = &app.engine;
+    setup.session = app.Session;
+    setup.printTable = table;
+    setup.definition = def;
+    setup.sort = sort;
+    setup.placement.topMargin = app.config.ReportTopMargin;
+    setup.placement.leftMargin = app.config.ReportLeftMargin;
+    setup.regional = app.regional;
+    setup.summary = std::move(summary);
+    return setup;
+}
+
+QString WriteFailure(const TextFileTarget& file)
+{
+    return QStringLiteral("The report could not be written to %1: %2.")
+        .arg(QDir::toNativeSeparators(file.Path()), file.Error());
+}
+
+const QString kUnreadVideos =
+    QStringLiteral("The report could not be written: its videos could not be read from the table.");
+
+double ParsePrice(std::string_view text)
+{
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() ? value : 0.0;
+}
+
+} // namespace
+
+void SetReportFaultForTests(ReportFaultForTests fault)
+{
+    Fault() = fault;
+}
+
+std::optional<std::vector<SummaryEntry>> ComputeSummary(Engine& engine, int session, int table, SortChoice sort,
+                                                        bool totals)
+{
+    const QString groupField = SortGroupField(sort);
+    QStringList fields{FieldName(kListPriceElement)};
+    if (!groupField.isEmpty())
+        fields << groupField;
+    std::vector<SummaryEntry> entries;
+    std::string current;
+    Accumulators acc;
+    const auto entryName = [](const std::string& group) { return LeftChars(QString::fromStdString(group), 20); };
+    const Engine::RowVisitor visit = [&](const std::vector<std::string_view>& values) {
+        const double price = ParsePrice(values[0]);
+        const std::string_view group = values.size() > 1 ? values[1] : std::string_view();
+        if (acc.grandCount == 0) {
+            current.assign(group);
+        } else if (totals && group != current) {
+            entries.push_back({entryName(current), acc.groupSum, acc.groupCount});
+            acc.groupSum = 0.0;
+            acc.groupCount = 0;
+            current.assign(group);
+        }
+        acc.groupSum += price;
+        acc.grandSum += price;
+        ++acc.groupCount;
+        ++acc.grandCount;
+    };
+    RecordPosition from;
+    for (;;) {
+        const int visited = engine.VisitRows(session, table, from, kSummaryChunk, fields, visit, &from);
+        if (visited < kSummaryChunk)
+            break;
+    }
+    if (acc.grandCount == 0 || acc.grandCount != engine.RecordCount(session, table))
+        return std::nullopt;
+    if (!groupField.isEmpty() && acc.grandCount > 0)
+        entries.push_back({entryName(current), acc.groupSum, acc.groupCount});
+    entries.push_back({kGrandTotalsName, acc.grandSum, acc.grandCount});
+    return entries;
+}
+
+PrepareOutcome PrepareReport(AppState& app, ReportDefinition& current, int position, SortChoice sort, bool searchActive,
+                             ReportHost& host)
+{
+    host.DisableReportsWindow();
+    if (!ReadReport(app.WorkDir, position, current)) {
+        host.ShowMessage(kPrintFailed, kReportUnreadCaption);
+        host.EnableReportsWindow();
+        return PrepareOutcome::ReportUnread;
+    }
+    int table = 0;
+    bool derived = false;
+    std::vector<SummaryEntry> summary;
+    Waiting waiting([&] { host.BeginWait(); }, [&] { host.EndWait(); });
+    const Selection selection = SelectVideos(app, current, sort, searchActive, table, derived, summary);
+    waiting.Stop();
+    PrepareOutcome outcome = PrepareOutcome::Shown;
+    switch (selection) {
+    case Selection::Ready: {
+        ReportRunSetup setup = SetupFor(app, current, sort, table, std::move(summary));
+        setup.beginWait = [&] { host.BeginWait(); };
+        setup.endWait = [&] { host.EndWait(); };
+        ReportRun run(std::move(setup));
+        host.ShowReportDisplay(run);
+        break;
+    }
+    case Selection::DeriveFailed:
+        host.ShowMessage(kPrintFailed, kDeriveFailedCaption);
+        outcome = PrepareOutcome::DeriveFailed;
+        break;
+    case Selection::OpenFailed:
+        host.ShowMessage(kPrintFailed, kOpenFailedCaption);
+        outcome = PrepareOutcome::OpenFailed;
+        break;
+    case Selection::NothingToPrint:
+        host.ShowMessage(kNothingText, kNothingCaption);
+        outcome = PrepareOutcome::NothingToPrint;
+        break;
+    case Selection::ReadFailed:
+        host.ShowMessage(kPrintFailed, kReadFailedCaption);
+        outcome = PrepareOutcome::ReadFailed;
+        break;
+    }
+    DropPrintTable(app, table, derived);
+    host.EnableReportsWindow();
+    return outcome;
+}
+
+ReportFileResult SendPageToFile(ReportRun& run, const QString& path)
+{
+    ReportFileResult result;
+    TextFileTarget file(path);
+    if (!file.Open()) {
+        result.message = WriteFailure(file);
+        return result;
+    }
+    run.RenderPage(file);
+    if (run.ReadFailed()) {
+        result.message = kUnreadVideos;
+        return result;
+    }
+    if (!file.Commit()) {
+        result.message = WriteFailure(file);
+        return result;
+    }
+    result.ok = true;
+    result.pages = 1;
+    return result;
+}
+
+ReportFileResult SendReportToFile(ReportRun& run, const QString& path)
+{
+    ReportFileResult result;
+    TextFileTarget file(path);
+    if (!file.Open()) {
+        result.message = WriteFailure(file);
+        return result;
+    }
+    int pages = 0;
+    const bool all = run.RenderAllPages([&] {
+        run.RenderPage(file);
+        ++pages;
+        return file.ok();
+    });
+    if (!file.ok()) {
+        result.message = WriteFailure(file);
+        return result;
+    }
+    if (!all || run.ReadFailed()) {
+        result.message = kUnreadVideos;
+        return result;
+    }
+    if (!file.Commit()) {
+        result.message = WriteFailure(file);
+        return result;
+    }
+    result.ok = true;
+    result.pages = pages;
+    return result;
+}
+
+ReportFileResult WriteReportToFile(AppState& app, const ReportDefinition& definition, SortChoice sort,
+                                   bool searchActive, const QString& path)
+{
+    ReportFileResult result;
+    int table = 0;
+    bool derived = false;
+    std::vector<SummaryEntry> summary;
+    switch (SelectVideos(app, definition, sort, searchActive, table, derived, summary)) {
+    case Selection::Ready: {
+        ReportRun run(SetupFor(app, definition, sort, table, std::move(summary)));
+        result = SendReportToFile(run, path);
+        break;
+    }
+    case Selection::DeriveFailed:
+        result.message = kDeriveFailedCaption;
+        break;
+    case Selection::OpenFailed:
+        result.message = kOpenFailedCaption;
+        break;
+    case Selection::NothingToPrint:
+        result.message = kNothingText;
+        break;
+    case Selection::ReadFailed:
+        result.message = kReadFailedCaption;
+        break;
+    }
+    DropPrintTable(app, table, derived);
+    return result;
+}
+
+} // namespace kelvra

@@ -1,0 +1,104 @@
+// Selecting the videos of a report and running it.
+//
+// PrepareReport is what View/Print of the Reports window does: the chosen
+// definition is read from the report file, the videos of the search result
+// (VidSrch) or of the whole collection (K2TAB) are copied into
+// VidPrintTable, ordered by the sort choice, the summary of a summary report
+// is computed in one pass, and the report display is shown until the user
+// closes it; then VidPrintTable is dropped again.
+//
+// Design notes:
+//  1. The logic shows no window: the Reports window hands in a ReportHost that
+//     disables and enables it, shows the wait cursor and the message boxes,
+//     and shows the report display, returning when it is closed. Tests hand
+//     in one that records the calls and drives the run.
+//  2. The collection table is reopened as the run starts (its new handle
+//     replaces app.CollectionTable), but the old handle is closed only when
+//     the new one is open and in order "Title", so a failed open never leaves
+//     the program without its collection. The caller attaches the main
+//     window's table view anew when the handle changed.
+//  3. VidPrintTable is dropped on every way out once it was derived, whether
+//     the display was shown or not.
+//  4. WriteReportToFile runs the same selection without any window: tests,
+//     benchmarks and the command-line runner write a whole report with it.
+#pragma once
+
+#include "reports/reportrun.h"
+
+#include "store/appstate.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kelvra {
+
+class ReportHost {
+public:
+    virtual ~ReportHost() = default;
+
+    // While the run is prepared and its display is open.
+    virtual void DisableReportsWindow() = 0;
+    // Afterwards, on every way out; the window's Cancel button gets the focus.
+    virtual void EnableReportsWindow() = 0;
+    virtual void BeginWait() = 0;
+    virtual void EndWait() = 0;
+    // A message box with an OK button, its text and caption as given.
+    virtual void ShowMessage(const QString& text, const QString& caption) = 0;
+    // Shows the report display over run and returns when it has been closed.
+    virtual void ShowReportDisplay(ReportRun& run) = 0;
+};
+
+enum class PrepareOutcome {
+    Shown,          // the display was shown and closed
+    ReportUnread,   // the definition could not be read from the report file
+    DeriveFailed,   // "Could not create Derived Table"
+    OpenFailed,     // "Could not Open Table"
+    NothingToPrint, // VidPrintTable held no video
+    ReadFailed,     // the summary could not be read from VidPrintTable
+};
+
+// position: the definition's position in the Reports window's list (1 or
+// more); current: the Reports window's current definition, filled from the
+// file. searchActive: report on VidSrch instead of K2TAB. Returns when the
+// display has been closed, or after the message of a failure.
+PrepareOutcome PrepareReport(AppState& app, ReportDefinition& current, int position, SortChoice sort, bool searchActive,
+                             ReportHost& host);
+
+// The summary of a summary report from one pass over table (in the order of
+// sort): one entry per group when totals is set (a grouped sort only), an
+// entry for the last group when the sort has groups, and "Grand Totals".
+// The table holds videos (the selection has made sure of it); nothing when
+// it could not be read whole.
+std::optional<std::vector<SummaryEntry>> ComputeSummary(Engine& engine, int session, int table, SortChoice sort,
+                                                        bool totals);
+
+// The outcome of writing report pages to a text file.
+struct ReportFileResult {
+    bool ok = false;
+    int pages = 0;   // pages written
+    QString message; // why it failed, to be shown to the user; empty on success
+};
+
+// Send Page to File: the current page (from its kept videos when it was
+// composed) to a new file at path. The run's state is not changed.
+[[nodiscard]] ReportFileResult SendPageToFile(ReportRun& run, const QString& path);
+// Send Report to File: every page, each ending with the line "#12"; the run
+// stands at its page again afterwards, as RenderAllPages leaves it.
+[[nodiscard]] ReportFileResult SendReportToFile(ReportRun& run, const QString& path);
+
+// The whole report of definition over the collection (or, with
+// searchActive, over VidSrch) in the order of sort, written to path, without
+// any window: VidPrintTable is derived, written and dropped as by
+// PrepareReport. app.CollectionTable may be replaced (design note 2).
+[[nodiscard]] ReportFileResult WriteReportToFile(AppState& app, const ReportDefinition& definition, SortChoice sort,
+                                                 bool searchActive, const QString& path);
+
+// Test-only: makes one engine step of the next selections fail as the engine
+// could.
+enum class ReportFaultForTests { None, Derive, Open, SummaryRead };
+void SetReportFaultForTests(ReportFaultForTests fault);
+
+} // namespace kelvra

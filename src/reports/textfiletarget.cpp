@@ -1,0 +1,96 @@
+#include "reports/textfiletarget.h"
+
+#include "common/safefile.h"
+
+namespace kelvra {
+
+namespace {
+// Lines are gathered and handed to the file in pieces of this size, so a
+// report of any length needs no more memory than this.
+constexpr qsizetype kWriteChunk = 1024 * 1024;
+} // namespace
+
+TextFileTarget::TextFileTarget(const QString& path) : path_(path), file_(path) {}
+
+TextFileTarget::~TextFileTarget()
+{
+    if (open_)
+        file_.cancelWriting();
+}
+
+bool TextFileTarget::Open()
+{
+    if (!file_.open(QIODevice::WriteOnly)) {
+        error_ = file_.errorString();
+        return false;
+    }
+    open_ = true;
+    pending_.reserve(kWriteChunk + 4096);
+    return true;
+}
+
+void TextFileTarget::WriteLine(const QString& line)
+{
+    if (!ok())
+        return;
+    // Encoded straight into the pending bytes: no buffer per line.
+    const qsizetype at = pending_.size();
+    pending_.resize(at + line.size() * 3 + 1);
+    char* end = encoder_.appendToBuffer(pending_.data() + at, line);
+    *end++ = '\n';
+    pending_.resize(end - pending_.constData());
+    if (pending_.size() >= kWriteChunk)
+        Flush();
+}
+
+bool TextFileTarget::ok() const
+{
+    return open_ && error_.isEmpty();
+}
+
+bool TextFileTarget::Flush()
+{
+    // A short write carries no reason; writing the rest brings the system's
+    // (a full disk, a file too large).
+    qsizetype done = 0;
+    while (done < pending_.size()) {
+        const qint64 n = file_.write(pending_.constData() + done, pending_.size() - done);
+        if (n <= 0) {
+            error_ = file_.errorString();
+            if (error_.isEmpty())
+                error_ = QStringLiteral("the file could not be written");
+            pending_.clear();
+            return false;
+        }
+        done += qsizetype(n);
+    }
+    pending_.resize(0);
+    return true;
+}
+
+bool TextFileTarget::Commit()
+{
+    if (!open_)
+        return false;
+    if (!ok() || !Flush()) {
+        file_.cancelWriting();
+        file_.commit();
+        open_ = false;
+        return false;
+    }
+    open_ = false;
+    if (!CommitSafely(file_)) {
+        error_ = file_.errorString();
+        if (error_.isEmpty())
+            error_ = QStringLiteral("the file could not be completed");
+        return false;
+    }
+    return true;
+}
+
+QString TextFileTarget::Error() const
+{
+    return error_;
+}
+
+} // namespace kelvra
