@@ -11,7 +11,10 @@
 namespace kelvra {
 namespace {
 
+using test::Activate;
 using test::EditorTest;
+using test::Settle;
+using test::TypeAndLeave;
 
 class LineEditorWindow : public EditorTest {
 protected:
@@ -36,14 +39,6 @@ protected:
     QPushButton* Button(const char* name)
     {
         return Window()->findChild<QPushButton*>(QStringLiteral("EditARepLine_") + QLatin1String(name));
-    }
-    // Types text into a field as the user does and leaves it with Tab.
-    void TypeAndLeave(QLineEdit* box, const QString& text)
-    {
-        box->setFocus(Qt::TabFocusReason);
-        box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Tab);
     }
     void Choose(int r, const QString& entry)
     {

@@ -11,14 +11,20 @@
 #include "store/appstate.h"
 #include "store/configrecord.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <initializer_list>
 
 namespace kelvra::test {
 
@@ -74,6 +80,68 @@ inline bool HasRed(const QImage& image, const QRect& rect)
     return false;
 }
 
+// Lets the deferred deletion of closed windows happen.
+inline void Settle()
+{
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+inline void Activate(QWidget* w)
+{
+    w->activateWindow();
+    // The window system reports a window active while its owner still is
+    // the application's active window; wait for the application.
+    EXPECT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }));
+}
+
+// Types text into a field as the user does, over what it held, and leaves
+// it with Tab.
+inline void TypeAndLeave(QLineEdit* box, const QString& text)
+{
+    box->setFocus(Qt::TabFocusReason);
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Tab);
+}
+
+// One row of the line editor: the chooser's entry, then the width (0: the
+// row keeps what re-balancing gives it) and a label.
+struct RowEdit {
+    const char* entry;
+    int width;
+    const char* label = "";
+};
+
+// Clicks opener (a Modify Line button of the user report editor), fills the
+// line editor's rows from row 1 and clicks Ok.
+inline void EditLineWith(QAbstractButton* opener, std::initializer_list<RowEdit> rows)
+{
+    QWidget* userReports = opener->window();
+    QTest::mouseClick(opener, Qt::LeftButton);
+    QWidget* editor = userReports->findChild<QWidget*>(QStringLiteral("EditARepLine"));
+    ASSERT_NE(editor, nullptr);
+    Activate(editor);
+    int r = 1;
+    for (const RowEdit& row : rows) {
+        auto* chooser = editor->findChild<QComboBox*>(QStringLiteral("EditARepLine_Combo[%1]").arg(r));
+        auto* width = editor->findChild<QLineEdit*>(QStringLiteral("EditARepLine_Width[%1]").arg(r));
+        auto* label = editor->findChild<QLineEdit*>(QStringLiteral("EditARepLine_Lable[%1]").arg(r));
+        chooser->setFocus(Qt::TabFocusReason);
+        chooser->setCurrentIndex(chooser->findText(QLatin1String(row.entry)));
+        if (*row.label)
+            TypeAndLeave(label, QLatin1String(row.label));
+        if (row.width > 0)
+            TypeAndLeave(width, QString::number(row.width));
+        ++r;
+    }
+    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("EditARepLine_Ok")), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(userReports->findChild<QWidget*>(QStringLiteral("EditARepLine")), nullptr);
+    EXPECT_TRUE(userReports->isEnabled());
+}
+
 class EditorTest : public ::testing::Test {
 protected:
     EditorTest()
@@ -93,19 +161,6 @@ protected:
         EXPECT_TRUE(prompts.Done());
     }
 
-    // Lets the deferred deletion of closed windows happen.
-    static void Settle()
-    {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    static void Activate(QWidget* w)
-    {
-        w->activateWindow();
-        // The window system reports a window active while its owner still
-        // is the application's active window; wait for the application.
-        EXPECT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }));
-    }
     QByteArray ReportBytes() const
     {
         QFile f(dir.file(kReportFileName));

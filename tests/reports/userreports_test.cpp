@@ -19,7 +19,10 @@
 namespace kelvra {
 namespace {
 
+using test::Activate;
 using test::EditorTest;
+using test::Settle;
+using test::TypeAndLeave;
 
 const QString kRenameQuestionText = QStringLiteral(
     "Report Title has changed!  Do you wish to save this as a new report?   (YES saves as new report.  NO overwrites "
@@ -57,46 +60,10 @@ protected:
     QAbstractButton* EditLine(int n) { return Button(QStringLiteral("EditLine[%1]").arg(n)); }
     void Click(const QString& name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
 
-    void TypeAndLeave(QLineEdit* box, const QString& text)
-    {
-        box->setFocus(Qt::TabFocusReason);
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Tab);
-    }
     QWidget* Focus() const { return QApplication::focusWidget(); }
-
-    // Edits a line in the line editor: rows of {entry, width, label}; the
-    // last row's width may be 0 to let it take the rest.
-    struct RowEdit {
-        const char* entry;
-        int width;
-        const char* label = "";
-    };
-    void EditLineWith(const QString& button, std::initializer_list<RowEdit> rows)
+    void EditLineWith(const QString& button, std::initializer_list<test::RowEdit> rows)
     {
-        Click(button);
-        EditARepLineWindow* editor = LineWindow();
-        ASSERT_NE(editor, nullptr);
-        Activate(editor);
-        int r = 1;
-        for (const RowEdit& row : rows) {
-            auto* chooser = editor->findChild<QComboBox*>(QStringLiteral("EditARepLine_Combo[%1]").arg(r));
-            auto* width = editor->findChild<QLineEdit*>(QStringLiteral("EditARepLine_Width[%1]").arg(r));
-            auto* label = editor->findChild<QLineEdit*>(QStringLiteral("EditARepLine_Lable[%1]").arg(r));
-            chooser->setFocus(Qt::TabFocusReason);
-            chooser->setCurrentIndex(chooser->findText(QLatin1String(row.entry)));
-            if (*row.label)
-                TypeAndLeave(label, QLatin1String(row.label));
-            if (row.width > 0)
-                TypeAndLeave(width, QString::number(row.width));
-            ++r;
-        }
-        QTest::mouseClick(editor->findChild<QPushButton*>("EditARepLine_Ok"), Qt::LeftButton);
-        Settle();
-        EXPECT_EQ(LineWindow(), nullptr);
-        EXPECT_TRUE(Window()->isEnabled());
+        test::EditLineWith(Button(button), rows);
     }
     QByteArray Record(int position) const
     {
