@@ -129,6 +129,21 @@ TEST_F(UserReportsTest, OpensOnANewReport)
     QTest::keyClick(Focus(), Qt::Key_Up);
     EXPECT_EQ(Focus(), U("120Chars"));
 
+    // A closed button looks closed: its caption is grey, an open one's black.
+    const QImage picture = test::SavePicture(w, dir, "userreports-new.png");
+    const auto darkest = [&](QWidget* control) {
+        int value = 255;
+        const QRect r = control->geometry().adjusted(6, 6, -6, -6);
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x)
+                value = std::min(value, qGray(picture.pixel(x, y)));
+        }
+        return value;
+    };
+    EXPECT_LT(darkest(EditLine(1)), 40);
+    EXPECT_GT(darkest(EditLine(2)), 80);
+    EXPECT_GT(darkest(Button("Delete")), 80);
+
     // Typing limits count characters.
     Edit("Title")->setFocus();
     QTest::keyClicks(Edit("Title"), QString(35, 'a'));

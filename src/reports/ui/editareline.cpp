@@ -130,7 +130,8 @@ void EditARepLineWindow::CreateControls()
         b->setFont(font);
         b->setAutoDefault(false);
         QPalette palette = b->palette();
-        palette.setColor(QPalette::ButtonText, ToQColor(colours[Colour::RadioCheck]));
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, QPalette::ButtonText, ToQColor(colours[Colour::RadioCheck]));
         b->setPalette(palette);
         // Beyond the rows, so the keyboard reaches the buttons too.
         order->SetFocusOrder(b, position);

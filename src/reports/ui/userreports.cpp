@@ -144,9 +144,11 @@ void UserReportsWindow::CreateControls()
         LimitTyping(box, limit);
         return box;
     };
+    // The disabled group keeps its grey, so a closed control looks it.
     const auto tinted = [&](QAbstractButton* b, QPalette::ColorRole role) {
         QPalette palette = b->palette();
-        palette.setColor(role, buttonText);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, role, buttonText);
         b->setPalette(palette);
     };
     const auto radio = [&](const QString& name, const char* text, const QRect& rect, int position) {
