@@ -143,6 +143,16 @@ TEST_F(UserReportsTest, OpensOnANewReport)
     EXPECT_LT(darkest(EditLine(1)), 40);
     EXPECT_GT(darkest(EditLine(2)), 80);
     EXPECT_GT(darkest(Button("Delete")), 80);
+    TypeAndLeave(Edit("NumLines"), "2");
+    const QImage two = test::SavePicture(w, dir, "userreports-two-lines.png");
+    int closedCaption = 255;
+    for (int y = 228; y < 242; ++y) {
+        for (int x = 36; x < 130; ++x)
+            closedCaption = std::min(closedCaption, qGray(two.pixel(x, y)));
+    }
+    EXPECT_GT(closedCaption, 80) << "a closed check box's caption is grey";
+    EXPECT_LT(closedCaption, 160) << "and still reads on the grey window";
+    TypeAndLeave(Edit("NumLines"), "1");
 
     // Typing limits count characters.
     Edit("Title")->setFocus();

@@ -144,11 +144,14 @@ void UserReportsWindow::CreateControls()
         LimitTyping(box, limit);
         return box;
     };
-    // The disabled group keeps its grey, so a closed control looks it.
+    // A closed control's caption is the set's dark 3D colour: it looks
+    // closed and still reads on the window's background.
+    const QColor closedText = ToQColor(app_.config.ColourSets[kReportColourSet][Colour::Dark3D]);
     const auto tinted = [&](QAbstractButton* b, QPalette::ColorRole role) {
         QPalette palette = b->palette();
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
             palette.setColor(group, role, buttonText);
+        palette.setColor(QPalette::Disabled, role, closedText);
         b->setPalette(palette);
     };
     const auto radio = [&](const QString& name, const char* text, const QRect& rect, int position) {
