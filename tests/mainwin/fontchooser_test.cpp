@@ -1,6 +1,7 @@
 #include "mainwin/layer/fontchooser.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QListWidget>
 
@@ -40,4 +41,17 @@ TEST(FontChooser, OffersScalableLatinFacesAtTheInitialSizeOnly)
     EXPECT_TRUE(chosen.italic());
     EXPECT_EQ(chosen.weight(), QFont::Normal);
     EXPECT_FALSE(chooser.SelectFont("No Such Face", QFont::Normal, false));
+}
+
+TEST(FontChooser, AFaceKnownByAnotherNameIsShownAsTheFaceGivenForIt)
+{
+    // The report's default face; the system has a metric twin for it.
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setPointSize(10);
+    courier.setWeight(QFont::Bold);
+    FontChooser chooser(courier, nullptr);
+    const QFont chosen = chooser.SelectedFont();
+    EXPECT_EQ(chosen.family(), QFontInfo(courier).family());
+    EXPECT_EQ(chosen.weight(), QFont::Bold);
+    EXPECT_FALSE(chosen.italic());
 }

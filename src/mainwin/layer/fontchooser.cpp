@@ -4,6 +4,7 @@
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -15,7 +16,8 @@ namespace kelvra {
 
 FontChooser::FontChooser(const QFont& initial, QWidget* parent)
     : QDialog(parent), families_(new QListWidget(this)), styles_(new QListWidget(this)), sample_(new QLabel(this)),
-      pointSize_(initial.pointSizeF() > 0 ? initial.pointSizeF() : 10)
+      pointSize_(initial.pointSizeF() > 0 ? initial.pointSizeF() : 10), weight_(initial.weight()),
+      italic_(initial.italic())
 {
     setObjectName(QStringLiteral("FontChooser"));
     setWindowTitle(QStringLiteral("Font"));
@@ -37,8 +39,12 @@ FontChooser::FontChooser(const QFont& initial, QWidget* parent)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
 
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("&Font:"), this), 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("Font st&yle:"), this), 0, 1);
+    auto* familyLabel = new QLabel(QStringLiteral("&Font:"), this);
+    familyLabel->setBuddy(families_);
+    auto* styleLabel = new QLabel(QStringLiteral("Font st&yle:"), this);
+    styleLabel->setBuddy(styles_);
+    layout->addWidget(familyLabel, 0, 0);
+    layout->addWidget(styleLabel, 0, 1);
     layout->addWidget(new QLabel(QStringLiteral("Size:"), this), 0, 2);
     layout->addWidget(families_, 1, 0);
     layout->addWidget(styles_, 1, 1);
@@ -50,11 +56,19 @@ FontChooser::FontChooser(const QFont& initial, QWidget* parent)
 
     connect(families_, &QListWidget::currentRowChanged, this, &FontChooser::FamilyChanged);
     connect(styles_, &QListWidget::currentRowChanged, this, &FontChooser::ShowSample);
+    connect(styles_, &QListWidget::itemClicked, this, [this] {
+        const QFont chosen = SelectedFont();
+        weight_ = chosen.weight();
+        italic_ = chosen.italic();
+    });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(families_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 
-    if (!SelectFont(initial.family(), initial.weight(), initial.italic()) && families_->count() > 0)
+    // A face asked for by another name ("Courier New") is shown as the face
+    // the system gives for it.
+    if (!SelectFont(initial.family(), weight_, italic_) && !SelectFont(QFontInfo(initial).family(), weight_, italic_) &&
+        families_->count() > 0)
         families_->setCurrentRow(0);
     families_->setFocus();
 }
@@ -64,17 +78,12 @@ bool FontChooser::SelectFont(const QString& family, int weight, bool italic)
     for (int i = 0; i < families_->count(); ++i) {
         if (families_->item(i)->text().compare(family, Qt::CaseInsensitive) != 0)
             continue;
-        families_->setCurrentRow(i);
-        int best = 0, bestDistance = INT_MAX;
-        for (int s = 0; s < styles_->count(); ++s) {
-            const QFont f = QFontDatabase::font(families_->item(i)->text(), styles_->item(s)->text(), 10);
-            const int distance = std::abs(f.weight() - weight) + (f.italic() != italic ? 1000 : 0);
-            if (distance < bestDistance) {
-                best = s;
-                bestDistance = distance;
-            }
-        }
-        styles_->setCurrentRow(best);
+        weight_ = weight;
+        italic_ = italic;
+        if (families_->currentRow() == i)
+            SelectNearestStyle();
+        else
+            families_->setCurrentRow(i);
         return true;
     }
     return false;
@@ -85,8 +94,22 @@ void FontChooser::FamilyChanged()
     styles_->clear();
     if (families_->currentItem())
         styles_->addItems(QFontDatabase::styles(families_->currentItem()->text()));
-    if (styles_->count() > 0)
-        styles_->setCurrentRow(0);
+    SelectNearestStyle();
+}
+
+void FontChooser::SelectNearestStyle()
+{
+    int best = -1, bestDistance = INT_MAX;
+    for (int s = 0; s < styles_->count() && families_->currentItem(); ++s) {
+        const QFont f = QFontDatabase::font(families_->currentItem()->text(), styles_->item(s)->text(), 10);
+        const int distance = std::abs(f.weight() - weight_) + (f.italic() != italic_ ? 1000 : 0);
+        if (distance < bestDistance) {
+            best = s;
+            bestDistance = distance;
+        }
+    }
+    if (best >= 0)
+        styles_->setCurrentRow(best);
     ShowSample();
 }
 

@@ -25,12 +25,16 @@ public:
 
 private:
     void FamilyChanged();
+    void SelectNearestStyle();
     void ShowSample();
 
     QListWidget* families_;
     QListWidget* styles_;
     QLabel* sample_;
     double pointSize_;
+    // The style asked for, kept when the user goes from face to face.
+    int weight_;
+    bool italic_;
 };
 
 } // namespace kelvra
