@@ -536,6 +536,15 @@ TEST_F(UserReportsTest, CancelWritesNothingAndTheLineEditorOpensFromItsKeys)
     QTest::keyClick(Focus(), Qt::Key_T, Qt::AltModifier);
     EXPECT_EQ(LineWindow(), nullptr) << "Alt+T only while enabled";
     TypeAndLeave(Edit("Header1"), "changed");
+    QTest::keyClick(Focus(), Qt::Key_H, Qt::AltModifier);
+    QWidget* help = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == "HelpViewer" && top->isVisible())
+            help = top;
+    }
+    ASSERT_NE(help, nullptr) << "Alt+H opens the help";
+    help->close();
+    Activate(Window());
     QTest::keyClick(Focus(), Qt::Key_C, Qt::AltModifier);
     Settle();
     EXPECT_EQ(Window(), nullptr);
