@@ -14,6 +14,7 @@
 #include "mainwin/ui/mainwindow.h"
 #include "mainwin/ui/setviewerwindow.h"
 #include "reports/ui/doreports.h"
+#include "reports/ui/modifyreport.h"
 #include "search/ui/searchcriteriawindow.h"
 #include "store/appstate.h"
 
@@ -34,7 +35,7 @@ MainWindowCommands WireCommands(AppState& app, Prompts& prompts, MainWindow*& ma
     c.openLists = [&app, &prompts, &main] { OpenListMaintenance(app, prompts, main, {}); };
     c.openImport = [&app, &prompts, &main] { OpenImport(app, prompts, *main); };
     c.openExport = [&app, &prompts, &main] { OpenExport(app, prompts, *main); };
-    c.openReports = [&app, &prompts, &main] { OpenReports(app, prompts, *main); };
+    c.openReports = [&app, &prompts, &main] { OpenReports(app, prompts, *main, OpenUserReportsFrom); };
     c.openColours = [&app, &prompts, &main](int menuId) { OpenColours(app, prompts, *main, menuId); };
     c.openAbout = [&main] { OpenAbout(*main); };
     c.openOtherProducts = [&app, &prompts, &main] { OpenOtherProducts(app, prompts, *main); };

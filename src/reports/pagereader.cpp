@@ -26,32 +26,29 @@ void PageReader::Restart()
 {
     videos_.clear();
     anchors_.clear();
-    end_ = RecordPosition{};
+    first_ = 0;
+    nextRun_ = 0;
     atEnd_ = false;
 }
 
 bool PageReader::RestartAt(const ReadAnchor& anchor)
 {
     Restart();
-    if (Read(anchor.from, anchor.skip + runLength_, anchor.skip))
+    if (anchor.run >= 0 && size_t(anchor.run) < runStarts_.size() && ReadRun(anchor.run, anchor.skip))
         return true;
-    atEnd_ = true; // never read on from the table's start instead
+    atEnd_ = true; // never read on from anywhere else instead
     return false;
 }
 
 void PageReader::DropFront(int count)
 {
-    const auto n = std::min(size_t(std::max(0, count)), videos_.size());
-    videos_.erase(videos_.begin(), videos_.begin() + std::ptrdiff_t(n));
-    anchors_.erase(anchors_.begin(), anchors_.begin() + std::ptrdiff_t(n));
+    first_ = std::min(first_ + size_t(std::max(0, count)), videos_.size());
 }
 
 const VideoRecord* PageReader::At(int i)
 {
-    while (i >= int(videos_.size()) && !atEnd_) {
-        const size_t before = videos_.size();
-        Read(end_, runLength_, 0);
-        if (videos_.size() == before)
+    while (i >= Count() && !atEnd_ && size_t(nextRun_) < runStarts_.size()) {
+        if (!ReadRun(nextRun_, 0))
             break;
     }
     return Held(i);
@@ -59,16 +56,25 @@ const VideoRecord* PageReader::At(int i)
 
 const VideoRecord* PageReader::Held(int i) const
 {
-    return i >= 0 && i < int(videos_.size()) ? &videos_[size_t(i)] : nullptr;
+    return i >= 0 && i < Count() ? &videos_[first_ + size_t(i)] : nullptr;
 }
 
 ReadAnchor PageReader::AnchorOf(int i) const
 {
-    return i >= 0 && i < int(anchors_.size()) ? anchors_[size_t(i)] : ReadAnchor{};
+    return i >= 0 && i < Count() ? anchors_[first_ + size_t(i)] : ReadAnchor{};
 }
 
-bool PageReader::Read(const RecordPosition& from, int count, int skip)
+int PageReader::Count() const
 {
+    return int(videos_.size() - first_);
+}
+
+bool PageReader::ReadRun(int run, int skip)
+{
+    // What earlier pages let go is removed once per run, not once per page.
+    videos_.erase(videos_.begin(), videos_.begin() + std::ptrdiff_t(first_));
+    anchors_.erase(anchors_.begin(), anchors_.begin() + std::ptrdiff_t(first_));
+    first_ = 0;
     int index = 0;
     const Engine::RowVisitor take = [&](const std::vector<std::string_view>& values) {
         if (index++ < skip)
@@ -88,14 +94,16 @@ bool PageReader::Read(const RecordPosition& from, int count, int skip)
             }
         }
         videos_.push_back(std::move(v));
-        anchors_.push_back({from, index - 1});
+        anchors_.push_back({run, index - 1});
     };
-    RecordPosition last = from;
-    const int visited = engine_->VisitRows(session_, table_, from, count, fieldNames_, take, &last);
-    if (visited < count)
+    RecordPosition last;
+    const int visited =
+        engine_->VisitRows(session_, table_, runStarts_[size_t(run)], runLength_, fieldNames_, take, &last);
+    nextRun_ = run + 1;
+    if (visited < runLength_)
         atEnd_ = true;
-    if (visited > 0)
-        end_ = last;
+    else if (size_t(nextRun_) == runStarts_.size())
+        runStarts_.push_back(last);
     return visited > skip;
 }
 

@@ -1,11 +1,16 @@
 // The reading of a report's videos for its pages.
 //
-// Videos are read in page-sized runs of the engine (one query for as many
-// videos as could fit on a page), and only the fields the report prints, its
-// group field and the price are taken. What was read beyond a page's end is
-// kept for the next page, so every video is read once on the way forward.
-// Each video remembers where its run began and how far into the run it lay,
-// which is all that is needed to read again from any page's first video.
+// Videos are read in runs of the engine (one query for as many videos as
+// could fit on a page, and a few more), and only the fields the report
+// prints, its group field and the price are taken. What was read beyond a
+// page's end is kept for the next page, so every video is read once on the
+// way forward.
+//
+// Runs follow one fixed sequence from the table's start (run k begins after
+// the last record of run k - 1), and only where each run begins is kept, so
+// a video is found again by its run and its place in it: reading again from
+// any page's first video is one run's read, and what is kept for that grows
+// with the report by one position per run, not per video.
 #pragma once
 
 #include "store/engine.h"
@@ -13,15 +18,15 @@
 
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 namespace kelvra {
 
-// Where a video was read: the run began after `from` (an invalid position
-// is the table's start) and the video was record `skip` of it.
+// Where a video lies: record `skip` of run `run`.
 struct ReadAnchor {
-    RecordPosition from;
-    int skip = 0;
+    std::int32_t run = 0;
+    std::int32_t skip = 0;
 };
 
 class PageReader {
@@ -31,8 +36,7 @@ public:
 
     // Before the table's first video, nothing held.
     void Restart();
-    // Holds the video at anchor first. False when no video could be read
-    // there.
+    // Holds the video at anchor first. False when it could not be read.
     bool RestartAt(const ReadAnchor& anchor);
     // Lets go of the first count videos held (the page before).
     void DropFront(int count);
@@ -44,7 +48,10 @@ public:
     ReadAnchor AnchorOf(int i) const;
 
 private:
-    bool Read(const RecordPosition& from, int count, int skip);
+    // Reads run `run` (its start must be known), keeping its records from
+    // `skip` on.
+    bool ReadRun(int run, int skip);
+    int Count() const; // videos held from first_ on
 
     Engine* engine_ = nullptr;
     int session_ = 0;
@@ -54,7 +61,10 @@ private:
     std::vector<int> elements_; // per field: 0 for KTABKey, else the element
     std::vector<VideoRecord> videos_;
     std::vector<ReadAnchor> anchors_;
-    RecordPosition end_; // the last record read
+    size_t first_ = 0; // videos before it were let go
+    // Where each run known so far begins; run 0 at the table's start.
+    std::vector<RecordPosition> runStarts_{RecordPosition{}};
+    int nextRun_ = 0; // the run to read when more videos are needed
     bool atEnd_ = false;
 };
 

@@ -148,35 +148,49 @@ void ReportRun::Composer::CentredLine(const QString& text)
     NextRow();
 }
 
-void ReportRun::Composer::ItemsLine(const ReportLine& line, LineKind kind, const VideoRecord* video,
+LinePlan PlanOf(const ReportLine& line, int highest)
+{
+    LinePlan plan;
+    const int used = UsedItemCount(line);
+    for (int i = 0; i < used; ++i) {
+        const ReportItem& item = line.Items[size_t(i)];
+        ItemPlan p;
+        p.kind = KindOf(item);
+        p.width = EffectiveWidth(item);
+        if (p.kind == ReportItemKind::Label) {
+            p.label = Fitted(item.Label, p.width);
+        } else if (p.kind == ReportItemKind::Field) {
+            p.element = EffectiveElement(item, highest);
+            p.header = Fitted(DisplayLabel(p.element), p.width);
+        }
+        plan.push_back(std::move(p));
+    }
+    return plan;
+}
+
+void ReportRun::Composer::ItemsLine(const LinePlan& line, LineKind kind, const VideoRecord* video,
                                     const Accumulators* totals, const SummaryEntry* entry)
 {
-    const int used = UsedItemCount(line);
-    const int highest = kind == LineKind::Totals ? 2 : kFieldCount;
     QString& out = line_;
     out.resize(0);
     int column = 0;
-    for (int i = 0; i < used; ++i) {
-        const ReportItem& item = line.Items[size_t(i)];
-        const int width = EffectiveWidth(item);
-        const ReportItemKind itemKind = KindOf(item);
+    for (const ItemPlan& item : line) {
         QString text;
         CellAlign align = CellAlign::Left;
-        if (itemKind == ReportItemKind::Label) {
+        if (item.kind == ReportItemKind::Label) {
             if (kind != LineKind::Header)
-                text = Fitted(item.Label, width);
+                text = item.label;
             align = CellAlign::Right;
-        } else if (itemKind == ReportItemKind::Field) {
-            const int element = EffectiveElement(item, highest);
+        } else if (item.kind == ReportItemKind::Field) {
             if (kind == LineKind::Header)
-                text = Fitted(DisplayLabel(element), width);
+                text = item.header;
             else if (kind == LineKind::Video)
-                text = Fitted(VideoValue(*video, element), width);
+                text = Fitted(VideoValue(*video, item.element), item.width);
             else
-                text = Fitted(TotalsValue(element, totals, entry), width);
+                text = Fitted(TotalsValue(item.element, totals, entry), item.width);
         }
         if (text_) {
-            const int blanks = width - Chars(text);
+            const int blanks = item.width - Chars(text);
             if (align == CellAlign::Right)
                 AppendBlanks(out, blanks);
             out.append(text);
@@ -184,8 +198,8 @@ void ReportRun::Composer::ItemsLine(const ReportLine& line, LineKind kind, const
                 AppendBlanks(out, blanks);
         }
         if (draw_ && !text.isEmpty())
-            draw_->CellText({X(column), Y(s.row), X(column + width), Y(s.row + 1)}, text, align);
-        column += width;
+            draw_->CellText({X(column), Y(s.row), X(column + item.width), Y(s.row + 1)}, text, align);
+        column += item.width;
     }
     Write(out);
     NextRow();
@@ -225,12 +239,12 @@ void ReportRun::Composer::TotalsLine(bool report, const SummaryEntry* entry)
         totals.groupSum = s.acc.grandSum;
         totals.groupCount = s.acc.grandCount;
     }
-    ItemsLine(s.def().TotalsLine, LineKind::Totals, nullptr, &totals, entry);
+    ItemsLine(s.totalsLine, LineKind::Totals, nullptr, &totals, entry);
 }
 
 void ReportRun::Composer::ColumnHeaderBlock()
 {
-    ItemsLine(s.def().Lines[0], LineKind::Header, nullptr, nullptr, nullptr);
+    ItemsLine(s.lines[0], LineKind::Header, nullptr, nullptr, nullptr);
     Rule();
 }
 
@@ -312,12 +326,12 @@ void ReportRun::Composer::Foot()
         draw_->ReleaseFont();
 }
 
-void ReportRun::Composer::Count(const VideoRecord& video)
+void ReportRun::Composer::Count(double price)
 {
     ++s.acc.groupCount;
     ++s.acc.grandCount;
-    s.acc.groupSum += video.ListPrice;
-    s.acc.grandSum += video.ListPrice;
+    s.acc.groupSum += price;
+    s.acc.grandSum += price;
 }
 
 QString ReportRun::Composer::GroupOf(const VideoRecord& video) const
@@ -362,7 +376,7 @@ void ReportRun::Composer::BodyOfLines()
         const VideoRecord& video = *held;
         if (!cached && j == 1) {
             PageStart& start = s.Page(s.pageNumber);
-            start.firstKey = video.KTABKey;
+            start.firstKey = video.KTABKey.toLongLong();
             start.read = s.videos.AnchorOf(0);
         }
         const QString group = GroupOf(video);
@@ -394,23 +408,25 @@ void ReportRun::Composer::BodyOfLines()
             return;
         }
         for (int l = 0; l < s.lineCount; ++l)
-            ItemsLine(def.Lines[size_t(l)], LineKind::Video, &video, nullptr, nullptr);
+            ItemsLine(s.lines[size_t(l)], LineKind::Video, &video, nullptr, nullptr);
+        // Reading on may move the videos held: the video is not used again.
+        const double price = video.ListPrice;
 
         if (!cached) {
             if (!HasNextVideo(j)) {
                 if (s.readFailed)
                     return;
                 s.lastVideoIndex = j;
-                Count(video);
+                Count(price);
                 ReportEnd(true);
                 return;
             }
         } else if (j == s.lastVideoIndex && (s.endReached || s.totalsPending)) {
-            Count(video);
+            Count(price);
             ReportEnd(false);
             return;
         }
-        Count(video);
+        Count(price);
     }
 }
 

@@ -27,7 +27,7 @@ private:
     void EndWaits();
 
     void CentredLine(const QString& text);
-    void ItemsLine(const ReportLine& line, LineKind kind, const VideoRecord* video, const Accumulators* totals,
+    void ItemsLine(const LinePlan& line, LineKind kind, const VideoRecord* video, const Accumulators* totals,
                    const SummaryEntry* entry);
     QString VideoValue(const VideoRecord& video, int element) const;
     QString TotalsValue(int element, const Accumulators* totals, const SummaryEntry* entry) const;
@@ -43,7 +43,7 @@ private:
     void ReportEnd(bool changeFlags);
     void Foot();
 
-    void Count(const VideoRecord& video);
+    void Count(double price);
     QString GroupOf(const VideoRecord& video) const;
     // Video j of an uncached page; nullptr when it could not be read.
     const VideoRecord* ReadVideo(int j);

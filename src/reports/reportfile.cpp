@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace kelvra {
@@ -37,6 +39,62 @@ std::optional<QByteArray> ReadWholeRecords(const QString& path, bool absentIsEmp
 int RecordCount(const QByteArray& records)
 {
     return int(records.size() / kReportRecordSize);
+}
+
+void SetReason(QString* reason, const QString& text)
+{
+    if (reason)
+        *reason = text;
+}
+
+// The system's reason, taken right after the step that failed.
+QString SystemReason(int error)
+{
+    switch (error) {
+    case 0:
+        return QStringLiteral("the system gave no reason");
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return QStringLiteral("the disk is full");
+    case EROFS:
+        return QStringLiteral("the disk is read-only");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("access is denied");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+std::optional<QByteArray> ReadForRewrite(const QString& path, bool absentIsEmpty, QString* reason)
+{
+    errno = 0;
+    std::optional<QByteArray> records = ReadWholeRecords(path, absentIsEmpty);
+    if (!records)
+        SetReason(
+            reason,
+            QStringLiteral("The report file %1 could not be read: %2.").arg(kReportFileName, SystemReason(errno)));
+    return records;
+}
+
+bool WriteRecords(const QString& path, const QByteArray& records, QString* reason)
+{
+    errno = 0;
+    if (WriteFileSafely(path, records))
+        return true;
+    SetReason(reason,
+              QStringLiteral("The report file %1 could not be written: %2.").arg(kReportFileName, SystemReason(errno)));
+    return false;
+}
+
+bool HoldsPosition(const QByteArray& records, int position, QString* reason)
+{
+    if (position >= 1 && position <= RecordCount(records))
+        return true;
+    SetReason(reason,
+              QStringLiteral("The report file %1 holds no report at position %2.").arg(kReportFileName).arg(position));
+    return false;
 }
 
 } // namespace
@@ -91,34 +149,34 @@ bool ReadReport(const QString& workDir, int position, ReportDefinition& definiti
     return true;
 }
 
-int AppendReport(const QString& workDir, const ReportDefinition& definition)
+int AppendReport(const QString& workDir, const ReportDefinition& definition, QString* reason)
 {
     const QString path = ReportPath(workDir);
-    std::optional<QByteArray> records = ReadWholeRecords(path, true);
+    std::optional<QByteArray> records = ReadForRewrite(path, true, reason);
     if (!records)
         return 0;
     records->append(EncodeReport(definition));
-    return WriteFileSafely(path, *records) ? RecordCount(*records) : 0;
+    return WriteRecords(path, *records, reason) ? RecordCount(*records) : 0;
 }
 
-bool ReplaceReport(const QString& workDir, int position, const ReportDefinition& definition)
+bool ReplaceReport(const QString& workDir, int position, const ReportDefinition& definition, QString* reason)
 {
     const QString path = ReportPath(workDir);
-    std::optional<QByteArray> records = ReadWholeRecords(path, false);
-    if (!records || position < 1 || position > RecordCount(*records))
+    std::optional<QByteArray> records = ReadForRewrite(path, false, reason);
+    if (!records || !HoldsPosition(*records, position, reason))
         return false;
     records->replace(qsizetype(position - 1) * kReportRecordSize, kReportRecordSize, EncodeReport(definition));
-    return WriteFileSafely(path, *records);
+    return WriteRecords(path, *records, reason);
 }
 
-bool DeleteReport(const QString& workDir, int position)
+bool DeleteReport(const QString& workDir, int position, QString* reason)
 {
     const QString path = ReportPath(workDir);
-    std::optional<QByteArray> records = ReadWholeRecords(path, false);
-    if (!records || position < 1 || position > RecordCount(*records))
+    std::optional<QByteArray> records = ReadForRewrite(path, false, reason);
+    if (!records || !HoldsPosition(*records, position, reason))
         return false;
     records->remove(qsizetype(position - 1) * kReportRecordSize, kReportRecordSize);
-    return WriteFileSafely(path, *records);
+    return WriteRecords(path, *records, reason);
 }
 
 } // namespace kelvra

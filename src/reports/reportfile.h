@@ -34,14 +34,19 @@ QStringList ListReportNames(const QString& workDir);
 // Reads the report at position (1-based) into definition. False, and the
 // definition unchanged, when the file cannot be read or holds no such record.
 bool ReadReport(const QString& workDir, int position, ReportDefinition& definition);
+// The three rewrites below say why they failed in *reason (when given), as a
+// sentence for the user: "The report file Kelvra2.CFR could not be written:
+// the disk is full."
+
 // Writes definition as a new last record (an absent file is created). Returns
 // its position, or 0 when nothing was written.
-int AppendReport(const QString& workDir, const ReportDefinition& definition);
+[[nodiscard]] int AppendReport(const QString& workDir, const ReportDefinition& definition, QString* reason = nullptr);
 // Overwrites the report at position (1..count). False, file unchanged, on
 // failure or for a position outside the file.
-bool ReplaceReport(const QString& workDir, int position, const ReportDefinition& definition);
+[[nodiscard]] bool ReplaceReport(const QString& workDir, int position, const ReportDefinition& definition,
+                                 QString* reason = nullptr);
 // Removes the report at position (1..count); later reports move up by one.
 // False, file unchanged, on failure or for a position outside the file.
-bool DeleteReport(const QString& workDir, int position);
+[[nodiscard]] bool DeleteReport(const QString& workDir, int position, QString* reason = nullptr);
 
 } // namespace kelvra

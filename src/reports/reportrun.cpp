@@ -102,14 +102,15 @@ ReportRun::ReportRun(ReportRunSetup setup) : s(std::make_unique<State>())
 
     std::vector<int> elements{s->groupElement};
     for (int l = 0; l < s->lineCount; ++l) {
-        const ReportLine& line = def.Lines[size_t(l)];
-        for (int i = 0; i < UsedItemCount(line); ++i)
-            if (KindOf(line.Items[size_t(i)]) == ReportItemKind::Field)
-                elements.push_back(EffectiveElement(line.Items[size_t(i)], kFieldCount));
+        s->lines.push_back(PlanOf(def.Lines[size_t(l)], kFieldCount));
+        for (const ItemPlan& item : s->lines.back())
+            if (item.kind == ReportItemKind::Field)
+                elements.push_back(item.element);
     }
-    // As many videos as could fit on one page, and one more to know whether
-    // the report goes on behind the page.
-    const int runLength = std::clamp(s->linesPerPage / std::max(1, s->lineCount) + 2, 2, 82);
+    s->totalsLine = PlanOf(def.TotalsLine, 2);
+    // More than a page can hold (79 videos), so a page needs at most two
+    // reads, one more to know whether the report goes on behind it.
+    constexpr int runLength = 82;
     s->videos.Setup(s->setup.engine, s->setup.session, s->setup.printTable, elements, runLength);
 }
 
@@ -165,7 +166,7 @@ void ReportRun::PreviousPage()
     r.currentGroup = start.group;
     r.subtotalPrinted = start.subtotalPrinted;
     const VideoRecord* first = r.videos.RestartAt(start.read) ? r.videos.Held(0) : nullptr;
-    if (!first || first->KTABKey != start.firstKey)
+    if (!first || first->KTABKey.toLongLong() != start.firstKey)
         r.readFailed = r.endReached = true;
 }
 

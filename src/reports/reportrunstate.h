@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace kelvra {
@@ -28,18 +29,34 @@ struct Accumulators {
 // video, and the accumulators, the open group and whether that group's
 // predecessor has had its totals, as they stood before it.
 struct PageStart {
-    QString firstKey;
+    std::int64_t firstKey = 0;
     ReadAnchor read;
     Accumulators totals;
     QString group = kSentinelGroup;
     bool subtotalPrinted = false;
 };
 
+// A layout line made ready once per run: each used item's kind, width,
+// element, and the fixed texts it can print (a label cut to its width, the
+// element's display name for the column headers).
+struct ItemPlan {
+    ReportItemKind kind = ReportItemKind::Filler;
+    int width = 0;
+    int element = 0;
+    QString label;
+    QString header;
+};
+using LinePlan = std::vector<ItemPlan>;
+// highest: the highest element the line may name (28, or 2 for the totals).
+LinePlan PlanOf(const ReportLine& line, int highest);
+
 struct ReportRun::State {
     ReportRunSetup setup;
     const ReportDefinition& def() const { return setup.definition; }
 
     int lineCount = 0;
+    std::vector<LinePlan> lines; // the first lineCount layout lines
+    LinePlan totalsLine;
     bool columnHeaders = false; // ColumnHeaders with LineCount 1
     bool grouped = false;       // the sort prints title boxes
     int groupElement = 0;       // element of the group field; 0 for none
@@ -67,7 +84,8 @@ struct ReportRun::State {
     bool readFailed = false;
 
     // Index p - 1 holds page p. Entry 1 is all zero.
-    std::vector<PageStart> pages = std::vector<PageStart>(1);
+    // A deque grows without moving or doubling what it holds.
+    std::deque<PageStart> pages = std::deque<PageStart>(1);
     // The videos of the current page in order, first in what the reader
     // holds; and how many of them the next page lets go (the page's own when
     // a video opened the next page).

@@ -403,20 +403,26 @@ TEST(ReportRun, AFileThatCannotBeWrittenLeavesTheRunAndTheOldFileAsTheyWere)
 TEST(ReportRun, AFailedReadEndsTheReportWithoutTellingItComplete)
 {
     Collection c;
-    ASSERT_TRUE(c.fixture.AddVideos(1, 40));
+    ASSERT_TRUE(c.fixture.AddVideos(1, 200));
     RunFixture r(c.fixture, Predefined(5), SortChoice::Title);
     ASSERT_TRUE(r.ok());
     r.PageText();
     ASSERT_TRUE(c.fixture.app.engine.CloseTable(c.fixture.app.Session, r.table()));
-    r.run().NextPage();
-    // Page 2 prints what was read with page 1, and ends where reading fails.
-    const QStringList page2 = TextContent(r.PageText());
+    // The pages go on with what was read already, and end where reading
+    // fails, without totals.
+    QStringList last;
+    for (int p = 2; p < 100 && !r.run().EndReached(); ++p) {
+        r.run().NextPage();
+        last = TextContent(r.PageText());
+        EXPECT_FALSE(last.join('\n').contains("TOTALS")) << "page " << p;
+    }
     EXPECT_TRUE(r.run().ReadFailed());
     EXPECT_TRUE(r.run().EndReached());
-    EXPECT_EQ(page2.last(), QString(57, ' ') + "Page 2");
-    EXPECT_FALSE(page2.join('\n').contains("TOTALS")) << "no totals for a report that was not read whole";
+    const QString number = QStringLiteral("Page %1").arg(r.run().PageNumber());
+    EXPECT_EQ(last.last(), QString((120 - number.size()) / 2, ' ') + number);
+    const int page = r.run().PageNumber();
     r.run().NextPage();
-    EXPECT_EQ(r.run().PageNumber(), 2);
+    EXPECT_EQ(r.run().PageNumber(), page);
     const QString path = c.fixture.dir.file("report.txt");
     const ReportFileResult sent = SendReportToFile(r.run(), path);
     EXPECT_FALSE(sent.ok);

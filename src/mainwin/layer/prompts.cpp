@@ -1,10 +1,11 @@
 #include "prompts.h"
 
+#include "fontchooser.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -153,11 +154,12 @@ std::optional<QColor> QtPrompts::ChooseColour(QWidget* parent, const QColor& ini
 
 std::optional<QFont> QtPrompts::ChooseFont(QWidget* parent, const QFont& initial)
 {
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, initial, parent);
-    if (!ok)
+    FontChooser chooser(initial, parent);
+    const int result = chooser.exec();
+    GiveKeyboardBack(parent);
+    if (result != QDialog::Accepted)
         return std::nullopt;
-    return f;
+    return chooser.SelectedFont();
 }
 
 bool QtPrompts::ChoosePrinter(QWidget* parent, QPrinter& printer)
