@@ -1,7 +1,7 @@
 #include "editareline.h"
 
-#include "charlimit.h"
 #include "linemappainter.h"
+#include "mainwin/layer/typinglimit.h"
 
 #include "reports/linebalance.h"
 #include "reports/linemap.h"
@@ -105,13 +105,13 @@ void EditARepLineWindow::CreateControls()
         SetControlName(row.width, ControlName(QStringLiteral("Width"), r));
         SetFieldLabel(row.width, QStringLiteral("Size %1").arg(r));
         row.width->setGeometry(157 + shift, top, 28, kRowHeight);
-        LimitTyping(row.width, WidthFieldLimit(reportWidth_));
+        SetTypingLimit(row.width, WidthFieldLimit(reportWidth_));
 
         row.label = new QLineEdit(this);
         SetControlName(row.label, ControlName(QStringLiteral("Lable"), r));
         SetFieldLabel(row.label, QStringLiteral("Label Name %1").arg(r));
         row.label->setGeometry(193 + shift, top, 106, kRowHeight);
-        LimitTyping(row.label, kItemLabelLength);
+        SetTypingLimit(row.label, kItemLabelLength);
 
         for (QWidget* control :
              {static_cast<QWidget*>(row.chooser), static_cast<QWidget*>(row.width), static_cast<QWidget*>(row.label)}) {

@@ -2,8 +2,8 @@
 // and frames, and the map of its layout lines.
 #include "userreports.h"
 
-#include "charlimit.h"
 #include "linemappainter.h"
+#include "mainwin/layer/typinglimit.h"
 #include "userreportslayout.h"
 
 #include "reports/linemap.h"
@@ -87,7 +87,7 @@ void UserReportsWindow::CreateControls()
         auto* box = new QLineEdit(this);
         place(box, name, rect, position);
         SetFieldLabel(box, label);
-        LimitTyping(box, limit);
+        SetTypingLimit(box, limit);
         return box;
     };
     // A closed control's caption is the set's dark 3D colour: it looks
