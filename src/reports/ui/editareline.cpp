@@ -1,13 +1,13 @@
 #include "editareline.h"
 
 #include "linemappainter.h"
-#include "mainwin/layer/typinglimit.h"
 
 #include "reports/linebalance.h"
 #include "reports/linemap.h"
 
 #include "common/textformat.h"
 #include "mainwin/layer/focusorder.h"
+#include "mainwin/layer/typinglimit.h"
 #include "mainwin/layer/windowlayer.h"
 #include "store/appstate.h"
 

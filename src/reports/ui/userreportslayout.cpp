@@ -3,7 +3,6 @@
 #include "userreports.h"
 
 #include "linemappainter.h"
-#include "mainwin/layer/typinglimit.h"
 #include "userreportslayout.h"
 
 #include "reports/linemap.h"
@@ -11,6 +10,7 @@
 #include "reports/reportfontchoice.h"
 
 #include "mainwin/layer/focusorder.h"
+#include "mainwin/layer/typinglimit.h"
 #include "mainwin/layer/windowlayer.h"
 #include "store/appstate.h"
 
