@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFontDatabase>
 
+#include <utility>
+
 namespace kelvra {
 
 namespace {
@@ -31,6 +33,11 @@ MainWindowCommands WireCommands(AppState& app, Prompts& prompts, MainWindow*& ma
     c.openImport = [&app, &prompts, &main] { OpenImport(app, prompts, *main); };
     c.openExport = [&app, &prompts, &main] { OpenExport(app, prompts, *main); };
     c.endProgram = [&app] { EndProgram(app); };
+#ifndef QT_NO_DEBUG
+    // A command left unwired would do nothing without a word.
+    if (const QStringList unwired = UnwiredCommands(c); !unwired.isEmpty())
+        qFatal("Main window commands not wired: %s", qPrintable(unwired.join(QStringLiteral(", "))));
+#endif
     return c;
 }
 
@@ -50,6 +57,10 @@ int RunProgram(int argc, char** argv)
     }
 
     AppState app;
+    // Wired before anything is opened, so that a debug build stops on a
+    // missing command before it touches the collection.
+    MainWindow* main = nullptr;
+    MainWindowCommands commands = WireCommands(app, prompts, main);
     if (SettleWorkDir(app, prompts, QDir::currentPath()) == StartOutcome::End)
         return 0;
     // Without a session or a collection there is nothing to show and nothing
@@ -58,10 +69,9 @@ int RunProgram(int argc, char** argv)
         return 0;
     LoadSettings(app);
 
-    MainWindow* main = nullptr;
     app.engine.SetErrorCallback(
         [&prompts, &main](const QString& message) { prompts.Warn(main, message, QStringLiteral("Database Error")); });
-    MainWindow window(app, prompts, WireCommands(app, prompts, main));
+    MainWindow window(app, prompts, std::move(commands));
     main = &window;
     window.show();
 
