@@ -73,10 +73,11 @@ int RunProgram(int argc, char** argv)
         [&prompts, &main](const QString& message) { prompts.Warn(main, message, QStringLiteral("Database Error")); });
     MainWindow window(app, prompts, std::move(commands));
     main = &window;
-    window.show();
-
+    // From the moment the window can be seen, a signal closes it as the user
+    // would.
     SignalWatcher watcher;
     QObject::connect(&watcher, &SignalWatcher::terminationRequested, &window, &QWidget::close);
+    window.show();
     return qapp.exec();
 }
 
