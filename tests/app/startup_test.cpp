@@ -232,14 +232,16 @@ private:
     bool had_;
 };
 
-// A lock at path held by this process, as a running instance holds it, then
-// given to another user as if that user had made it. A stale one left there
-// is taken over.
+// A lock at path held as a running instance holds it: taken by this process
+// (over a stale one left there) and given to another user, as if that user
+// had made it. One a running program holds already is left as it is.
 std::unique_ptr<QLockFile> ForeignLiveLock(const QString& path, uid_t owner)
 {
     auto lock = std::make_unique<QLockFile>(path);
-    EXPECT_TRUE(lock->tryLock(0)) << path.toStdString();
-    EXPECT_EQ(::chown(QFile::encodeName(path).constData(), owner, owner), 0) << path.toStdString();
+    if (lock->tryLock(0))
+        EXPECT_EQ(::chown(QFile::encodeName(path).constData(), owner, owner), 0) << path.toStdString();
+    else
+        EXPECT_EQ(lock->error(), QLockFile::LockFailedError) << path.toStdString();
     return lock;
 }
 
