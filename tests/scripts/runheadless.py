@@ -207,6 +207,9 @@ def vnc_login(port, password):
         check(version.startswith(b"RFB "), f"not an RFB server: {version!r}")
         s.sendall(b"RFB 003.008\n")
         count = recv_exactly(s, 1)[0]
+        if count == 0:  # refused, with its reason
+            (length,) = struct.unpack(">I", recv_exactly(s, 4))
+            raise Failure("the VNC server refused the connection: " + recv_exactly(s, length).decode(errors="replace"))
         types = list(recv_exactly(s, count))
         if 2 not in types:
             return types, None, None
