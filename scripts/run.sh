@@ -37,7 +37,7 @@ cleanup() {
 }
 trap cleanup EXIT
 # Until the program runs, a signal just ends the script (and the servers).
-trap 'exit 130' INT TERM
+trap 'exit 130' INT TERM HUP
 
 # Waits up to ten seconds for a server (process pid) to be ready, which the
 # file ready_file shows by holding the line ready_line; else the start fails
@@ -89,9 +89,10 @@ echo "and connect the viewer there to 127.0.0.1::$port."
 
 DISPLAY="$display" QT_QPA_PLATFORM=xcb "$build/src/app/kelvra" &
 app_pid=$!
-# A signal to this script ends the program through its own close path
-# (collection closed, settings saved); the servers go after it.
-trap 'kill -TERM "$app_pid" 2>/dev/null || true' INT TERM
+# A signal to this script (Ctrl+C, kill, a closed terminal) ends the program
+# through its own close path (collection closed, settings saved); the servers
+# go after it.
+trap 'kill -TERM "$app_pid" 2>/dev/null || true' INT TERM HUP
 # A trapped signal ends a wait early: wait again while the program runs,
 # then take its own exit status.
 while kill -0 "$app_pid" 2>/dev/null; do

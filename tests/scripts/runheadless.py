@@ -3,6 +3,7 @@
 
     runheadless.py vnc --build DIR      the VNC server wants the run's password
     runheadless.py ctrl-c --build DIR   Ctrl+C ends the program as Exit does
+    runheadless.py hangup --build DIR   so does closing the terminal
 
 Each case starts scripts/run.sh with no display, in a process group of its
 own (as a terminal starts a command), on the program of the build DIR, with a
@@ -273,15 +274,16 @@ def case_vnc(run):
     check(not os.path.exists(run.password_file), "the password file outlived the run")
 
 
-def case_ctrl_c(run):
+def case_ctrl_c(run, signal_number=signal.SIGINT):
     run.await_address()
     deadline = time.monotonic() + 60
     wait_for("the main window", deadline, run.window_shown, 0.2)
     settings = os.path.join(run.collection, "Kelvra2.CFG")
     before = os.stat(settings).st_mtime_ns
 
-    # Ctrl+C in a terminal: SIGINT to the command's whole process group.
-    os.killpg(run.proc.pid, signal.SIGINT)
+    # Ctrl+C in a terminal: SIGINT to the command's whole process group
+    # (a closed terminal: SIGHUP).
+    os.killpg(run.proc.pid, signal_number)
     status = run.wait(60)
     run.drain()
     check(status == 0, f"the run ended with status {status}:\n" + run.output())
@@ -299,7 +301,7 @@ def case_ctrl_c(run):
         pass
 
 
-CASES = {"vnc": case_vnc, "ctrl-c": case_ctrl_c}
+CASES = {"vnc": case_vnc, "ctrl-c": case_ctrl_c, "hangup": lambda run: case_ctrl_c(run, signal.SIGHUP)}
 
 
 def main():
