@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QFontDatabase>
 
+#include <utility>
+
 namespace kelvra {
 
 namespace {
@@ -40,6 +42,11 @@ MainWindowCommands WireCommands(AppState& app, Prompts& prompts, MainWindow*& ma
     c.openAbout = [&main] { OpenAbout(*main); };
     c.openOtherProducts = [&app, &prompts, &main] { OpenOtherProducts(app, prompts, *main); };
     c.endProgram = [&app] { EndProgram(app); };
+#ifndef QT_NO_DEBUG
+    // A command left unwired would do nothing without a word.
+    if (const QStringList unwired = UnwiredCommands(c); !unwired.isEmpty())
+        qFatal("Main window commands not wired: %s", qPrintable(unwired.join(QStringLiteral(", "))));
+#endif
     return c;
 }
 
@@ -59,6 +66,10 @@ int RunProgram(int argc, char** argv)
     }
 
     AppState app;
+    // Wired before anything is opened, so that a debug build stops on a
+    // missing command before it touches the collection.
+    MainWindow* main = nullptr;
+    MainWindowCommands commands = WireCommands(app, prompts, main);
     if (SettleWorkDir(app, prompts, QDir::currentPath()) == StartOutcome::End)
         return 0;
     // Without a session or a collection there is nothing to show and nothing
@@ -67,15 +78,15 @@ int RunProgram(int argc, char** argv)
         return 0;
     LoadSettings(app);
 
-    MainWindow* main = nullptr;
     app.engine.SetErrorCallback(
         [&prompts, &main](const QString& message) { prompts.Warn(main, message, QStringLiteral("Database Error")); });
-    MainWindow window(app, prompts, WireCommands(app, prompts, main));
+    MainWindow window(app, prompts, std::move(commands));
     main = &window;
-    window.show();
-
+    // From the moment the window can be seen, a signal closes it as the user
+    // would.
     SignalWatcher watcher;
     QObject::connect(&watcher, &SignalWatcher::terminationRequested, &window, &QWidget::close);
+    window.show();
     return qapp.exec();
 }
 

@@ -14,21 +14,23 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
-
-#include <unistd.h>
+#include <QStandardPaths>
 
 namespace kelvra {
 
 namespace {
-// The user's runtime directory when the session has one; otherwise one fixed
-// place per user, so that runs with different TMPDIR values still see each
-// other.
+// The user's runtime directory, which only the user can write (Qt makes one
+// with mode 0700 when the session has none), so that nobody else can create
+// the lock first. Where another user has taken that directory's name, the
+// user's own cache directory.
 QString DefaultLockPath()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return runtime + QStringLiteral("/kelvra-videos.lock");
-    return QStringLiteral("/tmp/kelvra-videos-%1.lock").arg(::getuid());
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty()) {
+        dir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        QDir().mkpath(dir);
+    }
+    return dir + QStringLiteral("/kelvra-videos.lock");
 }
 } // namespace
 
@@ -44,7 +46,19 @@ InstanceLock::~InstanceLock() = default;
 
 bool InstanceLock::Acquire()
 {
-    return lock_->tryLock(0);
+    if (lock_->tryLock(0))
+        return true;
+    // Only a running instance keeps the program from starting: a lock that
+    // cannot be made at all (no room, no directory) is no reason to refuse.
+    if (lock_->error() == QLockFile::LockFailedError)
+        return false;
+    qWarning("The instance lock %s could not be made; starting without it.", qPrintable(lock_->fileName()));
+    return true;
+}
+
+QString InstanceLock::FileName() const
+{
+    return lock_->fileName();
 }
 
 const QStringList& TemporaryCopies()

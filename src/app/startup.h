@@ -18,15 +18,18 @@ struct AppState;
 class Prompts;
 
 // Held for the whole run; a second instance cannot take it. The lock lives in
-// the user's runtime directory, never among the working files.
+// a directory only the user can write (the user's runtime directory), never
+// among the working files.
 class InstanceLock {
 public:
     // The user's own lock; tests name another file.
     InstanceLock();
     explicit InstanceLock(const QString& path);
     ~InstanceLock();
-    // False when another instance holds it.
+    // False when another instance holds it. True also when the lock cannot
+    // be made at all, so that nothing but a running instance stops a start.
     bool Acquire();
+    QString FileName() const;
 
 private:
     std::unique_ptr<QLockFile> lock_;

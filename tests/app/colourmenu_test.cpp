@@ -8,6 +8,7 @@
 #include "mainwin/ui/mainwindow.h"
 #include "search/ui/searchcriteriawindow.h"
 #include "support/collectionfixture.h"
+#include "support/screenshot.h"
 #include "support/scriptedprompts.h"
 
 #include <QAction>
@@ -101,7 +102,7 @@ TEST(ColourMenu, AllWindowsWineOkColoursTheMainWindowAtOnceAndTheSearchWindowWhe
     const QImage client = p.main->centralWidget()->grab().toImage();
     EXPECT_EQ(client.pixelColor(3, 3), wineBackground);
     EXPECT_EQ(client.pixelColor(100, 6), ToQColor(colours[Colour::Light3D])) << "raised frame of the buttons";
-    client.save(QDir::tempPath() + QStringLiteral("/kelvra-mainwindow-wine.png"));
+    client.save(test::ScreenshotPath(p.f.dir.path(), "mainwindow-wine"));
 
     p.main->Search();
     QWidget* search = p.Opened("GetSearchCriteria");

@@ -2,6 +2,8 @@
 #include "windowfixture.h"
 
 #include "mainwin/layer/windowlayer.h"
+#include "support/screenshot.h"
+#include "support/tempworkdir.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -38,6 +40,7 @@ protected:
     }
 
     FakeMain main;
+    test::TempWorkDir pictures;
 };
 
 // The columns and rows of rect that hold a pixel other than white.
@@ -115,7 +118,7 @@ TEST_F(About, TextsAndPicturesWhereTheyBelong)
     QWidget* w = Open();
     ASSERT_NE(w, nullptr);
     const QImage shot = w->grab().toImage();
-    const QString path = QDir::tempPath() + QStringLiteral("/kelvra-about.png");
+    const QString path = test::ScreenshotPath(pictures.path(), "about");
     EXPECT_TRUE(shot.save(path)) << path.toStdString();
 
     // The two pictures at their places, in their natural sizes.

@@ -5,6 +5,7 @@
 #include "mainwin/layer/windowlayer.h"
 #include "store/appstate.h"
 #include "support/files.h"
+#include "support/screenshot.h"
 #include "support/tempworkdir.h"
 
 #include <QDir>
@@ -82,7 +83,7 @@ TEST_F(OtherProducts, ShowsTheFileBesideTheMainWindow)
     EXPECT_FALSE(box->toPlainText().contains("typed"));
 
     const QImage shot = w->grab().toImage();
-    shot.save(QDir::tempPath() + QStringLiteral("/kelvra-otherproducts.png"));
+    EXPECT_TRUE(shot.save(test::ScreenshotPath(dir.path(), "otherproducts")));
     EXPECT_EQ(shot.pixelColor(2, 2), QColor(0, 255, 0)) << "bright green background";
     EXPECT_EQ(shot.pixelColor(637, 417), QColor(0, 255, 0));
     // The sunken frame: grey at the top and left, white at the bottom and right.

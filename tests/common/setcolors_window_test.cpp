@@ -5,6 +5,7 @@
 #include "mainwin/layer/windowlayer.h"
 #include "store/appstate.h"
 #include "support/files.h"
+#include "support/screenshot.h"
 #include "support/tempworkdir.h"
 
 #include <QAbstractItemView>
@@ -421,7 +422,7 @@ TEST_F(SetColors, ScreenshotWithAPredefinedSet)
     Control<QPushButton>("Background")->setFocus();
     QApplication::processEvents();
     const QImage shot = w->grab().toImage();
-    const QString path = QDir::tempPath() + QStringLiteral("/kelvra-setcolors-wine.png");
+    const QString path = test::ScreenshotPath(dir.path(), "setcolors-wine");
     EXPECT_TRUE(shot.save(path)) << path.toStdString();
 
     const ColourSet& c = PredefinedColourSets()[wine].colours;

@@ -1,11 +1,13 @@
 #include "entrytestsupport.h"
-#include "support/screenshotpath.h"
+#include "support/screenshot.h"
 
 #include "entry/recordexchange.h"
 #include "entry/ui/formcontrols.h"
 #include "entry/ui/openvideoinput.h"
+#include "entry/ui/videoinputwindow.h"
 #include "lists/picklistfiles.h"
 #include "mainwin/layer/windowlayer.h"
+#include "support/screenshot.h"
 #include "support/showplacement.h"
 
 #include <QAccessible>
@@ -13,7 +15,9 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 
 #include <gtest/gtest.h>
 
@@ -734,7 +738,30 @@ TEST_F(VideoInputTest, ScreenshotOfALoadedVideo)
     Highlight(c.app.CollectionTable, key);
     QWidget* w = Open(EntryMode::Edit);
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(w->grab().save("/tmp/videoinput.png"));
+    const Screenshot shot(w, c.dir.path(), "videoinput");
+    // The four headings in the major-titles colour.
+    const QColor headings = ToQColor(c.app.config.ColourSets[kEditColourSet][Colour::MajorTitles]);
+    for (const QPoint at : {QPoint(10, 4), QPoint(414, 4), QPoint(10, 230), QPoint(414, 120)})
+        EXPECT_GT(shot.Count(QRect(at, QSize(120, 18)), headings), 50) << at.x() << "," << at.y();
+    // Every box shows its text; only the empty one shows none.
+    for (QLineEdit* e : w->findChildren<QLineEdit*>())
+        EXPECT_EQ(shot.Darkest(e) < 80, !e->text().isEmpty()) << e->objectName().toStdString();
+    // The options of the video are marked, the others are empty.
+    int marked = 0;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+        if (!b->isCheckable())
+            continue;
+        QStyleOptionButton option;
+        option.initFrom(b);
+        const bool radio = qobject_cast<QRadioButton*>(b) != nullptr;
+        const QRect mark = b->style()->subElementRect(
+            radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, b);
+        EXPECT_EQ(shot.Darkest(shot.RectOf(b, mark.adjusted(3, 3, -3, -3))) < 80, b->isChecked())
+            << b->objectName().toStdString();
+        marked += b->isChecked();
+    }
+    EXPECT_EQ(marked, 7);
+    EXPECT_EQ(CutOrOutside(w), QStringList());
 }
 
 TEST_F(VideoInputTest, HelpAndTheSystemClose)

@@ -3,6 +3,7 @@
 #include "exchange/ui/doexport.h"
 #include "exchange/ui/doimport.h"
 #include "exchange/ui/progressbox.h"
+#include "support/screenshot.h"
 #include "support/scriptedprompts.h"
 
 #include <QAccessible>
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <set>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -60,6 +63,21 @@ protected:
         EXPECT_NE(control, nullptr) << name.toStdString();
         return control;
     }
+    // In the window's picture, the order boxes of the fields in use (1-based)
+    // show their numbers in dark text and the others are greyed; nothing is
+    // cut or outside the window.
+    void ExpectPictureShowsInUse(QWidget* w, const char* name, const std::set<int>& used) const
+    {
+        const Screenshot shot(w, dir.path(), QLatin1String(name));
+        const QString prefix = w->objectName() == QLatin1String("DoExport")
+                                   ? QStringLiteral("DoExport_ExpColOrder[%1]")
+                                   : QStringLiteral("DoImport_ImpColOrder[%1]");
+        for (int i = 1; i <= 28; ++i) {
+            const int darkest = shot.Darkest(Control<QLineEdit>(w, prefix.arg(i)));
+            EXPECT_EQ(darkest < 80, used.count(i) == 1) << name << " field " << i << ": darkest " << darkest;
+        }
+        EXPECT_EQ(CutOrOutside(w), QStringList()) << name;
+    }
 
     ScriptedPrompts prompts;
     FakeMainWindow main;
@@ -87,13 +105,21 @@ TEST_F(ExchangeWindows, ExportWindowShowsAndTogglesTheSelection)
     EXPECT_TRUE(order2->isEnabled());
     QTest::mouseClick(use2, Qt::LeftButton);
     EXPECT_FALSE(order2->isEnabled());
-    w->grab().save(QStringLiteral("/tmp/doexport.png"));
+    std::set<int> used;
+    for (int i = 1; i <= 28; ++i)
+        used.insert(i);
+    used.erase(2);
+    ExpectPictureShowsInUse(w, "doexport", used);
     {
         ProgressBox box(w, QStringLiteral("DoExport_Progress"));
         box.SetCount(1234567);
         box.Flush();
         EXPECT_EQ(box.CountText(), QStringLiteral("1,234,567"));
-        w->grab().save(QStringLiteral("/tmp/doexport-progress.png"));
+        // The box is whole, across the middle of the window, its count painted.
+        const Screenshot shot(w, dir.path(), QStringLiteral("doexport-progress"));
+        EXPECT_TRUE(shot.ShowsWhole(&box));
+        EXPECT_LE(std::abs(shot.RectOf(&box).center().x() - w->rect().center().x()), 1);
+        EXPECT_LT(shot.Darkest(shot.RectOf(&box, QRect(box.width() / 2, 40, box.width() / 2 - 4, 30))), 80);
     }
 
     // Tab follows the rows: check box, its order box, the next check box.
@@ -168,7 +194,7 @@ TEST_F(ExchangeWindows, SearchModeExportWritesTheSearchResult)
     OpenExport(app, prompts, main);
     QWidget* w = Window("DoExport");
     ASSERT_NE(w, nullptr);
-    w->grab().save(QStringLiteral("/tmp/doexport-search.png"));
+    ExpectPictureShowsInUse(w, "doexport-search", {1, 9});
     const QString path = dir.file(QStringLiteral("search.txt"));
     prompts.ExpectFile(path);
     prompts.Expect(QStringLiteral("Export Complete"), PromptAnswer::Ok, QStringLiteral("Export Status"));
@@ -201,7 +227,7 @@ TEST_F(ExchangeWindows, ImportFillsAnEmptyCollection)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Ascii Delimited Import"));
     EXPECT_EQ(Control<QPushButton>(w, QStringLiteral("DoImport_Ok"))->text(), QStringLiteral("Import"));
-    w->grab().save(QStringLiteral("/tmp/doimport.png"));
+    ExpectPictureShowsInUse(w, "doimport", {1, 9});
     prompts.ExpectFile(path);
     prompts.Expect(QStringLiteral("Import Complete"), PromptAnswer::Ok, QStringLiteral("Import Status"));
     ProgressSpy spy;

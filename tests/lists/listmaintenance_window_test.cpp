@@ -3,7 +3,7 @@
 #include "lists/ui/openlistmaintenance.h"
 #include "mainwin/layer/typinglimit.h"
 
-#include "support/screenshotpath.h"
+#include "support/screenshot.h"
 #include "support/scriptedprompts.h"
 #include "support/showplacement.h"
 #include "support/tempworkdir.h"

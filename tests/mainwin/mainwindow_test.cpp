@@ -5,7 +5,8 @@
 #include "mainwin/maintenance.h"
 #include "support/collectionfixture.h"
 #include "support/contrast.h"
-#include "support/screenshotpath.h"
+#include "support/screenshot.h"
+#include "support/screenshot.h"
 #include "support/scriptedprompts.h"
 
 #include "store/enginecatalogue.h"
@@ -161,7 +162,24 @@ TEST(MainWindowTest, ControlsMenuAndScreenshot)
                                "MainWindow_Reports MainWindow_Viewer MainWindow_Help MainWindow_Close "
                                "MainWindow_PageUp MainWindow_PageDown MainWindow_ListBox3");
 
-    w.grab().save("/tmp/mainwindow.png");
+    // The picture: the headings in the major-titles colour above the table
+    // and in the page size box, the first row in the highlight colour, and
+    // every button whole.
+    const test::Screenshot shot(&w, m.f.dir.path(), "mainwindow");
+    const QColor headings = ToQColor(m.f.app.config.ColourSets[0][Colour::MajorTitles]);
+    QWidget* clientArea = w.centralWidget();
+    EXPECT_GT(shot.Count(shot.RectOf(clientArea, QRect(10, 90, client.width() - 30, 32)), headings), 300);
+    EXPECT_GT(shot.Count(shot.RectOf(clientArea, QRect(581, 11, 40, 62)), headings), 100);
+    QWidget* rows = m.Table()->viewport();
+    const QColor highlight = m.Table()->palette().color(QPalette::Active, QPalette::Highlight);
+    const QRect first = m.Table()->visualRect(m.Table()->model()->index(0, 0));
+    const QRect second = m.Table()->visualRect(m.Table()->model()->index(1, 0));
+    EXPECT_GT(shot.Count(shot.RectOf(rows, first), highlight), first.width() * first.height() / 2);
+    EXPECT_EQ(shot.Count(shot.RectOf(rows, second), highlight), 0);
+    for (const ButtonCase& b : buttons)
+        EXPECT_TRUE(shot.ShowsWhole(m.Button(b.name))) << b.name;
+    EXPECT_TRUE(shot.ShowsWhole(m.Button("MainWindow_PageUp")));
+    EXPECT_TRUE(shot.ShowsWhole(m.Button("MainWindow_PageDown")));
 }
 
 // 640 by 480 with its frame, title bar and menu bar, at the top left of the

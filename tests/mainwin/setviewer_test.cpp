@@ -2,9 +2,11 @@
 
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/p3table.h"
+#include "mainwin/layer/windowlayer.h"
 #include "mainwin/ui/mainwindow.h"
 #include "support/collectionfixture.h"
-#include "support/screenshotpath.h"
+#include "support/screenshot.h"
+#include "support/screenshot.h"
 #include "support/scriptedprompts.h"
 
 #include <QApplication>
@@ -255,7 +257,25 @@ TEST_F(SetViewer, Screenshot)
 {
     QWidget* w = Open();
     QApplication::processEvents();
-    EXPECT_TRUE(w->grab().save("/tmp/setviewer.png"));
+    const test::Screenshot shot(w, c.dir.path(), "setviewer");
+    EXPECT_EQ(shot.image().size(), QSize(540, 450));
+    // Both blocks' headings are painted in the major-titles colour.
+    const QColor titles = ToQColor(c.app.config.ColourSets[4][Colour::MajorTitles]);
+    EXPECT_GT(shot.Count(QRect(10, 5, 230, 40), titles), 100);
+    EXPECT_GT(shot.Count(QRect(290, 5, 230, 40), titles), 100);
+    // A used element's boxes show their numbers in dark text, an unused
+    // element's are greyed; every row is whole in the picture.
+    for (int i = 1; i <= 28; ++i) {
+        SCOPED_TRACE(i);
+        const bool used = i == 1 || i == 9;
+        EXPECT_EQ(shot.Darkest(Order(i)) < 80, used);
+        EXPECT_EQ(shot.Darkest(Width(i)) < 80, used);
+        EXPECT_TRUE(shot.ShowsWhole(Use(i)));
+        EXPECT_TRUE(shot.ShowsWhole(Width(i)));
+    }
+    EXPECT_LT(shot.Darkest(PageSize()), 80);
+    for (const char* button : {"Ok", "Cancel", "Help"})
+        EXPECT_TRUE(shot.ShowsWhole(Control<QPushButton>(button))) << button;
 }
 
 } // namespace

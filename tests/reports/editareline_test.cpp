@@ -154,7 +154,7 @@ TEST_F(LineEditorWindow, ChoosingALabelOpensItsLabelFieldAndOkStoresTheRow)
     EXPECT_FALSE(Label(1)->isEnabled()) << "a field item has no label";
     Choose(1, "<LABEL>");
 
-    const QImage picture = test::SavePicture(Window(), dir, "editareline.png");
+    const QImage picture = test::SavePicture(Window(), dir, "editareline");
     EXPECT_EQ(picture.size(), QSize(630, 365));
     // The map: white, cells outlined at 12 + width so far × 606 ÷ 90.
     EXPECT_EQ(picture.pixelColor(300, 290), QColor(Qt::white));

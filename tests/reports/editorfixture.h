@@ -5,6 +5,7 @@
 
 #include "reports/reportfile.h"
 #include "reports/ui/reportswindowlink.h"
+#include "support/screenshot.h"
 #include "support/scriptedprompts.h"
 #include "support/tempworkdir.h"
 
@@ -51,18 +52,13 @@ public:
     int rebuilds = 0;
 };
 
-// The window's picture, saved into dir; with KELVRA_KEEP_SCREENSHOTS set to a
-// folder, a copy goes there to be looked at.
+// The window's picture, saved where the test's pictures go (see
+// support/screenshot.h).
 inline QImage SavePicture(QWidget* window, const TempWorkDir& dir, const QString& name)
 {
     QApplication::processEvents();
     const QImage image = window->grab().toImage();
-    EXPECT_TRUE(image.save(dir.file(name))) << name.toStdString();
-    const QString keep = qEnvironmentVariable("KELVRA_KEEP_SCREENSHOTS");
-    if (!keep.isEmpty()) {
-        QDir().mkpath(keep);
-        image.save(keep + QLatin1Char('/') + name);
-    }
+    EXPECT_TRUE(image.save(ScreenshotPath(dir.path(), name))) << name.toStdString();
     return image;
 }
 

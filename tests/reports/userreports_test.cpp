@@ -130,7 +130,7 @@ TEST_F(UserReportsTest, OpensOnANewReport)
     EXPECT_EQ(Focus(), U("120Chars"));
 
     // A closed button looks closed: its caption is grey, an open one's black.
-    const QImage picture = test::SavePicture(w, dir, "userreports-new.png");
+    const QImage picture = test::SavePicture(w, dir, "userreports-new");
     const auto darkest = [&](QWidget* control) {
         int value = 255;
         const QRect r = control->geometry().adjusted(6, 6, -6, -6);
@@ -144,7 +144,7 @@ TEST_F(UserReportsTest, OpensOnANewReport)
     EXPECT_GT(darkest(EditLine(2)), 80);
     EXPECT_GT(darkest(Button("Delete")), 80);
     TypeAndLeave(Edit("NumLines"), "2");
-    const QImage two = test::SavePicture(w, dir, "userreports-two-lines.png");
+    const QImage two = test::SavePicture(w, dir, "userreports-two-lines");
     int closedCaption = 255;
     for (int y = 228; y < 242; ++y) {
         for (int x = 36; x < 130; ++x)
@@ -166,7 +166,7 @@ TEST_F(UserReportsTest, OpensOnANewReport)
 TEST_F(UserReportsTest, ScreenshotShowsTheLayoutAndTheMap)
 {
     Open(5); // Complete Report: twelve lines
-    const QImage picture = test::SavePicture(Window(), dir, "userreports.png");
+    const QImage picture = test::SavePicture(Window(), dir, "userreports");
     EXPECT_EQ(picture.size(), QSize(640, 460));
     EXPECT_EQ(picture.pixelColor(8, 296), QColor(Qt::white).name() == picture.pixelColor(8, 296).name()
                                               ? QColor(Qt::white)

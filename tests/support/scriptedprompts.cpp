@@ -6,6 +6,13 @@
 
 namespace kelvra::test {
 
+ScriptedPrompts::~ScriptedPrompts()
+{
+    const QStringList unused = Unused();
+    if (!unused.isEmpty())
+        ADD_FAILURE() << "expected prompts that never came:\n  " << unused.join(QStringLiteral("\n  ")).toStdString();
+}
+
 ScriptedPrompts& ScriptedPrompts::Expect(const QString& text, PromptAnswer answer, const QString& caption)
 {
     expected_.push_back({text, answer, caption});
@@ -125,6 +132,28 @@ QStringList ScriptedPrompts::Texts() const
 bool ScriptedPrompts::Done() const
 {
     return expected_.empty() && files_.empty() && colours_.empty() && fonts_.empty() && printers_.empty();
+}
+
+QStringList ScriptedPrompts::Unused() const
+{
+    QStringList out;
+    for (const ExpectedPrompt& e : expected_) {
+        out << QStringLiteral("message box \"%1\"%2")
+                   .arg(e.text.isEmpty() ? QStringLiteral("(any text)") : e.text,
+                        e.caption.isEmpty() ? QString() : QStringLiteral(" captioned \"%1\"").arg(e.caption));
+    }
+    for (const QString& f : files_)
+        out << QStringLiteral("file chooser answered \"%1\"").arg(f);
+    for (const auto& c : colours_)
+        out << QStringLiteral("colour chooser answered %1").arg(c ? c->name() : QStringLiteral("Cancel"));
+    for (const auto& f : fonts_)
+        out << QStringLiteral("font chooser answered %1").arg(f ? f->family() : QStringLiteral("Cancel"));
+    for (const auto& [accepted, pdfFile] : printers_)
+        out << QStringLiteral("printer dialog answered %1")
+                   .arg(accepted ? QStringLiteral("OK") +
+                                       (pdfFile.isEmpty() ? QString() : QStringLiteral(" with ") + pdfFile)
+                                 : QStringLiteral("Cancel"));
+    return out;
 }
 
 } // namespace kelvra::test

@@ -2,6 +2,8 @@
 // are answered from a script of expected prompts, in order. A prompt that the
 // script does not expect fails the running test and is answered with the
 // box's default (Cancel/empty for choosers), so nothing modal ever blocks.
+// An expectation still queued when the script goes away (a prompt that never
+// came) fails the running test too.
 #pragma once
 
 #include "mainwin/layer/prompts.h"
@@ -24,6 +26,11 @@ struct ExpectedPrompt {
 
 class ScriptedPrompts : public Prompts {
 public:
+    ScriptedPrompts() = default;
+    ScriptedPrompts(const ScriptedPrompts&) = delete;
+    ScriptedPrompts& operator=(const ScriptedPrompts&) = delete;
+    ~ScriptedPrompts() override;
+
     // Queue an expected message box and its answer.
     ScriptedPrompts& Expect(const QString& text, PromptAnswer answer = PromptAnswer::Ok, const QString& caption = {});
     // Queue the answer of the next file chooser (empty = cancelled).
@@ -48,6 +55,8 @@ public:
     QStringList Texts() const;
     // True when every queued expectation was used.
     bool Done() const;
+    // What is still queued, one line each; empty when Done().
+    QStringList Unused() const;
 
 private:
     std::deque<ExpectedPrompt> expected_;
