@@ -276,6 +276,7 @@ TEST_F(SetViewer, Screenshot)
     EXPECT_LT(shot.Darkest(PageSize()), 80);
     for (const char* button : {"Ok", "Cancel", "Help"})
         EXPECT_TRUE(shot.ShowsWhole(Control<QPushButton>(button))) << button;
+    EXPECT_EQ(test::CutOrOutside(w), QStringList());
 }
 
 } // namespace
