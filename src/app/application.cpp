@@ -30,7 +30,10 @@ MainWindowCommands WireCommands(AppState& app, Prompts& prompts, MainWindow*& ma
     c.openLists = [&app, &prompts, &main] { OpenListMaintenance(app, prompts, main, {}); };
     c.openImport = [&app, &prompts, &main] { OpenImport(app, prompts, *main); };
     c.openExport = [&app, &prompts, &main] { OpenExport(app, prompts, *main); };
-    c.endProgram = [&app] { EndProgram(app); };
+    c.endProgram = [&app, &prompts] {
+        for (const QString& problem : EndProgram(app))
+            prompts.Warn(nullptr, problem, QStringLiteral("Error"));
+    };
     return c;
 }
 
@@ -50,17 +53,26 @@ int RunProgram(int argc, char** argv)
     }
 
     AppState app;
+    MainWindow* main = nullptr;
+    // Every engine failure reaches the user, over the window in use.
+    app.engine.SetErrorCallback([&prompts, &main](const QString& message) {
+        QWidget* over = QApplication::activeModalWidget();
+        if (!over)
+            over = QApplication::activeWindow();
+        prompts.Warn(over ? over : main, message, QStringLiteral("Database Error"));
+    });
     if (SettleWorkDir(app, prompts, QDir::currentPath()) == StartOutcome::End)
         return 0;
-    // Without a session or a collection there is nothing to show and nothing
-    // to close: the program ends without a message.
-    if (OpenCollection(app) != OpenOutcome::Opened)
+    // Without a collection there is nothing to show and nothing to close:
+    // the program ends, after saying why.
+    const QString cannotOpen = OpenCollectionAtStart(app);
+    if (!cannotOpen.isEmpty()) {
+        prompts.Warn(nullptr, cannotOpen, QStringLiteral("Error"));
         return 0;
-    LoadSettings(app);
+    }
+    for (const QString& problem : LoadSettings(app))
+        prompts.Warn(nullptr, problem, QStringLiteral("Error"));
 
-    MainWindow* main = nullptr;
-    app.engine.SetErrorCallback(
-        [&prompts, &main](const QString& message) { prompts.Warn(main, message, QStringLiteral("Database Error")); });
     MainWindow window(app, prompts, WireCommands(app, prompts, main));
     main = &window;
     window.show();

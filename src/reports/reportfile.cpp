@@ -1,11 +1,14 @@
 #include "reports/reportfile.h"
 
 #include "common/safefile.h"
+#include "common/systemerror.h"
 #include "store/appstate.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <optional>
 
 namespace kelvra {
@@ -41,21 +44,40 @@ int RecordCount(const QByteArray& records)
 
 } // namespace
 
-bool EnsureReportFile(const QString& workDir)
+bool EnsureReportFile(const QString& workDir, QString* problem)
 {
     const QString path = ReportPath(workDir);
-    if (QFileInfo::exists(path))
+    if (QFileInfo::exists(path)) {
+        QFile file(path);
+        errno = 0;
+        if (file.open(QIODevice::ReadOnly))
+            return true;
+        if (problem) {
+            const int error = QFileInfo(path).isDir() ? EISDIR : errno;
+            *problem =
+                QStringLiteral("The report file %1 cannot be read: %2.  It was left as it is, so that none of "
+                               "its reports is lost, but no report can be used until it can be read.")
+                    .arg(QDir::toNativeSeparators(path), error ? SystemErrorText(error) : file.errorString().toLower());
+        }
+        return false;
+    }
+    int error = 0;
+    if (WritePredefinedReports(workDir, &error))
         return true;
-    return WritePredefinedReports(workDir);
+    if (problem)
+        *problem = QStringLiteral("The report file %1 could not be written: %2.  The predefined reports are not "
+                                  "available.")
+                       .arg(QDir::toNativeSeparators(path), SystemErrorText(error));
+    return false;
 }
 
-bool WritePredefinedReports(const QString& workDir)
+bool WritePredefinedReports(const QString& workDir, int* error)
 {
     QByteArray data;
     data.reserve(6 * kReportRecordSize);
     for (const ReportDefinition& report : PredefinedReports())
         data += EncodeReport(report);
-    return WriteFileSafely(ReportPath(workDir), data);
+    return WriteFileSafely(ReportPath(workDir), data, error);
 }
 
 QStringList ListReportNames(const QString& workDir)

@@ -154,28 +154,28 @@ bool DecodeConfig(const QByteArray& bytes, ConfigRecord& r)
     return true;
 }
 
-void LoadConfig(const QString& workDir, ConfigRecord& record)
+bool LoadConfig(const QString& workDir, ConfigRecord& record, int* error)
 {
     QFile file(PathInDir(workDir, kConfigFileName));
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = file.read(kConfigRecordSize);
         file.close();
         if (DecodeConfig(bytes, record))
-            return;
+            return true;
     }
-    SetConfigDefaults(workDir, record);
+    return SetConfigDefaults(workDir, record, error);
 }
 
-bool SaveConfig(const QString& workDir, ConfigRecord& record)
+bool SaveConfig(const QString& workDir, ConfigRecord& record, int* error)
 {
     record.Version = kCurrentVersion;
-    return WriteFileSafely(PathInDir(workDir, kConfigFileName), EncodeConfig(record));
+    return WriteFileSafely(PathInDir(workDir, kConfigFileName), EncodeConfig(record), error);
 }
 
-bool SetConfigDefaults(const QString& workDir, ConfigRecord& record)
+bool SetConfigDefaults(const QString& workDir, ConfigRecord& record, int* error)
 {
     record = DefaultConfig();
-    return SaveConfig(workDir, record);
+    return SaveConfig(workDir, record, error);
 }
 
 int EffectivePageSize(const ConfigRecord& record)

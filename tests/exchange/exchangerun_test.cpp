@@ -1,4 +1,5 @@
 #include "exchangefixture.h"
+#include "support/filesizelimit.h"
 #include "support/sequentialdevice.h"
 
 #include "exchange/exportrun.h"
@@ -168,7 +169,7 @@ TEST_F(ExchangeRun, LinesBecomeRecordsSoundly)
     EXPECT_EQ(result.count, 8);
     EXPECT_EQ(counts.back(), 8);
     EXPECT_EQ(result.added, 4);
-    app.engine.SetOrder(app.Session, app.CollectionTable, QStringLiteral("KTABKey"));
+    EXPECT_TRUE(app.engine.SetOrder(app.Session, app.CollectionTable, QStringLiteral("KTABKey")));
     const std::vector<VideoRecord> got = AllRecords(app, app.CollectionTable);
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[0].Title, QStringLiteral("Casa"));
@@ -194,7 +195,7 @@ TEST_F(ExchangeRun, SpreadsheetCsvReadsCorrectly)
     const ImportResult result =
         RunImport(app.engine, app.Session, app.CollectionTable, path, {1, 9, 26, 2}, app.regional, {});
     EXPECT_EQ(result.added, 4);
-    app.engine.SetOrder(app.Session, app.CollectionTable, QStringLiteral("KTABKey"));
+    EXPECT_TRUE(app.engine.SetOrder(app.Session, app.CollectionTable, QStringLiteral("KTABKey")));
     const std::vector<VideoRecord> got = AllRecords(app, app.CollectionTable);
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[0].Title, QStringLiteral("Casablanca"));
@@ -252,7 +253,7 @@ TEST_F(ExchangeRun, KilledImportLeavesLeadingPart)
 
     AppState after;
     ASSERT_TRUE(OpenCollection(after, dir.path()));
-    after.engine.SetOrder(after.Session, after.CollectionTable, QStringLiteral("KTABKey"));
+    EXPECT_TRUE(after.engine.SetOrder(after.Session, after.CollectionTable, QStringLiteral("KTABKey")));
     const std::vector<VideoRecord> got = AllRecords(after, after.CollectionTable);
     EXPECT_LT(got.size(), std::size_t(killAt));
     int maxKey = 0;
@@ -317,8 +318,8 @@ TEST_F(ExchangeRun, RoundTripKeepsHeaderLikeAndEmptyRecords)
     }
 }
 
-// A disk that fills part way: the records a failed group commit took back
-// are not told as added.
+// A disk that fills part way: the run stops at the failure and says why,
+// and the records a failed group commit took back are not told as added.
 TEST_F(ExchangeRun, RecordsLostToAFullDiskAreNotToldAsAdded)
 {
     QByteArray file;
@@ -332,28 +333,36 @@ TEST_F(ExchangeRun, RecordsLostToAFullDiskAreNotToldAsAdded)
     ASSERT_GE(child, 0);
     if (child == 0) {
         // Files may not grow beyond 1 MB from now on: the disk is full.
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{1024 * 1024, 1024 * 1024};
-        setrlimit(RLIMIT_FSIZE, &limit);
+        const FileSizeLimit limit(1024 * 1024);
         const ImportResult r = RunImport(app.engine, app.Session, app.CollectionTable, path, {1, 21}, app.regional, {});
-        const std::int64_t told[3] = {r.count, r.added, r.refused};
+        const std::int64_t told[4] = {r.count, r.added, r.refused, std::int64_t(r.status)};
+        const QByteArray texts = ImportStatusMessages(r).join(QLatin1Char('|')).toUtf8();
         (void)!write(pipeEnds[1], told, sizeof told);
+        (void)!write(pipeEnds[1], texts.constData(), size_t(texts.size()));
         _exit(0);
     }
     close(pipeEnds[1]);
-    std::int64_t told[3] = {};
+    std::int64_t told[4] = {};
     ASSERT_EQ(read(pipeEnds[0], told, sizeof told), ssize_t(sizeof told));
+    char buffer[2048] = {};
+    const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer - 1);
     close(pipeEnds[0]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
+    const QString texts = QString::fromUtf8(buffer, got > 0 ? int(got) : 0);
 
     AppState after;
     ASSERT_TRUE(OpenCollection(after, dir.path()));
     const std::int64_t stored = after.engine.RecordCount(after.Session, after.CollectionTable);
-    EXPECT_EQ(told[0], 20000);
+    EXPECT_LT(told[0], 20000) << "the lines after the failure are not read";
     EXPECT_LT(stored, 20000);
     EXPECT_EQ(told[1], stored);
-    EXPECT_EQ(told[1] + told[2], 20000);
+    EXPECT_EQ(told[1] + told[2], told[0]);
+    EXPECT_EQ(told[3], std::int64_t(ImportStatus::StoreFailed));
+    EXPECT_TRUE(texts.startsWith(QStringLiteral("Import Failed.  ")) &&
+                texts.contains(QStringLiteral(": database or disk is full")) &&
+                texts.endsWith(QStringLiteral(" records were added.")) && !texts.contains(QLatin1Char('|')))
+        << texts.toStdString();
 }
 
 TEST_F(ExchangeRun, SequentialDeviceImportsEveryLineInOrder)
@@ -366,7 +375,7 @@ TEST_F(ExchangeRun, SequentialDeviceImportsEveryLineInOrder)
         RunImport(app.engine, app.Session, app.CollectionTable, device, {1, 9}, app.regional, {});
     EXPECT_EQ(result.count, 4001);
     EXPECT_EQ(result.added, 2000);
-    app.engine.SetOrder(app.Session, app.CollectionTable, QStringLiteral("KTABKey"));
+    EXPECT_TRUE(app.engine.SetOrder(app.Session, app.CollectionTable, QStringLiteral("KTABKey")));
     const std::vector<VideoRecord> got = AllRecords(app, app.CollectionTable);
     ASSERT_EQ(got.size(), 2000u);
     for (int i = 0; i < 2000; ++i) {

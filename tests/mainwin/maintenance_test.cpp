@@ -124,7 +124,7 @@ void EnterSearchMode(Main& m)
         a.engine.CreateDerivedTable(a.Session, kDatabaseName, kSearchTableName, "K2TAB RESTRICT (Category = ^Drama^)"));
     a.SearchTableExists = true;
     a.SearchTable = a.engine.OpenTable(a.Session, kSearchTableName);
-    a.engine.SetOrder(a.Session, a.SearchTable, Order::Title);
+    EXPECT_TRUE(a.engine.SetOrder(a.Session, a.SearchTable, Order::Title));
     a.SearchMode = true;
     m.w->SearchModeChanged();
     m.w->ShowTable(a.SearchTable);
