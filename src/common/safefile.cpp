@@ -1,5 +1,6 @@
 #include "common/safefile.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -25,9 +26,13 @@ bool WriteFileSafely(const QString& path, const QByteArray& data, int* error)
 {
     // errno is taken right after the step that failed: cleaning up after it
     // (removing the new file) may set it again.
-    auto failed = [error] {
-        if (error)
+    auto failed = [error, &path] {
+        if (error) {
             *error = errno ? errno : EIO;
+            // Qt refuses a folder of that name before the system is asked.
+            if (*error == EIO && QFileInfo(path).isDir())
+                *error = EISDIR;
+        }
         return false;
     };
     QSaveFile file(path);

@@ -19,8 +19,7 @@
 #include "fieldcatalogue.h"
 
 #include "common/fileutil.h"
-
-#include <QLocale>
+#include "common/textformat.h"
 
 #include <vector>
 
@@ -114,15 +113,17 @@ ConversionOutcome ConvertOldCollection(AppState& app, const ConversionProgress& 
                 if (progress.record)
                     progress.record(outcome.records);
                 if (!e.InsertRecord(app.Session, app.CollectionTable, OldRecordAssignments(e, session, table))) {
-                    outcome.failure = QStringLiteral("Record #%1 of the old database could not be added: %2")
-                                          .arg(QLocale::c().toString(outcome.records), failure().reason);
+                    // The engine's whole message: it names the file when the
+                    // counter is at fault.
+                    outcome.failure = QStringLiteral("Record #%1 of the old database could not be added (%2)")
+                                          .arg(Trim(GroupedNumberText(outcome.records, 0, 0)), failure().message);
                     break;
                 }
                 ++outcome.inserted;
                 more = e.NextRecord(session, table);
                 if (!more && !errors.Empty())
                     outcome.failure = QStringLiteral("The old database could not be read after record #%1: %2")
-                                          .arg(QLocale::c().toString(outcome.records), failure().reason);
+                                          .arg(Trim(GroupedNumberText(outcome.records, 0, 0)), failure().reason);
             }
             if (!outcome.failure.isEmpty()) {
                 // Reported as the failure already, if it fails at all.

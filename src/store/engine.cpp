@@ -6,11 +6,11 @@
 #include "common/fileutil.h"
 #include "common/safefile.h"
 #include "common/systemerror.h"
+#include "common/textformat.h"
 #include "fieldcatalogue.h"
 #include "restriction.h"
 
 #include <QFileInfo>
-#include <QLocale>
 
 #include <algorithm>
 
@@ -412,7 +412,7 @@ bool Engine::EndBulk(int session)
                     ? QStringLiteral("The last record written to the database %1 could not be stored").arg(db->name)
                     : QStringLiteral("The last %1 records written to the database %2 could not be "
                                      "stored")
-                          .arg(QLocale::c().toString(group), db->name));
+                          .arg(Trim(GroupedNumberText(group, 0, 0)), db->name));
         }
         db->keepWhole = false;
         db->groupLost = false;

@@ -433,8 +433,17 @@ bool WriteCounter(TableState& t, std::int32_t value, bool sync)
     const auto u = std::uint32_t(value);
     const unsigned char b[4] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
                                 static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 24)};
+    // A short write is tried on for the rest: the next attempt says why it
+    // stopped (no room).
     errno = 0;
-    bool ok = ::pwrite(fd, b, 4, 0) == 4;
+    ssize_t done = 0;
+    while (done < 4) {
+        const ssize_t n = ::pwrite(fd, b + done, size_t(4 - done), done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    bool ok = done == 4;
     if (ok && sync)
         ok = ::fdatasync(fd) == 0;
     const int error = ok ? 0 : errno ? errno : EIO;

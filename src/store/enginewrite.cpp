@@ -3,8 +3,7 @@
 #include "fieldcatalogue.h"
 
 #include "common/systemerror.h"
-
-#include <QLocale>
+#include "common/textformat.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -101,7 +100,7 @@ bool EngineImpl::FailWithGroup(DatabaseState& db, const QString& what, int lost)
         return Fail(what, f.reason, f.diskFull);
     const QString with = lost == 1 ? QStringLiteral(", and the record written before it was lost with it")
                                    : QStringLiteral(", and the %1 records written before it were lost with it")
-                                         .arg(QLocale::c().toString(lost));
+                                         .arg(Trim(GroupedNumberText(lost, 0, 0)));
     return Fail(what + with, f.reason, f.diskFull);
 }
 
