@@ -1,4 +1,5 @@
 #include "exchangefixture.h"
+#include "support/files.h"
 #include "support/filesizelimit.h"
 #include "support/sequentialdevice.h"
 
@@ -136,6 +137,47 @@ TEST_F(ExchangeRun, FileFailuresAreReportedAndChangeNothing)
     EXPECT_EQ(ImportStatusMessages(missing),
               QStringList{QStringLiteral("Import Failed.  The file could not be read.  No records were added.")});
     EXPECT_EQ(AllRecords(app, app.CollectionTable).size(), 1u);
+}
+
+// A disk that fills while the file is written, and a collection that cannot
+// be read to its end: the export says why and the earlier file stays whole.
+TEST_F(ExchangeRun, ExportFailuresSayWhyAndKeepTheEarlierFile)
+{
+    ASSERT_TRUE(app.engine.BeginBulk(app.Session));
+    for (int i = 0; i < 3000; ++i) {
+        VideoRecord v;
+        v.Title = QStringLiteral("Video %1").arg(i, 4, 10, QLatin1Char('0'));
+        v.Description = QString(200, QLatin1Char('d'));
+        ASSERT_TRUE(app.engine.InsertRecord(app.Session, app.CollectionTable, AssignmentListOf(v)));
+    }
+    ASSERT_TRUE(app.engine.EndBulk(app.Session));
+    const QString path = dir.file(QStringLiteral("out.txt"));
+    ASSERT_TRUE(WriteBytes(path, "earlier export"));
+
+    ExportResult full;
+    {
+        const FileSizeLimit limit(64 * 1024);
+        full = RunExport(app.engine, app.Session, app.CollectionTable, path, {1, 21}, {});
+    }
+    EXPECT_EQ(full.status, ExportStatus::CannotWrite);
+    EXPECT_EQ(ExportStatusMessage(full), QStringLiteral("Export Failed.  The file could not be written completely: the "
+                                                        "disk is full.  Any earlier file of that name is unchanged."));
+    EXPECT_EQ(FileBytes(path), "earlier export");
+
+    app.engine.CloseSession(app.Session);
+    DamageMiddleThird(dir.file(QStringLiteral("K2TAB.DBF")));
+    AppState damaged;
+    ASSERT_TRUE(OpenCollection(damaged, dir.path()));
+    QStringList told;
+    damaged.engine.SetErrorCallback([&](const QString& m) { told << m; });
+    const ExportResult unread = RunExport(damaged.engine, damaged.Session, damaged.CollectionTable, path, {1, 21}, {});
+    EXPECT_EQ(unread.status, ExportStatus::CannotRead);
+    EXPECT_EQ(ExportStatusMessage(unread), QStringLiteral("Export Failed.  The videos could not be read: database disk "
+                                                          "image is malformed.  Any earlier file of that name is "
+                                                          "unchanged."));
+    EXPECT_TRUE(told.isEmpty()) << "told once, in the export's message";
+    EXPECT_EQ(FileBytes(path), "earlier export");
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("out*")}), QStringList{QStringLiteral("out.txt")});
 }
 
 TEST_F(ExchangeRun, LongFileNameIsKeptWhole)

@@ -162,6 +162,85 @@ TEST(MaintenanceTest, PackInSearchModeShowsTheSearchResultAgain)
     EXPECT_TRUE(m.prompts.Done());
 }
 
+// Delete, Pack Tables and Reset Key on a full disk: the engine tells why,
+// the collection and the key counter are as they were, and the view shows
+// what is stored.
+TEST(MaintenanceTest, CommandsOnAFullDiskChangeNothingAndSayWhy)
+{
+    struct Case {
+        const char* name;
+        void (MainWindow::*command)();
+        const char* question;
+        const char* engineMessage;
+        const char* warning; // the window's own message after it, if any
+    };
+    const Case cases[] = {
+        {"delete", &MainWindow::Delete, "Are you sure you want to delete this Video?",
+         "The record could not be deleted from K2TAB: database or disk is full", nullptr},
+        {"pack", &MainWindow::PackTables, nullptr,
+         "The deleted records of K2TAB could not be removed: database or disk is full", nullptr},
+        {"reset key", &MainWindow::ResetKey, nullptr,
+         "The deleted records of K2TAB could not be removed: database or disk is full",
+         "The deleted videos could not be removed, so the Key Count was not reset.  Process aborted!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Main m(5);
+        AppState& a = m.f.app;
+        // A deleted video with the highest key: a key reset without packing
+        // would give its key again.
+        ASSERT_TRUE(a.engine.FindRecord(a.Session, a.CollectionTable, KeyCondition("5")));
+        ASSERT_TRUE(a.engine.DeleteRecord(a.Session, a.CollectionTable));
+        QStringList engineMessages;
+        a.engine.SetErrorCallback([&](const QString& message) { engineMessages << message; });
+        MainWindow& w = m.Open();
+        const QByteArray counter = CounterBytes(m.f);
+        if (c.question)
+            m.prompts.Expect(c.question, PromptAnswer::Yes, "Warning");
+        else
+            m.prompts.Expect({}, PromptAnswer::Yes, "Maintenance");
+        if (c.warning)
+            m.prompts.Expect(c.warning, PromptAnswer::Ok, "Error");
+        {
+            const FileSizeLimit full(FileSizeLimit::kNoRoomForRecords);
+            (w.*c.command)();
+        }
+        EXPECT_TRUE(m.prompts.Done());
+        EXPECT_EQ(engineMessages, QStringList{QString::fromLatin1(c.engineMessage)});
+        EXPECT_EQ(CounterBytes(m.f), counter);
+        EXPECT_EQ(m.f.Count(), 4);
+        EXPECT_EQ(m.Title(0), T(1));
+        EXPECT_EQ(a.engine.CurrentOrder(a.Session, a.CollectionTable), "Title");
+        // With room again, the deleted video's key is still not given again.
+        ASSERT_TRUE(m.f.AddVideos(6, 1));
+        EXPECT_EQ(a.engine.GetFieldText(a.Session, a.CollectionTable, "KTABKey"), "6");
+    }
+}
+
+// Rebuild Index without room for the indexes: the collection cannot be
+// opened again (the program then ends), the engine has said why, and the
+// next start builds them over the videos, all still there.
+TEST(MaintenanceTest, RebuildIndexOnAFullDiskSaysWhyAndLosesNothing)
+{
+    CollectionFixture f(30);
+    QStringList engineMessages;
+    f.app.engine.SetErrorCallback([&](const QString& message) { engineMessages << message; });
+    OpenOutcome outcome;
+    {
+        const FileSizeLimit full(FileSizeLimit::kNoRoomForRecords);
+        outcome = RebuildIndex(f.app);
+    }
+    EXPECT_EQ(outcome, OpenOutcome::CollectionFailed);
+    EXPECT_EQ(engineMessages,
+              QStringList{"The table K2TAB could not be opened in " + f.dir.path() + ": database or disk is full"});
+    ASSERT_EQ(OpenCollection(f.app), OpenOutcome::Opened);
+    EXPECT_EQ(f.Count(), 30);
+    ASSERT_TRUE(f.app.engine.LastRecord(f.app.Session, f.app.CollectionTable));
+    EXPECT_EQ(f.CurrentTitle(), CollectionFixture::TitleOf(30));
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_TRUE(QFile::exists(f.dir.file(QStringLiteral("K2TAB%1.NDX").arg(n, 3, 10, QLatin1Char('0'))))) << n;
+}
+
 TEST(MaintenanceTest, RebuildIndexLeavesSearchModeAndRebuildsTheIndexFiles)
 {
     Main m(12);

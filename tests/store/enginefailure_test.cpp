@@ -4,6 +4,7 @@
 // callback, returns false, and leaves the collection as it was.
 #include "enginetestfixture.h"
 
+#include "support/files.h"
 #include "support/filesizelimit.h"
 
 #include <QDir>
@@ -110,8 +111,9 @@ TEST(EngineFailure, WritesOnAFullDiskFailWithTheirReasonAndChangeNothing)
         SCOPED_TRACE(k.name);
         Collection c;
         ASSERT_EQ(c.StoredAfresh(), kThree);
-        if (k.prepare)
+        if (k.prepare) {
             ASSERT_TRUE(k.prepare(c));
+        }
         c.errors.clear();
         bool written = true;
         {
@@ -216,16 +218,7 @@ TEST_F(EngineFailureTest, ReadsOfADamagedFileSaySo)
             Add(QStringLiteral("Video %1").arg(i, 4, 10, QLatin1Char('0')), "Description=^" + QString(200, 'd') + "^"));
     ASSERT_TRUE(engine.EndBulk(session));
     engine.CloseSession(session);
-    {
-        QFile f(dir.file("K2TAB.DBF"));
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        const qint64 size = f.size();
-        ASSERT_GT(size, 400000);
-        // Page 1 (the schema) stays whole; the table's pages from a third of
-        // the file on are overwritten.
-        ASSERT_TRUE(f.seek(size / 3));
-        ASSERT_EQ(f.write(QByteArray(int(size / 3), '\xA5')), size / 3);
-    }
+    kelvra::test::DamageMiddleThird(dir.file("K2TAB.DBF"));
     Open();
     errors.clear();
 
