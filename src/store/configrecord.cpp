@@ -2,8 +2,10 @@
 
 #include "common/recordbytes.h"
 #include "common/safefile.h"
+#include "common/systemerror.h"
 #include "store/appstate.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -176,6 +178,13 @@ bool SetConfigDefaults(const QString& workDir, ConfigRecord& record, int* error)
 {
     record = DefaultConfig();
     return SaveConfig(workDir, record, error);
+}
+
+QString SettingsNotSavedText(const QString& workDir, int error)
+{
+    return QStringLiteral("The settings file %1 could not be written: %2.  The new settings are used until the "
+                          "program ends.")
+        .arg(QDir::toNativeSeparators(PathInDir(workDir, kConfigFileName)), SystemErrorText(error));
 }
 
 int EffectivePageSize(const ConfigRecord& record)

@@ -70,6 +70,9 @@ bool LoadConfig(const QString& workDir, ConfigRecord& record, int* error = nullp
 bool SaveConfig(const QString& workDir, ConfigRecord& record, int* error = nullptr);
 // Fills the record with the defaults and saves it.
 bool SetConfigDefaults(const QString& workDir, ConfigRecord& record, int* error = nullptr);
+// What a window says when SaveConfig failed with error: the settings stay in
+// force for the run, the file keeps the ones it had.
+QString SettingsNotSavedText(const QString& workDir, int error);
 
 // PageSize clamped to 10..1000.
 int EffectivePageSize(const ConfigRecord& record);
