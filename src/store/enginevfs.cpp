@@ -188,7 +188,8 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
     layer->real = reinterpret_cast<sqlite3_file*>(layer + 1);
     layer->real->pMethods = nullptr;
     errno = 0;
-    const int rc = Checked(realVfs->xOpen(realVfs, name, layer->real, flags, outFlags), errno);
+    const int opened = realVfs->xOpen(realVfs, name, layer->real, flags, outFlags);
+    const int rc = Checked(opened, errno);
     // SQLite closes a file whose methods are set even when opening failed.
     const sqlite3_io_methods* methods = layer->real->pMethods;
     if (!methods) {
