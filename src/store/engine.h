@@ -48,6 +48,12 @@ struct RecordPosition {
     bool operator==(const RecordPosition&) const = default;
 };
 
+// One record read by ReadRows: its position and the requested fields' texts.
+struct RowData {
+    RecordPosition position;
+    QStringList fields;
+};
+
 // What the engine said about its latest failure, for callers that word
 // their own message around the reason.
 struct EngineFailure {
@@ -62,12 +68,6 @@ enum class BulkCommit {
     Whole,    // once, at EndBulk: all the records of the bulk work or none
 };
 
-// One record read by ReadRows: its position and the requested fields' texts.
-struct RowData {
-    RecordPosition position;
-    QStringList fields;
-};
-
 class Engine {
 public:
     // Receives the engine's own messages ("Unique Key", ...). The program
@@ -79,12 +79,12 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The latest failure told through the callback (empty before the first).
+    const EngineFailure& LastFailure() const;
     void SetErrorCallback(ErrorCallback callback);
     // The callback in force, so that work which replaces it for a while (the
     // import counts refused inserts) can put it back.
     ErrorCallback GetErrorCallback() const;
-    // The latest failure told through the callback (empty before the first).
-    const EngineFailure& LastFailure() const;
 
     [[nodiscard]] int OpenSession(const QString& name);
     void CloseSession(int session);
