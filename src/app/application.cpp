@@ -41,7 +41,10 @@ MainWindowCommands WireCommands(AppState& app, Prompts& prompts, MainWindow*& ma
     c.openColours = [&app, &prompts, &main](int menuId) { OpenColours(app, prompts, *main, menuId); };
     c.openAbout = [&main] { OpenAbout(*main); };
     c.openOtherProducts = [&app, &prompts, &main] { OpenOtherProducts(app, prompts, *main); };
-    c.endProgram = [&app] { EndProgram(app); };
+    c.endProgram = [&app, &prompts] {
+        for (const QString& problem : EndProgram(app))
+            prompts.Warn(nullptr, problem, QStringLiteral("Error"));
+    };
 #ifndef QT_NO_DEBUG
     // A command left unwired would do nothing without a word.
     if (const QStringList unwired = UnwiredCommands(c); !unwired.isEmpty())
@@ -66,20 +69,29 @@ int RunProgram(int argc, char** argv)
     }
 
     AppState app;
+    MainWindow* main = nullptr;
     // Wired before anything is opened, so that a debug build stops on a
     // missing command before it touches the collection.
-    MainWindow* main = nullptr;
     MainWindowCommands commands = WireCommands(app, prompts, main);
+    // Every engine failure reaches the user, over the window in use.
+    app.engine.SetErrorCallback([&prompts, &main](const QString& message) {
+        QWidget* over = QApplication::activeModalWidget();
+        if (!over)
+            over = QApplication::activeWindow();
+        prompts.Warn(over ? over : main, message, QStringLiteral("Database Error"));
+    });
     if (SettleWorkDir(app, prompts, QDir::currentPath()) == StartOutcome::End)
         return 0;
-    // Without a session or a collection there is nothing to show and nothing
-    // to close: the program ends without a message.
-    if (OpenCollection(app) != OpenOutcome::Opened)
+    // Without a collection there is nothing to show and nothing to close:
+    // the program ends, after saying why.
+    const QString cannotOpen = OpenCollectionAtStart(app);
+    if (!cannotOpen.isEmpty()) {
+        prompts.Warn(nullptr, cannotOpen, QStringLiteral("Error"));
         return 0;
-    LoadSettings(app);
+    }
+    for (const QString& problem : LoadSettings(app))
+        prompts.Warn(nullptr, problem, QStringLiteral("Error"));
 
-    app.engine.SetErrorCallback(
-        [&prompts, &main](const QString& message) { prompts.Warn(main, message, QStringLiteral("Database Error")); });
     MainWindow window(app, prompts, std::move(commands));
     main = &window;
     // From the moment the window can be seen, a signal closes it as the user

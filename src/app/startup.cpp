@@ -5,9 +5,11 @@
 #include "reports/reportfile.h"
 #include "store/appstate.h"
 #include "store/collection.h"
+#include "store/engineerrors.h"
 #include "store/fieldcatalogue.h"
 
 #include "common/fileutil.h"
+#include "common/systemerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,10 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <optional>
+
+#include <unistd.h>
 
 namespace kelvra {
 
@@ -155,23 +161,70 @@ bool PreviousVersionPresent(const AppState& app)
     return table.open(QIODevice::ReadOnly) && catalogue.open(QIODevice::ReadOnly);
 }
 
-void LoadSettings(AppState& app)
+namespace {
+QString Shown(const QString& dir)
 {
+    return QDir::toNativeSeparators(dir.isEmpty() ? QStringLiteral("/") : dir);
+}
+
+QString SettingsPath(const AppState& app)
+{
+    return QDir::toNativeSeparators(app.WorkFile(QStringLiteral("Kelvra2.CFG")));
+}
+} // namespace
+
+QString OpenCollectionAtStart(AppState& app)
+{
+    // A new collection is made of files that do not exist yet.
+    bool existing = true;
+    for (const char* name : {"Kelvra2.SC", "K2TAB.DBF", "K2TAB.DBB"})
+        existing = existing && QFileInfo::exists(app.WorkFile(QString::fromLatin1(name)));
+    std::optional<EngineFailure> failure;
+    {
+        // Told once, as why the program cannot go on.
+        const EngineErrorCapture errors(app.engine);
+        if (OpenCollection(app) == OpenOutcome::Opened)
+            return {};
+        failure = errors.First();
+    }
+    const QString reason = !failure            ? QStringLiteral("the reason is not known")
+                           : failure->diskFull ? QStringLiteral("the disk is full")
+                                               : failure->reason;
+    return existing
+               ? QStringLiteral("The collection in %1 could not be opened: %2.").arg(Shown(app.WorkDir), reason)
+               : QStringLiteral("The working files could not be created in %1: %2.").arg(Shown(app.WorkDir), reason);
+}
+
+QStringList LoadSettings(AppState& app)
+{
+    QStringList problems;
     LoadPickLists(app.WorkDir, app.lists);
     app.searchCriteria = SearchCriteria{};
     app.SearchTableExists = false;
     app.SearchMode = false;
     app.ReportCharsPerLine = 120;
     app.ReportLinesPerPage = 80;
-    LoadConfig(app.WorkDir, app.config);
-    EnsureReportFile(app.WorkDir);
+    int error = 0;
+    if (!LoadConfig(app.WorkDir, app.config, &error))
+        problems << QStringLiteral("The settings file %1 could not be written: %2.  The default settings are used "
+                                   "for this run.")
+                        .arg(SettingsPath(app), SystemErrorText(error));
+    QString problem;
+    if (!EnsureReportFile(app.WorkDir, &problem))
+        problems << problem;
     app.regional = LoadRegionalSettings();
+    return problems;
 }
 
-void EndProgram(AppState& app)
+QStringList EndProgram(AppState& app)
 {
+    QStringList problems;
     CloseCollection(app);
-    SaveConfig(app.WorkDir, app.config);
+    int error = 0;
+    if (!SaveConfig(app.WorkDir, app.config, &error))
+        problems << QStringLiteral("The settings file %1 could not be written: %2.  It keeps the settings it had "
+                                   "before.")
+                        .arg(SettingsPath(app), SystemErrorText(error));
     app.lists = PickLists{};
     if (app.TempMode) {
         for (const QString& name : TemporaryRemovals()) {
@@ -182,6 +235,7 @@ void EndProgram(AppState& app)
             DeleteFileQuietly(path + QStringLiteral("-shm"));
         }
     }
+    return problems;
 }
 
 } // namespace kelvra

@@ -4,7 +4,9 @@
 #include "handoff.h"
 
 #include "store/appstate.h"
+#include "store/collection.h"
 #include "store/engine.h"
+#include "store/engineerrors.h"
 #include "store/fieldcatalogue.h"
 
 #include <QFile>
@@ -21,23 +23,6 @@ bool SameName(const QString& value, const QString& name)
 {
     return !name.isEmpty() && value.compare(name, Qt::CaseInsensitive) == 0;
 }
-
-// Keeps the engine's messages out of the user's way for one run and gives
-// the previous callback back on every way out.
-class QuietEngineErrors {
-public:
-    explicit QuietEngineErrors(Engine& engine) : engine_(engine), previous_(engine.GetErrorCallback())
-    {
-        engine_.SetErrorCallback([](const QString&) {});
-    }
-    ~QuietEngineErrors() { engine_.SetErrorCallback(previous_); }
-    QuietEngineErrors(const QuietEngineErrors&) = delete;
-    QuietEngineErrors& operator=(const QuietEngineErrors&) = delete;
-
-private:
-    Engine& engine_;
-    Engine::ErrorCallback previous_;
-};
 
 // One assignment list per line read, empty for a line that holds no video.
 using LineBatch = std::vector<QString>;
@@ -253,14 +238,18 @@ ImportResult RunImport(Engine& engine, int session, int table, QIODevice& device
             handoff.Close();
         });
 
-    QuietEngineErrors quiet(engine);
+    // Refused keys are counted, not shown one by one; any other failure (a
+    // full disk) ends the run and is told with its reason.
+    const EngineErrorCapture errors(engine);
     // A group commit that fails (a full disk) takes back records whose
     // inserts had succeeded, so what was added is counted in the table.
     const std::int64_t before = engine.RecordCount(session, table);
+    // Without bulk groups every record commits on its own: slower, as safe.
     const bool bulk = engine.BeginBulk(session);
     std::int64_t tried = 0;
     LineBatch inline_;
-    for (;;) {
+    bool storing = true;
+    while (storing) {
         std::optional<LineBatch> batch;
         if (producer.joinable())
             batch = handoff.Pop();
@@ -275,17 +264,28 @@ ImportResult RunImport(Engine& engine, int session, int table, QIODevice& device
             if (list.isEmpty())
                 continue;
             ++tried;
-            engine.InsertRecord(session, table, list);
+            if (!engine.InsertRecord(session, table, list) && errors.FirstNotRefusedKey()) {
+                storing = false;
+                break;
+            }
         }
     }
-    if (producer.joinable())
+    if (producer.joinable()) {
+        handoff.Stop();
         producer.join();
+    }
+    // A last group that fails to commit is told through errors like any
+    // other failure, and the count below leaves its records out.
     if (bulk)
-        engine.EndBulk(session);
+        (void)engine.EndBulk(session);
     result.added = std::clamp<std::int64_t>(engine.RecordCount(session, table) - before, 0, tried);
     result.refused = tried - result.added;
-    if (reader.Failed())
+    if (const auto& failure = errors.FirstNotRefusedKey()) {
+        result.status = ImportStatus::StoreFailed;
+        result.failure = failure->message;
+    } else if (reader.Failed()) {
         result.status = ImportStatus::ReadError;
+    }
     return result;
 }
 
@@ -317,6 +317,15 @@ QStringList ImportStatusMessages(const ImportResult& result)
                      (result.added == 1 ? QStringLiteral(" record was added.")
                                         : QStringLiteral(" records were added."));
         break;
+    case ImportStatus::StoreFailed:
+        // The lines after the failure were not read: only the records the
+        // database refused before it are counted apart.
+        texts << QStringLiteral("Import Failed.  ") + result.failure +
+                     (result.failure.endsWith(QLatin1Char('.')) ? QStringLiteral("  ") : QStringLiteral(".  ")) +
+                     GroupedCount(result.added) +
+                     (result.added == 1 ? QStringLiteral(" record was added.")
+                                        : QStringLiteral(" records were added."));
+        return texts;
     }
     if (result.refused == 1)
         texts << QStringLiteral("1 record was not added.  The database refused it.");
@@ -329,13 +338,7 @@ void ReopenTablesAfterImport(AppState& app)
 {
     if (!app.SearchMode)
         return;
-    Engine& engine = app.engine;
-    engine.CloseTable(app.Session, app.SearchTable);
-    engine.CloseTable(app.Session, app.CollectionTable);
-    app.CollectionTable = engine.OpenTable(app.Session, QString::fromLatin1(kCollectionTableName));
-    engine.SetOrder(app.Session, app.CollectionTable, QString::fromLatin1(Order::Title));
-    app.SearchTable = engine.OpenTable(app.Session, QString::fromLatin1(kSearchTableName));
-    engine.SetOrder(app.Session, app.SearchTable, QString::fromLatin1(Order::Title));
+    ReopenBothTables(app);
 }
 
 } // namespace kelvra

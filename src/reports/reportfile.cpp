@@ -1,13 +1,14 @@
 #include "reports/reportfile.h"
 
 #include "common/safefile.h"
+#include "common/systemerror.h"
 #include "store/appstate.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 
 namespace kelvra {
@@ -47,24 +48,10 @@ void SetReason(QString* reason, const QString& text)
         *reason = text;
 }
 
-// The system's reason, taken right after the step that failed.
+// The system's reason for a failed step; errno 0 means none was given.
 QString SystemReason(int error)
 {
-    switch (error) {
-    case 0:
-        return QStringLiteral("the system gave no reason");
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return QStringLiteral("the disk is full");
-    case EROFS:
-        return QStringLiteral("the disk is read-only");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("access is denied");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
-    }
+    return error ? SystemErrorText(error) : QStringLiteral("the system gave no reason");
 }
 
 std::optional<QByteArray> ReadForRewrite(const QString& path, bool absentIsEmpty, QString* reason)
@@ -80,11 +67,11 @@ std::optional<QByteArray> ReadForRewrite(const QString& path, bool absentIsEmpty
 
 bool WriteRecords(const QString& path, const QByteArray& records, QString* reason)
 {
-    errno = 0;
-    if (WriteFileSafely(path, records))
+    int error = 0;
+    if (WriteFileSafely(path, records, &error))
         return true;
     SetReason(reason,
-              QStringLiteral("The report file %1 could not be written: %2.").arg(kReportFileName, SystemReason(errno)));
+              QStringLiteral("The report file %1 could not be written: %2.").arg(kReportFileName, SystemReason(error)));
     return false;
 }
 
@@ -99,21 +86,40 @@ bool HoldsPosition(const QByteArray& records, int position, QString* reason)
 
 } // namespace
 
-bool EnsureReportFile(const QString& workDir)
+bool EnsureReportFile(const QString& workDir, QString* problem)
 {
     const QString path = ReportPath(workDir);
-    if (QFileInfo::exists(path))
+    if (QFileInfo::exists(path)) {
+        QFile file(path);
+        errno = 0;
+        if (file.open(QIODevice::ReadOnly))
+            return true;
+        if (problem) {
+            const int error = QFileInfo(path).isDir() ? EISDIR : errno;
+            *problem =
+                QStringLiteral("The report file %1 cannot be read: %2.  It was left as it is, so that none of "
+                               "its reports is lost, but no report can be used until it can be read.")
+                    .arg(QDir::toNativeSeparators(path), error ? SystemErrorText(error) : file.errorString().toLower());
+        }
+        return false;
+    }
+    int error = 0;
+    if (WritePredefinedReports(workDir, &error))
         return true;
-    return WritePredefinedReports(workDir);
+    if (problem)
+        *problem = QStringLiteral("The report file %1 could not be written: %2.  The predefined reports are not "
+                                  "available.")
+                       .arg(QDir::toNativeSeparators(path), SystemErrorText(error));
+    return false;
 }
 
-bool WritePredefinedReports(const QString& workDir)
+bool WritePredefinedReports(const QString& workDir, int* error)
 {
     QByteArray data;
     data.reserve(6 * kReportRecordSize);
     for (const ReportDefinition& report : PredefinedReports())
         data += EncodeReport(report);
-    return WriteFileSafely(ReportPath(workDir), data);
+    return WriteFileSafely(ReportPath(workDir), data, error);
 }
 
 QStringList ListReportNames(const QString& workDir)

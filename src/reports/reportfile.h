@@ -23,11 +23,14 @@ namespace kelvra {
 inline const QString kReportFileName = QStringLiteral("Kelvra2.CFR");
 
 // At start-up: an absent file gets the six predefined reports; an existing
-// one, whatever it holds, is left untouched. False only when the new file
-// could not be written.
-bool EnsureReportFile(const QString& workDir);
-// Creates the file anew with the six predefined reports. False on failure.
-bool WritePredefinedReports(const QString& workDir);
+// one, whatever it holds, is left untouched. False when the new file could
+// not be written, or the existing one cannot be opened for reading (it is
+// not replaced: that would destroy the user's reports); *problem (when
+// given) is then the message for the user, with the system's reason.
+[[nodiscard]] bool EnsureReportFile(const QString& workDir, QString* problem = nullptr);
+// Creates the file anew with the six predefined reports. False on failure,
+// with *error the system's errno.
+[[nodiscard]] bool WritePredefinedReports(const QString& workDir, int* error = nullptr);
 // Names of all whole records in file order; empty when the file cannot be
 // read.
 QStringList ListReportNames(const QString& workDir);

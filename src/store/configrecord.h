@@ -51,14 +51,19 @@ QByteArray EncodeConfig(const ConfigRecord& record);
 bool DecodeConfig(const QByteArray& bytes, ConfigRecord& record);
 
 // Reads <workDir>/Kelvra2.CFG. An absent, unreadable or short file gives the
-// defaults, which are written (SetConfigDefaults).
-void LoadConfig(const QString& workDir, ConfigRecord& record);
+// defaults, which are written (SetConfigDefaults). False only when they could
+// not be written (the record holds them all the same); *error is then the
+// system's errno.
+bool LoadConfig(const QString& workDir, ConfigRecord& record, int* error = nullptr);
 // Sets Version to "2.07" and writes the record through a new file renamed
 // over the old one. False when the file could not be written; the old file
-// then stays whole.
-bool SaveConfig(const QString& workDir, ConfigRecord& record);
+// then stays whole and *error (when given) is the system's errno.
+bool SaveConfig(const QString& workDir, ConfigRecord& record, int* error = nullptr);
 // Fills the record with the defaults and saves it.
-bool SetConfigDefaults(const QString& workDir, ConfigRecord& record);
+bool SetConfigDefaults(const QString& workDir, ConfigRecord& record, int* error = nullptr);
+// What a window says when SaveConfig failed with error: the settings stay in
+// force for the run, the file keeps the ones it had.
+QString SettingsNotSavedText(const QString& workDir, int error);
 
 // PageSize clamped to 10..1000.
 int EffectivePageSize(const ConfigRecord& record);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -124,11 +125,17 @@ std::string CreateKeyIndexSql(const TableState& t)
 }
 
 // The descriptor says which index the file stands for; its presence is what
-// counts: a missing descriptor means "build this index anew".
-bool WriteDescriptor(const TableState& t, int number, const QString& what)
+// counts: a missing descriptor means "build this index anew". A failure is
+// noted on the connection.
+bool WriteDescriptor(DatabaseState& db, const TableState& t, int number, const QString& what)
 {
-    return WriteFileSafely(t.NdxPath(number),
-                           QStringLiteral("Kelvra engine index\nTable=%1\nIndex=%2\n").arg(t.def.name, what).toUtf8());
+    int error = 0;
+    if (WriteFileSafely(t.NdxPath(number),
+                        QStringLiteral("Kelvra engine index\nTable=%1\nIndex=%2\n").arg(t.def.name, what).toUtf8(),
+                        &error))
+        return true;
+    db.sql.NoteFileFailure(error);
+    return false;
 }
 
 bool Transaction(DatabaseState& db, const std::vector<std::string>& statements)
@@ -172,8 +179,10 @@ std::shared_ptr<TableState> OpenBaseTable(DatabaseState& db, const CatalogueTabl
         OwnedStatement attach(raw);
         const QByteArray p = path.toUtf8();
         sqlite3_bind_text(raw, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(raw) != SQLITE_DONE)
+        if (sqlite3_step(raw) != SQLITE_DONE) {
+            db.sql.NoteFailure();
             return nullptr;
+        }
     }
     auto detach = [&] {
         db.sql.Exec("DETACH DATABASE " + t->schema);
@@ -202,21 +211,31 @@ std::shared_ptr<TableState> OpenBaseTable(DatabaseState& db, const CatalogueTabl
             ddl.push_back(CreateIndexSql(*t, o));
         if (!Transaction(db, ddl))
             return detach();
-        for (int o = 0; o < int(def.orders.size()); ++o)
-            WriteDescriptor(*t, o + 1, def.orders[o].name);
-        if (t->keyColumn >= 0)
-            WriteDescriptor(*t, int(def.orders.size()) + 1, def.uniqueKey);
-        if (!def.counterFile.isEmpty() && !QFileInfo::exists(t->CounterPath()) &&
-            !CreateCounterFile(t->CounterPath(), 0))
+        // The descriptors and the counter are working files of the new table
+        // like its records: a new table without them is not made.
+        bool written = true;
+        for (int o = 0; o < int(def.orders.size()) && written; ++o)
+            written = WriteDescriptor(db, *t, o + 1, def.orders[o].name);
+        if (written && t->keyColumn >= 0)
+            written = WriteDescriptor(db, *t, int(def.orders.size()) + 1, def.uniqueKey);
+        if (!written)
             return detach();
+        int error = 0;
+        if (!def.counterFile.isEmpty() && !QFileInfo::exists(t->CounterPath()) &&
+            !CreateCounterFile(t->CounterPath(), 0, &error)) {
+            db.sql.NoteFileFailure(error);
+            return detach();
+        }
     } else {
         // The file must have the layout the catalogue describes.
         sqlite3_stmt* raw = db.sql.Prepare("SELECT * FROM " + t->qualified + " LIMIT 0");
         if (!raw)
             return detach();
         OwnedStatement q(raw);
-        if (sqlite3_column_count(raw) != int(def.fields.size()) + 2)
+        if (sqlite3_column_count(raw) != int(def.fields.size()) + 2) {
+            db.sql.NoteFailure(QStringLiteral("the file does not hold the fields of its catalogue"));
             return detach();
+        }
     }
     return t;
 }
@@ -237,16 +256,20 @@ bool RebuildMissingIndexes(DatabaseState& db, TableState& t)
     if (t.keyColumn >= 0 && !QFileInfo::exists(t.NdxPath(orders + 1))) {
         if (!CommitOpenGroup(db) || !Transaction(db, {CreateKeyIndexSql(t), "REINDEX " + t.schema + ".ukey"}))
             return false;
-        if (!WriteDescriptor(t, orders + 1, t.def.uniqueKey))
+        if (!WriteDescriptor(db, t, orders + 1, t.def.uniqueKey))
             return false;
     }
     return true;
 }
 
-bool CommitOpenGroup(DatabaseState& db)
+bool CommitOpenGroup(DatabaseState& db, bool endOfBulk)
 {
     if (!db.inTransaction)
         return true;
+    if (db.keepWhole && !endOfBulk) {
+        db.sql.NoteFailure(QStringLiteral("records are being added that must be stored all together"));
+        return false;
+    }
     // The counters go to disk before the records that use their keys; when
     // they cannot, the records are not committed either.
     const bool ok = SyncCounters(db) && db.sql.Exec("COMMIT");
@@ -268,8 +291,10 @@ bool EnsureIndex(DatabaseState& db, TableState& t, int order)
     if (!Transaction(db, {"DROP INDEX IF EXISTS " + t.schema + '.' + t.IndexName(order), CreateIndexSql(t, order)}))
         return false;
     t.indexReady[order] = true;
-    if (!t.derived)
-        WriteDescriptor(t, order + 1, t.def.orders[order].name);
+    // The index is there and in use; a descriptor that could not be written
+    // only has it built once more at the next open.
+    if (!t.derived && !WriteDescriptor(db, t, order + 1, t.def.orders[order].name))
+        db.sql.ClearFailure();
     return true;
 }
 
@@ -295,9 +320,12 @@ bool AttachDerivedStore(DatabaseState& db)
     // connection closes: derived tables never outlive the session.
     if (!db.sql.Exec("ATTACH DATABASE '' AS dv"))
         return false;
-    db.sql.Exec("PRAGMA dv.journal_mode=MEMORY");
-    db.sql.Exec("PRAGMA dv.synchronous=OFF");
-    db.sql.Exec("PRAGMA dv.cache_size=-65536");
+    // Settings for speed only: the store works without them.
+    bool tuned = db.sql.Exec("PRAGMA dv.journal_mode=MEMORY");
+    tuned = db.sql.Exec("PRAGMA dv.synchronous=OFF") && tuned;
+    tuned = db.sql.Exec("PRAGMA dv.cache_size=-65536") && tuned;
+    if (!tuned)
+        db.sql.ClearFailure();
     db.derivedAttached = true;
     return true;
 }
@@ -384,10 +412,13 @@ bool ReadCounter(TableState& t, std::int32_t& value)
         return false;
     unsigned char b[4];
     const bool ok = ::pread(fd, b, 4, 0) == 4;
+    const int error = ok ? 0 : errno ? errno : EIO; // a short file reads as an I/O error
     if (!held)
         ::close(fd);
-    if (!ok)
+    if (!ok) {
+        errno = error;
         return false;
+    }
     value = std::int32_t(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
                          std::uint32_t(b[3]) << 24);
     return true;
@@ -402,11 +433,23 @@ bool WriteCounter(TableState& t, std::int32_t value, bool sync)
     const auto u = std::uint32_t(value);
     const unsigned char b[4] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
                                 static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 24)};
-    bool ok = ::pwrite(fd, b, 4, 0) == 4;
+    // A short write is tried on for the rest: the next attempt says why it
+    // stopped (no room).
+    errno = 0;
+    ssize_t done = 0;
+    while (done < 4) {
+        const ssize_t n = ::pwrite(fd, b + done, size_t(4 - done), done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    bool ok = done == 4;
     if (ok && sync)
         ok = ::fdatasync(fd) == 0;
+    const int error = ok ? 0 : errno ? errno : EIO;
     if (!held)
         ::close(fd);
+    errno = error;
     return ok;
 }
 
@@ -416,11 +459,11 @@ void HoldCounter(TableState& t)
         t.counterFd = OpenCounter(t);
 }
 
-bool CreateCounterFile(const QString& path, std::int32_t value)
+bool CreateCounterFile(const QString& path, std::int32_t value, int* error)
 {
     const auto u = std::uint32_t(value);
     const char bytes[4] = {char(u & 0xff), char((u >> 8) & 0xff), char((u >> 16) & 0xff), char((u >> 24) & 0xff)};
-    return WriteFileSafely(path, QByteArray(bytes, 4));
+    return WriteFileSafely(path, QByteArray(bytes, 4), error);
 }
 
 void CloseCounter(TableState& t)
@@ -434,8 +477,10 @@ bool SyncCounters(DatabaseState& db)
 {
     bool ok = true;
     for (auto& [name, t] : db.tables) {
-        if (t->counterFd >= 0 && ::fdatasync(t->counterFd) != 0)
+        if (t->counterFd >= 0 && ::fdatasync(t->counterFd) != 0) {
+            db.sql.NoteFileFailure(errno);
             ok = false;
+        }
     }
     return ok;
 }

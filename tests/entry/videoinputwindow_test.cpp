@@ -375,7 +375,7 @@ TEST_F(VideoInputTest, EditInSearchModeRewritesCollectionAndSearchCopy)
     c.app.SearchTableExists = true;
     c.app.SearchTable = e.OpenTable(c.app.Session, "VidSrch");
     ASSERT_NE(c.app.SearchTable, 0);
-    e.SetOrder(c.app.Session, c.app.SearchTable, "Title");
+    EXPECT_TRUE(e.SetOrder(c.app.Session, c.app.SearchTable, "Title"));
     ASSERT_TRUE(e.FirstRecord(c.app.Session, c.app.SearchTable));
     c.app.SearchMode = true;
     // The collection's current record is some other video.

@@ -184,7 +184,7 @@ TEST_F(ExchangeWindows, SearchModeExportWritesTheSearchResult)
     ASSERT_TRUE(app.engine.CreateDerivedTable(app.Session, QStringLiteral("Kelvra2"), QStringLiteral("VidSrch"),
                                               QStringLiteral("K2TAB RESTRICT (Year = ^1942^)")));
     app.SearchTable = app.engine.OpenTable(app.Session, QStringLiteral("VidSrch"));
-    app.engine.SetOrder(app.Session, app.SearchTable, QStringLiteral("Title"));
+    EXPECT_TRUE(app.engine.SetOrder(app.Session, app.SearchTable, QStringLiteral("Title")));
     app.SearchTableExists = app.SearchMode = true;
     app.config.ExportUse.fill(0);
     app.config.ExportUse[0] = app.config.ExportUse[8] = 1;

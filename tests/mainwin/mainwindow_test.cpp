@@ -386,7 +386,7 @@ void EnterSearchMode(Main& m)
     a.SearchTableExists = true;
     a.SearchTable = a.engine.OpenTable(a.Session, kSearchTableName);
     ASSERT_NE(a.SearchTable, 0);
-    a.engine.SetOrder(a.Session, a.SearchTable, Order::Title);
+    EXPECT_TRUE(a.engine.SetOrder(a.Session, a.SearchTable, Order::Title));
     a.SearchMode = true;
     m.w->SearchModeChanged();
     m.w->ShowTable(a.SearchTable);

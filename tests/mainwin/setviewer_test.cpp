@@ -6,12 +6,12 @@
 #include "mainwin/ui/mainwindow.h"
 #include "support/collectionfixture.h"
 #include "support/screenshot.h"
-#include "support/screenshot.h"
 #include "support/scriptedprompts.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -201,6 +201,21 @@ TEST_F(SetViewer, OkStoresSavesAndRefillsTheTableView)
     Open();
     EXPECT_EQ(Order(5)->text(), "17");
     EXPECT_FALSE(Order(5)->isEnabled());
+}
+
+TEST_F(SetViewer, ASettingsFileThatCannotBeWrittenIsTold)
+{
+    ASSERT_TRUE(QDir(c.dir.path()).mkdir("Kelvra2.CFG"));
+    Open();
+    PageSize()->setText("10");
+    prompts.Expect("The settings file " + QDir::toNativeSeparators(c.dir.file("Kelvra2.CFG")) +
+                       " could not be written: a folder has that name.  The new settings are used until the program "
+                       "ends.",
+                   PromptAnswer::Ok, "Error");
+    Click("Ok");
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(c.app.config.PageSize, 10);
+    EXPECT_TRUE(QFileInfo(c.dir.file("Kelvra2.CFG")).isDir());
 }
 
 TEST_F(SetViewer, InSearchModeTheSearchResultIsShownAgain)

@@ -1,5 +1,7 @@
-// A file-size limit for the process while it lives: writes beyond it fail
-// with EFBIG, as they would on a full disk.
+// A full disk made real: while a FileSizeLimit lives, no file of the process
+// may grow beyond the given size (RLIMIT_FSIZE), and writes past it fail with
+// EFBIG as they would with ENOSPC on a full disk. SIGXFSZ, which would end
+// the process, is ignored meanwhile.
 #pragma once
 
 #include <csignal>
@@ -24,6 +26,10 @@ public:
     }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    // Small enough that no write of the engine's log can succeed (its frames
+    // start past this offset), large enough for a four-byte key counter.
+    static constexpr rlim_t kNoRoomForRecords = 1024;
 
 private:
     rlimit old_{};

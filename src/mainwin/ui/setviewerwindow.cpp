@@ -188,8 +188,10 @@ void SetViewerWindow::Ok()
     }
     StoreViewerInput(in, app_.config);
     // A settings file that cannot be written leaves the new layout in force
-    // for the run without a message, as at every other save of the record.
-    SaveConfig(app_.WorkDir, app_.config);
+    // for the run; the user is told it will not be kept.
+    int error = 0;
+    if (!SaveConfig(app_.WorkDir, app_.config, &error))
+        prompts_.Warn(this, SettingsNotSavedText(app_.WorkDir, error), QStringLiteral("Error"));
     main_.ShowTable(app_.ViewTable());
     EndWindow(this);
 }
