@@ -5,8 +5,9 @@
 //     handed to the drawing target as cells in logical units and to the text
 //     target as one padded line. Counting rows (LinesUsed, Row) never depends
 //     on the target, so the run's state after a page is the same for both.
-//  2. The videos of an uncached page come from the page reader (runs of a
-//     page's length, instead of one move per video; pagereader.h). A read
+//  2. The videos of an uncached page come from the page reader (runs a
+//     little longer than a page, instead of one move per video;
+//     pagereader.h). A read
 //     that gives fewer videos than the table holds ends the report as failed
 //     rather than as complete.
 //  3. Texts are cut and padded by characters, not UTF-16 units, and every
@@ -27,14 +28,16 @@ namespace {
 constexpr int kCellWidth = 8;
 constexpr int kCellHeight = 16;
 
+// A line break, or any other control character that would break a line's
+// layout in a text file.
+bool Breaks(char16_t u)
+{
+    return u < 0x20 || u == 0x7F || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
 bool NeedsOneLine(const QString& text)
 {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F || u == 0x85 || u == 0x2028 || u == 0x2029)
-            return true;
-    }
-    return false;
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return Breaks(c.unicode()); });
 }
 
 bool HasSurrogates(const QString& text)
@@ -77,7 +80,7 @@ QString OneLineText(const QString& text)
         const char16_t u = text.at(i).unicode();
         if (u == u'\r' && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
             ++i; // a Windows line end is one break
-        if (u < 0x20 || u == 0x7F || u == 0x85 || u == 0x2028 || u == 0x2029)
+        if (Breaks(u))
             out.append(QLatin1Char(' '));
         else
             out.append(text.at(i));

@@ -10,17 +10,20 @@
 //  1. A page's videos are read from the engine once, when the page is first
 //     composed after a move; every later composition of the same page (a
 //     repaint, printing it, writing it to a file) uses the kept videos and
-//     gives the same page. Only one page's videos are ever held.
-//  2. Going back a page costs one find and one read, not a pass from the
-//     start: the first key and the four accumulators at the start of every
-//     page are kept. The page tables grow with the report; there is no
-//     limit on pages or on summary entries.
+//     gives the same page. No more than a page's videos and one read ahead
+//     (82 videos) are ever held.
+//  2. Going back a page costs one read, not a pass from the start: where the
+//     page's first video was read, its key, the open group and the four
+//     accumulators at the start of every page are kept (some 74 bytes a
+//     page). The page tables grow with the report; there is no limit on
+//     pages or on summary entries.
 //  3. The run's state after composing a page is the same whichever target
 //     the page went to.
-//  4. An engine read that fails stops the report cleanly: the run marks
-//     itself ReadFailed() and the last page (EndReached), and from then on
-//     composes pages without their body. The engine has already told the
-//     user why through its error callback.
+//  4. An engine read that fails stops the report cleanly: the page ends
+//     where the read failed, without totals, the run marks itself
+//     ReadFailed() and the last page (EndReached), and from then on composes
+//     pages without their body. The engine tells the user why through its
+//     error callback.
 #pragma once
 
 #include "reports/reportdefinition.h"

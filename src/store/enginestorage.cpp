@@ -320,8 +320,12 @@ bool AttachDerivedStore(DatabaseState& db)
     // connection closes: derived tables never outlive the session.
     if (!db.sql.Exec("ATTACH DATABASE '' AS dv"))
         return false;
-    // Settings for speed only: the store works without them.
-    bool tuned = db.sql.Exec("PRAGMA dv.journal_mode=MEMORY");
+    // Settings for speed only: the store works without them. The store is
+    // private and removed with the session, so freed pages need no zeroing;
+    // with it, dropping a table of a million videos zeroes every page through
+    // the in-memory journal (some 300 MB at once).
+    bool tuned = db.sql.Exec("PRAGMA dv.secure_delete=OFF");
+    tuned = db.sql.Exec("PRAGMA dv.journal_mode=MEMORY") && tuned;
     tuned = db.sql.Exec("PRAGMA dv.synchronous=OFF") && tuned;
     tuned = db.sql.Exec("PRAGMA dv.cache_size=-65536") && tuned;
     if (!tuned)

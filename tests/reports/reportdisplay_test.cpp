@@ -238,8 +238,9 @@ TEST_F(ReportDisplayTest, PrintReportIsOneJobPerPageAndReturnsToThePageShown)
         // Every title of the page's text is on its paper.
         const QString text = test::PdfText(pdf).simplified();
         for (const QString& line : QString::fromUtf8(GoldenPage(page)).split('\n')) {
-            if (line.startsWith("Media Number:"))
+            if (line.startsWith("Media Number:")) {
                 EXPECT_TRUE(text.contains(line.mid(35, 60).simplified())) << page << line.toStdString();
+            }
         }
         EXPECT_TRUE(text.contains(QStringLiteral("Page %1").arg(page)));
     }
