@@ -253,10 +253,19 @@ int main(int argc, char** argv)
 
     // Bulk insert.
     Engine engine;
-    const int session = engine.OpenSession(QStringLiteral("VIDEO"));
-    engine.OpenDatabase(session, QStringLiteral("Kelvra2"), dirPath + QStringLiteral("/engine/Kelvra2.SC"));
-    engine.SelectDatabase(session, QStringLiteral("Kelvra2"));
-    int table = engine.OpenTable(session, QStringLiteral("K2TAB"));
+    engine.SetErrorCallback([](const QString& m) { std::fprintf(stderr, "%s\n", qPrintable(m)); });
+    auto open = [&](int& session) {
+        session = engine.OpenSession(QStringLiteral("VIDEO"));
+        const bool ok =
+            session != 0 &&
+            engine.OpenDatabase(session, QStringLiteral("Kelvra2"), dirPath + QStringLiteral("/engine/Kelvra2.SC")) &&
+            engine.SelectDatabase(session, QStringLiteral("Kelvra2"));
+        return ok ? engine.OpenTable(session, QStringLiteral("K2TAB")) : 0;
+    };
+    int session = 0;
+    int table = open(session);
+    if (table == 0)
+        return 1;
     QElapsedTimer timer;
     timer.start();
     auto progress = [](std::int64_t n) {
@@ -280,11 +289,10 @@ int main(int argc, char** argv)
     engine.CloseTable(session, table);
     engine.CloseSession(session);
     timer.restart();
-    const int s = engine.OpenSession(QStringLiteral("VIDEO"));
-    engine.OpenDatabase(s, QStringLiteral("Kelvra2"), dirPath + QStringLiteral("/engine/Kelvra2.SC"));
-    engine.SelectDatabase(s, QStringLiteral("Kelvra2"));
-    table = engine.OpenTable(s, QStringLiteral("K2TAB"));
-    engine.SetOrder(s, table, QStringLiteral("Title"));
+    int s = 0;
+    table = open(s);
+    if (table == 0 || !engine.SetOrder(s, table, QStringLiteral("Title")))
+        return 1;
     Row("open collection, order Title, ms", Grouped(Seconds(timer) * 1e3, 2), "-");
 
     auto walk = [&](bool forward) {
@@ -305,9 +313,9 @@ int main(int argc, char** argv)
 
     const QStringList viewFields = {"Title", "Year", "Category", "Rating", "MediaNum", "ListPrice"};
     const RecordPosition nearEnd = [&] {
-        engine.LastRecord(s, table);
-        for (int i = 0; i < 100; ++i)
-            engine.PrevRecord(s, table);
+        bool ok = engine.LastRecord(s, table);
+        for (int i = 0; i < 100 && ok; ++i)
+            ok = engine.PrevRecord(s, table);
         return engine.CurrentPosition(s, table);
     }();
     Row("ReadRows 50 from the start, us",
@@ -319,7 +327,7 @@ int main(int argc, char** argv)
         Grouped(MedianMicros(runs,
                              [&] {
                                  probe = probe * 48271 % count + 1;
-                                 engine.FindRecord(s, table, KeyCondition(QString::number(probe)));
+                                 (void)engine.FindRecord(s, table, KeyCondition(QString::number(probe)));
                              }),
                 1),
         Grouped(MedianMicros(runs,
@@ -334,17 +342,23 @@ int main(int argc, char** argv)
     // Derived table of a contains-condition.
     const QString expression = QStringLiteral("K2TAB RESTRICT (Title ~ ^*heat*^)");
     std::int64_t engineFound = 0;
-    const double engineDerive = MedianMicros(
-        3, [&] { engine.CreateDerivedTable(s, QStringLiteral("Kelvra2"), QStringLiteral("VidSrch"), expression); });
-    const int srch = engine.OpenTable(s, QStringLiteral("VidSrch"));
+    bool derived = true;
+    const double engineDerive = MedianMicros(3, [&] {
+        derived =
+            engine.CreateDerivedTable(s, QStringLiteral("Kelvra2"), QStringLiteral("VidSrch"), expression) && derived;
+    });
+    const int srch = derived ? engine.OpenTable(s, QStringLiteral("VidSrch")) : 0;
+    if (srch == 0)
+        return 1;
     engineFound = engine.RecordCount(s, srch);
     std::int64_t baseFound = 0;
     const double baseDerive = MedianMicros(3, [&] { baseFound = baseline.Derive(); });
     Row("derived Title ~ *heat*, ms", Grouped(engineDerive / 1e3, 1), Grouped(baseDerive / 1e3, 1));
     Row("  videos found", Grouped(double(engineFound)), Grouped(double(baseFound)));
     timer.restart();
-    engine.SetOrder(s, srch, QStringLiteral("Title"));
-    engine.FirstRecord(s, srch);
+    if (!engine.SetOrder(s, srch, QStringLiteral("Title")))
+        return 1;
+    (void)engine.FirstRecord(s, srch); // an empty result is timed too
     const double engineFirst = Seconds(timer);
     timer.restart();
     baseline.FirstOfDerived();

@@ -506,8 +506,11 @@ int Browse(std::int64_t videos, const Paths& p, int runs, int slowRuns)
         if (sqlite3_step(s) == SQLITE_ROW)
             median = {reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), sqlite3_column_int64(s, 1)};
         sqlite3_finalize(s);
-        app.engine.FindRecord(app.Session, app.CollectionTable,
-                              QStringLiteral("Title = ^%1^").arg(QString::fromStdString(median.title)));
+        if (!app.engine.FindRecord(app.Session, app.CollectionTable,
+                                   QStringLiteral("Title = ^%1^").arg(QString::fromStdString(median.title)))) {
+            std::fprintf(stderr, "the middle title %s was not found\n", median.title.c_str());
+            return 1;
+        }
         view->StartAtCurrent();
         view->PageForward(pageSize);
         turns("PgDn / PgUp in the middle: PgDn", "PgDn / PgUp in the middle: PgUp",

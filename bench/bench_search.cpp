@@ -186,7 +186,7 @@ int main(int argc, char** argv)
     }
     sqlite3_close(base.db);
     if (app.SearchTableExists)
-        app.engine.DropTable(app.Session, QString::fromLatin1(kSearchTableName));
+        (void)app.engine.DropTable(app.Session, QString::fromLatin1(kSearchTableName)); // gone with the session
     app.engine.CloseSession(app.Session);
     std::printf(withinBound ? "within 1.5x of the baseline\n" : "SLOWER than 1.5x the baseline\n");
     return withinBound ? 0 : 2;

@@ -237,7 +237,10 @@ void RunOne(std::int64_t count, const QString& root, bool keep, bool reuse)
     // Middle: the page starting at the median title.
     const Baseline::Key median = baseline.Median(count);
     const QString medianTitle = QString::fromStdString(median.title);
-    app.engine.FindRecord(app.Session, app.CollectionTable, QStringLiteral("Title = ^%1^").arg(medianTitle));
+    if (!app.engine.FindRecord(app.Session, app.CollectionTable, QStringLiteral("Title = ^%1^").arg(medianTitle))) {
+        std::fprintf(stderr, "the median title %s is not in the collection\n", qPrintable(medianTitle));
+        return;
+    }
     table->StartAtCurrent();
     table->PageForward(pageSize);
     auto [d1, u1] = PageDownUp(w);

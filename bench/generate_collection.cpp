@@ -28,16 +28,26 @@ int main(int argc, char** argv)
     }
     kelvra::AppState app;
     app.WorkDir = dir;
-    app.engine.SetErrorCallback([](const QString& m) { std::fprintf(stderr, "%s\n", qPrintable(m)); });
+    // The first failure is the cause; what fails after it follows from it.
+    QString failure;
+    app.engine.SetErrorCallback([&failure](const QString& m) {
+        if (failure.isEmpty())
+            failure = m;
+    });
     if (kelvra::OpenCollection(app) != kelvra::OpenOutcome::Opened) {
-        std::fprintf(stderr, "cannot open the collection in %s\n", qPrintable(dir));
+        std::fprintf(stderr, "cannot open the collection in %s: %s\n", qPrintable(dir), qPrintable(failure));
         return 1;
     }
     const bool ok =
         kelvra::bench::GenerateCollection(app.engine, app.Session, app.CollectionTable, count,
                                           [](std::int64_t n) { std::fprintf(stderr, "\r%lld videos", (long long)n); });
-    std::fprintf(stderr, "\r%lld videos in %s\n", (long long)app.engine.RecordCount(app.Session, app.CollectionTable),
-                 qPrintable(dir));
+    const long long stored = app.engine.RecordCount(app.Session, app.CollectionTable);
     kelvra::CloseCollection(app);
-    return ok ? 0 : 1;
+    if (!ok || !failure.isEmpty()) {
+        std::fprintf(stderr, "\rthe videos could not all be added: %s\n%lld videos in %s\n", qPrintable(failure),
+                     stored, qPrintable(dir));
+        return 1;
+    }
+    std::fprintf(stderr, "\r%lld videos in %s\n", stored, qPrintable(dir));
+    return 0;
 }

@@ -130,7 +130,8 @@ inline VideoRecord SyntheticVideo(std::uint64_t n)
 
 // Fills an open table with videos 1..count through the engine, in bulk.
 // progress (may be empty) is told every 10,000 videos. False when an insert
-// fails.
+// or the last commit fails (the engine's error callback has the reason); the
+// groups committed before stay.
 inline bool GenerateCollection(Engine& engine, int session, int table, std::int64_t count,
                                const std::function<void(std::int64_t)>& progress = {})
 {

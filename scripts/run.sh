@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and starts Kelvra Videos in the collection
 # directory (first argument, else $KELVRA_COLLECTION, else ~/KelvraVideos),
 # which is created when absent. With no display, the program runs on a
-# virtual X display served over VNC on 127.0.0.1 only.
+# virtual X display served over VNC on 127.0.0.1 only, behind a password made
+# for the run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -15,49 +16,92 @@ mkdir -p "$collection"
 if ! ls "$collection" | grep -qi '^kelvra2\.hlp$'; then
     cp "$root/data/Kelvra2.Hlp" "$collection/Kelvra2.Hlp"
 fi
+# Likewise the text of Help, Other Products.
+if ! ls "$collection" | grep -qi '^products\.txt$'; then
+    cp "$root/data/PRODUCTS.TXT" "$collection/PRODUCTS.TXT"
+fi
 cd "$collection"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     exec "$build/src/app/kelvra"
 fi
 
-# No display: Xvfb on a free display number, x11vnc bound to loopback only
-# (it has no password, so it must never listen on another address).
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
+# No display: the program runs on a virtual display (Xvfb) with a window
+# manager, served by x11vnc on 127.0.0.1 only and behind a password made for
+# this run. The servers run in a session of their own, so that Ctrl+C here
+# reaches the program alone; they are ended after it, once it has closed the
+# collection and saved its settings.
+state="$(mktemp -d "${TMPDIR:-/tmp}/kelvra-display.XXXXXX")" # mode 0700: the user's alone
 cleanup() {
-    kill "${vnc_pid:-}" "${wm_pid:-}" "$xvfb_pid" 2>/dev/null || true
+    for pid in ${vnc_pid:-} ${wm_pid:-} ${xvfb_pid:-}; do
+        kill -TERM "$pid" 2>/dev/null || true
+    done
     wait 2>/dev/null || true
+    rm -rf "$state"
 }
 trap cleanup EXIT
 # Until the program runs, a signal just ends the script (and the servers).
-trap 'exit 130' INT TERM
-for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$display" ] && break
-    sleep 0.1
-done
+trap 'exit 130' INT TERM HUP
+
+# Waits up to ten seconds for a server (process pid) to be ready, which the
+# file ready_file shows by holding the line ready_line; else the start fails
+# with the server's own words.
+await() {
+    local what="$1" pid="$2" ready_file="$3" ready_line="$4" log="$5"
+    for _ in $(seq 100); do
+        grep -q "$ready_line" "$ready_file" 2>/dev/null && return 0
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "The $what did not start:" >&2
+    cat "$log" >&2 2>/dev/null || true
+    exit 1
+}
+
+# Xvfb takes a free display number itself and reports it.
+setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$state/display" >"$state/xvfb.log" 2>&1 &
+xvfb_pid=$!
+await "virtual display" "$xvfb_pid" "$state/display" '^[0-9]' "$state/xvfb.log"
+display=":$(tr -dc 0-9 <"$state/display")"
+
 # A window manager, so that closing a window hands the keyboard to the one
 # below it, as on a desktop.
-DISPLAY=":$display" openbox >/dev/null 2>&1 &
+DISPLAY="$display" setsid openbox >/dev/null 2>&1 &
 wm_pid=$!
-port=$((5900 + display - 99))
-while ss -ltn 2>/dev/null | grep -q ":$port "; do port=$((port + 1)); done
-x11vnc -display ":$display" -localhost -noipv6 -rfbport "$port" -forever -shared -nopw -quiet >/dev/null 2>&1 &
-vnc_pid=$!
-echo "Kelvra Videos runs on a virtual display."
-echo "Connect a VNC viewer to 127.0.0.1:$port (for example: vncviewer 127.0.0.1::$port)."
-echo "From another machine, tunnel it first: ssh -L $port:127.0.0.1:$port this-host"
-DISPLAY=":$display" "$build/src/app/kelvra" &
-app_pid=$!
-# A signal to this script ends the program through its own close path first
-# (collection closed, settings saved); the servers go after it.
-trap 'kill -TERM "$app_pid" 2>/dev/null || true' INT TERM
-status=0
-while kill -0 "$app_pid" 2>/dev/null; do
-    wait "$app_pid" && status=0 || status=$?
+
+# Eight characters from the system's random source: all that VNC's
+# authentication uses. Written by the shell itself (no command line shows
+# it), into a file only the user can read.
+password=""
+while [ "${#password}" -lt 8 ]; do
+    password+="$(head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')"
 done
+password="${password:0:8}"
+(umask 077 && printf '%s\n' "$password" >"$state/passwd")
+chmod 600 "$state/passwd"
+setsid x11vnc -display "$display" -localhost -noipv6 -autoport 5900 -forever -shared \
+    -passwdfile "$state/passwd" -quiet >"$state/vnc.out" 2>"$state/vnc.log" &
+vnc_pid=$!
+await "VNC server" "$vnc_pid" "$state/vnc.out" '^PORT=[0-9]' "$state/vnc.log"
+port="$(sed -n '/^PORT=[0-9]/{s/^PORT=\([0-9]*\).*/\1/p;q}' "$state/vnc.out")"
+
+echo "Kelvra Videos runs on the virtual display $display, served by VNC on 127.0.0.1 port $port only."
+echo "VNC password for this run: $password (also in $state/passwd, readable by you alone)"
+echo "Connect a VNC viewer on this machine to 127.0.0.1::$port (for example: vncviewer 127.0.0.1::$port)."
+echo "From another machine, tunnel it first: ssh -L $port:127.0.0.1:$port $(id -un)@${HOSTNAME:-this-machine}"
+echo "and connect the viewer there to 127.0.0.1::$port."
+
+DISPLAY="$display" QT_QPA_PLATFORM=xcb "$build/src/app/kelvra" &
+app_pid=$!
+# A signal to this script (Ctrl+C, kill, a closed terminal) ends the program
+# through its own close path (collection closed, settings saved); the servers
+# go after it.
+trap 'kill -TERM "$app_pid" 2>/dev/null || true' INT TERM HUP
+# A trapped signal ends a wait early: wait again while the program runs,
+# then take its own exit status.
+while kill -0 "$app_pid" 2>/dev/null; do
+    wait "$app_pid" || true
+done
+status=0
+wait "$app_pid" || status=$?
 exit "$status"

@@ -10,7 +10,9 @@ packages=(
     googletest libgtest-dev libgmock-dev
     fonts-liberation
     xvfb x11vnc xauth openbox
+    python3 x11-utils openssl
     clang-format
+    poppler-utils
 )
 
 missing=()

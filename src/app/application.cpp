@@ -3,6 +3,9 @@
 #include "signalwatcher.h"
 #include "startup.h"
 
+#include "common/ui/aboutscreen.h"
+#include "common/ui/otherproducts.h"
+#include "common/ui/setcolorswindow.h"
 #include "entry/ui/openvideoinput.h"
 #include "exchange/ui/doexport.h"
 #include "exchange/ui/doimport.h"
@@ -10,12 +13,16 @@
 #include "mainwin/layer/prompts.h"
 #include "mainwin/ui/mainwindow.h"
 #include "mainwin/ui/setviewerwindow.h"
+#include "reports/ui/doreports.h"
+#include "reports/ui/modifyreport.h"
 #include "search/ui/searchcriteriawindow.h"
 #include "store/appstate.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
+
+#include <utility>
 
 namespace kelvra {
 
@@ -30,7 +37,19 @@ MainWindowCommands WireCommands(AppState& app, Prompts& prompts, MainWindow*& ma
     c.openLists = [&app, &prompts, &main] { OpenListMaintenance(app, prompts, main, {}); };
     c.openImport = [&app, &prompts, &main] { OpenImport(app, prompts, *main); };
     c.openExport = [&app, &prompts, &main] { OpenExport(app, prompts, *main); };
-    c.endProgram = [&app] { EndProgram(app); };
+    c.openReports = [&app, &prompts, &main] { OpenReports(app, prompts, *main, OpenUserReportsFrom); };
+    c.openColours = [&app, &prompts, &main](int menuId) { OpenColours(app, prompts, *main, menuId); };
+    c.openAbout = [&main] { OpenAbout(*main); };
+    c.openOtherProducts = [&app, &prompts, &main] { OpenOtherProducts(app, prompts, *main); };
+    c.endProgram = [&app, &prompts] {
+        for (const QString& problem : EndProgram(app))
+            prompts.Warn(nullptr, problem, QStringLiteral("Error"));
+    };
+#ifndef QT_NO_DEBUG
+    // A command left unwired would do nothing without a word.
+    if (const QStringList unwired = UnwiredCommands(c); !unwired.isEmpty())
+        qFatal("Main window commands not wired: %s", qPrintable(unwired.join(QStringLiteral(", "))));
+#endif
     return c;
 }
 
@@ -50,23 +69,36 @@ int RunProgram(int argc, char** argv)
     }
 
     AppState app;
+    MainWindow* main = nullptr;
+    // Wired before anything is opened, so that a debug build stops on a
+    // missing command before it touches the collection.
+    MainWindowCommands commands = WireCommands(app, prompts, main);
+    // Every engine failure reaches the user, over the window in use.
+    app.engine.SetErrorCallback([&prompts, &main](const QString& message) {
+        QWidget* over = QApplication::activeModalWidget();
+        if (!over)
+            over = QApplication::activeWindow();
+        prompts.Warn(over ? over : main, message, QStringLiteral("Database Error"));
+    });
     if (SettleWorkDir(app, prompts, QDir::currentPath()) == StartOutcome::End)
         return 0;
-    // Without a session or a collection there is nothing to show and nothing
-    // to close: the program ends without a message.
-    if (OpenCollection(app) != OpenOutcome::Opened)
+    // Without a collection there is nothing to show and nothing to close:
+    // the program ends, after saying why.
+    const QString cannotOpen = OpenCollectionAtStart(app);
+    if (!cannotOpen.isEmpty()) {
+        prompts.Warn(nullptr, cannotOpen, QStringLiteral("Error"));
         return 0;
-    LoadSettings(app);
+    }
+    for (const QString& problem : LoadSettings(app))
+        prompts.Warn(nullptr, problem, QStringLiteral("Error"));
 
-    MainWindow* main = nullptr;
-    app.engine.SetErrorCallback(
-        [&prompts, &main](const QString& message) { prompts.Warn(main, message, QStringLiteral("Database Error")); });
-    MainWindow window(app, prompts, WireCommands(app, prompts, main));
+    MainWindow window(app, prompts, std::move(commands));
     main = &window;
-    window.show();
-
+    // From the moment the window can be seen, a signal closes it as the user
+    // would.
     SignalWatcher watcher;
     QObject::connect(&watcher, &SignalWatcher::terminationRequested, &window, &QWidget::close);
+    window.show();
     return qapp.exec();
 }
 

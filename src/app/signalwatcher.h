@@ -1,5 +1,5 @@
-// Turns SIGTERM and SIGINT into a Qt signal, so that the program ends through
-// the same close path as when the user closes the main window.
+// Turns SIGTERM, SIGINT and SIGHUP into a Qt signal, so that the program ends
+// through the same close path as when the user closes the main window.
 #pragma once
 
 #include <QObject>

@@ -5,30 +5,38 @@
 #include "reports/reportfile.h"
 #include "store/appstate.h"
 #include "store/collection.h"
+#include "store/engineerrors.h"
 #include "store/fieldcatalogue.h"
 
 #include "common/fileutil.h"
+#include "common/systemerror.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QStandardPaths>
+
+#include <optional>
 
 #include <unistd.h>
 
 namespace kelvra {
 
 namespace {
-// The user's runtime directory when the session has one; otherwise one fixed
-// place per user, so that runs with different TMPDIR values still see each
-// other.
+// The user's runtime directory, which only the user can write (Qt makes one
+// with mode 0700 when the session has none), so that nobody else can create
+// the lock first. Where another user has taken that directory's name, the
+// user's own cache directory.
 QString DefaultLockPath()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return runtime + QStringLiteral("/kelvra-videos.lock");
-    return QStringLiteral("/tmp/kelvra-videos-%1.lock").arg(::getuid());
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty()) {
+        dir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        QDir().mkpath(dir);
+    }
+    return dir + QStringLiteral("/kelvra-videos.lock");
 }
 } // namespace
 
@@ -44,7 +52,19 @@ InstanceLock::~InstanceLock() = default;
 
 bool InstanceLock::Acquire()
 {
-    return lock_->tryLock(0);
+    if (lock_->tryLock(0))
+        return true;
+    // Only a running instance keeps the program from starting: a lock that
+    // cannot be made at all (no room, no directory) is no reason to refuse.
+    if (lock_->error() == QLockFile::LockFailedError)
+        return false;
+    qWarning("The instance lock %s could not be made; starting without it.", qPrintable(lock_->fileName()));
+    return true;
+}
+
+QString InstanceLock::FileName() const
+{
+    return lock_->fileName();
 }
 
 const QStringList& TemporaryCopies()
@@ -141,23 +161,70 @@ bool PreviousVersionPresent(const AppState& app)
     return table.open(QIODevice::ReadOnly) && catalogue.open(QIODevice::ReadOnly);
 }
 
-void LoadSettings(AppState& app)
+namespace {
+QString Shown(const QString& dir)
 {
+    return QDir::toNativeSeparators(dir.isEmpty() ? QStringLiteral("/") : dir);
+}
+
+QString SettingsPath(const AppState& app)
+{
+    return QDir::toNativeSeparators(app.WorkFile(QStringLiteral("Kelvra2.CFG")));
+}
+} // namespace
+
+QString OpenCollectionAtStart(AppState& app)
+{
+    // A new collection is made of files that do not exist yet.
+    bool existing = true;
+    for (const char* name : {"Kelvra2.SC", "K2TAB.DBF", "K2TAB.DBB"})
+        existing = existing && QFileInfo::exists(app.WorkFile(QString::fromLatin1(name)));
+    std::optional<EngineFailure> failure;
+    {
+        // Told once, as why the program cannot go on.
+        const EngineErrorCapture errors(app.engine);
+        if (OpenCollection(app) == OpenOutcome::Opened)
+            return {};
+        failure = errors.First();
+    }
+    const QString reason = !failure            ? QStringLiteral("the reason is not known")
+                           : failure->diskFull ? QStringLiteral("the disk is full")
+                                               : failure->reason;
+    return existing
+               ? QStringLiteral("The collection in %1 could not be opened: %2.").arg(Shown(app.WorkDir), reason)
+               : QStringLiteral("The working files could not be created in %1: %2.").arg(Shown(app.WorkDir), reason);
+}
+
+QStringList LoadSettings(AppState& app)
+{
+    QStringList problems;
     LoadPickLists(app.WorkDir, app.lists);
     app.searchCriteria = SearchCriteria{};
     app.SearchTableExists = false;
     app.SearchMode = false;
     app.ReportCharsPerLine = 120;
     app.ReportLinesPerPage = 80;
-    LoadConfig(app.WorkDir, app.config);
-    EnsureReportFile(app.WorkDir);
+    int error = 0;
+    if (!LoadConfig(app.WorkDir, app.config, &error))
+        problems << QStringLiteral("The settings file %1 could not be written: %2.  The default settings are used "
+                                   "for this run.")
+                        .arg(SettingsPath(app), SystemErrorText(error));
+    QString problem;
+    if (!EnsureReportFile(app.WorkDir, &problem))
+        problems << problem;
     app.regional = LoadRegionalSettings();
+    return problems;
 }
 
-void EndProgram(AppState& app)
+QStringList EndProgram(AppState& app)
 {
+    QStringList problems;
     CloseCollection(app);
-    SaveConfig(app.WorkDir, app.config);
+    int error = 0;
+    if (!SaveConfig(app.WorkDir, app.config, &error))
+        problems << QStringLiteral("The settings file %1 could not be written: %2.  It keeps the settings it had "
+                                   "before.")
+                        .arg(SettingsPath(app), SystemErrorText(error));
     app.lists = PickLists{};
     if (app.TempMode) {
         for (const QString& name : TemporaryRemovals()) {
@@ -168,6 +235,7 @@ void EndProgram(AppState& app)
             DeleteFileQuietly(path + QStringLiteral("-shm"));
         }
     }
+    return problems;
 }
 
 } // namespace kelvra

@@ -18,15 +18,18 @@ struct AppState;
 class Prompts;
 
 // Held for the whole run; a second instance cannot take it. The lock lives in
-// the user's runtime directory, never among the working files.
+// a directory only the user can write (the user's runtime directory), never
+// among the working files.
 class InstanceLock {
 public:
     // The user's own lock; tests name another file.
     InstanceLock();
     explicit InstanceLock(const QString& path);
     ~InstanceLock();
-    // False when another instance holds it.
+    // False when another instance holds it. True also when the lock cannot
+    // be made at all, so that nothing but a running instance stops a start.
     bool Acquire();
+    QString FileName() const;
 
 private:
     std::unique_ptr<QLockFile> lock_;
@@ -45,10 +48,20 @@ StartOutcome SettleWorkDir(AppState& app, Prompts& prompts, const QString& curre
 // True when both KTAB.DBF and KELDAT.SC can be read in WorkDir.
 bool PreviousVersionPresent(const AppState& app);
 
+// Start-up step 7 (OpenCollection). Empty when the collection is open;
+// otherwise the message to show before the program ends, with the engine's
+// reason: "The working files could not be created in DIR: the disk is full."
+// for a new collection, "The collection in DIR could not be opened: ..." for
+// an existing one. The engine's own messages are held back meanwhile.
+QString OpenCollectionAtStart(AppState& app);
+
 // Pick lists, search state, settings record, report file, regional settings.
-void LoadSettings(AppState& app);
+// Returns the messages for the user about the working files that could not
+// be written or read; the program goes on without them.
+QStringList LoadSettings(AppState& app);
 
 // The end steps: collection closed, settings saved, temporary copies removed.
-void EndProgram(AppState& app);
+// Returns the messages for the user when the settings could not be saved.
+QStringList EndProgram(AppState& app);
 
 } // namespace kelvra

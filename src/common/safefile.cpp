@@ -1,7 +1,9 @@
 #include "common/safefile.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace kelvra {
@@ -9,23 +11,41 @@ namespace kelvra {
 bool CommitSafely(QSaveFile& file)
 {
     if (!file.flush() || ::fsync(file.handle()) != 0) {
+        // The caller may ask errno why; throwing the new file away must not
+        // change the answer.
+        const int error = errno;
         file.cancelWriting();
-        file.commit();
+        (void)file.commit();
+        errno = error;
         return false;
     }
     return file.commit();
 }
 
-bool WriteFileSafely(const QString& path, const QByteArray& data)
+bool WriteFileSafely(const QString& path, const QByteArray& data, int* error)
 {
+    // errno is taken right after the step that failed: cleaning up after it
+    // (removing the new file) may set it again.
+    auto failed = [error, &path] {
+        if (error) {
+            *error = errno ? errno : EIO;
+            // Qt refuses a folder of that name before the system is asked.
+            if (*error == EIO && QFileInfo(path).isDir())
+                *error = EISDIR;
+        }
+        return false;
+    };
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return failed();
     if (file.write(data) != data.size()) {
+        const bool result = failed();
         file.cancelWriting();
-        return false;
+        return result;
     }
-    return CommitSafely(file);
+    errno = 0;
+    return CommitSafely(file) || failed();
 }
 
 } // namespace kelvra

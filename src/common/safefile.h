@@ -10,13 +10,15 @@ class QSaveFile;
 
 namespace kelvra {
 
-// False when the file could not be written; the old file is then unchanged.
-bool WriteFileSafely(const QString& path, const QByteArray& data);
+// False when the file could not be written; the old file is then unchanged
+// and *error (when given) is the system's errno of the step that failed (EIO
+// when the system gave none), for SystemErrorText.
+[[nodiscard]] bool WriteFileSafely(const QString& path, const QByteArray& data, int* error = nullptr);
 
 // Ends a write through QSaveFile: flushes Qt's buffer, syncs the data to disk
 // and renames the new file over the old one. On any failure (a full disk
 // included) the new file is thrown away and false returned. Needed because
 // commit() alone misses a failed write of data still in Qt's buffer.
-bool CommitSafely(QSaveFile& file);
+[[nodiscard]] bool CommitSafely(QSaveFile& file);
 
 } // namespace kelvra

@@ -1,5 +1,7 @@
 #include "recordexchange.h"
 
+#include "store/engineerrors.h"
+
 namespace kelvra {
 
 namespace {
@@ -46,21 +48,45 @@ ExchangeResult LoadVideoIntoForm(AppState& app, LoadedVideo& loaded)
     return ExchangeResult::Done;
 }
 
-ExchangeResult StoreFormAsVideo(AppState& app, const VideoForm& form, bool insert, const QString& loadedKey)
+ExchangeResult StoreFormAsVideo(AppState& app, const VideoForm& form, bool insert, const QString& loadedKey,
+                                QString* failure)
 {
     const QString list = FormAssignmentList(form);
-    if (insert) {
-        app.engine.InsertRecord(app.Session, app.CollectionTable, list);
-        return ExchangeResult::Done;
+    {
+        // The window tells a failure once, as the video not saved.
+        const EngineErrorCapture errors(app.engine);
+        auto failed = [&] {
+            if (failure)
+                *failure = errors.First() ? errors.First()->message : QString();
+            return ExchangeResult::Failed;
+        };
+        if (insert)
+            return app.engine.InsertRecord(app.Session, app.CollectionTable, list) ? ExchangeResult::Done : failed();
+        // Found again by key rather than trusting the current record: the key
+        // is what identifies the loaded video, whatever moved the table
+        // meanwhile.
+        if (!FindByKey(app, app.CollectionTable, loadedKey))
+            return errors.Empty() ? ExchangeResult::VideoGone : failed();
+        if (!app.engine.UpdateRecord(app.Session, app.CollectionTable, list))
+            return failed();
     }
-    // Found again by key rather than trusting the current record: the key is
-    // what identifies the loaded video, whatever moved the table meanwhile.
-    if (!FindByKey(app, app.CollectionTable, loadedKey))
-        return ExchangeResult::VideoGone;
-    app.engine.UpdateRecord(app.Session, app.CollectionTable, list);
+    // The video is saved. Should its copy in the search result fail to
+    // follow, the engine tells why, and the result shows the old values
+    // until the next search.
     if (app.SearchMode && app.SearchTable != 0 && FindByKey(app, app.SearchTable, loadedKey))
-        app.engine.UpdateRecord(app.Session, app.SearchTable, list);
+        (void)app.engine.UpdateRecord(app.Session, app.SearchTable, list);
     return ExchangeResult::Done;
+}
+
+QString NotSavedText(const QString& failure)
+{
+    QString text = QStringLiteral("The video was not saved.");
+    if (!failure.isEmpty()) {
+        text += QStringLiteral("  ") + failure;
+        if (!failure.endsWith(QLatin1Char('.')))
+            text += QLatin1Char('.');
+    }
+    return text + QStringLiteral("  What you typed is still in the window.");
 }
 
 } // namespace kelvra

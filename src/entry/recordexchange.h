@@ -14,7 +14,8 @@
 
 namespace kelvra {
 
-enum class ExchangeResult { Done, VideoGone };
+// Failed: the engine could not store the video; the collection is as it was.
+enum class ExchangeResult { Done, VideoGone, Failed };
 
 // Shown when the video to load or rewrite is no longer in the collection.
 inline const QString kVideoGoneText =
@@ -36,7 +37,13 @@ ExchangeResult LoadVideoIntoForm(AppState& app, LoadedVideo& loaded);
 // Stores the form: insert true adds a new video to K2TAB (the engine gives
 // the key); false rewrites the video with loadedKey and, in search mode, the
 // search table's record with that key. VideoGone, with nothing written, when
-// that key is not found in K2TAB.
-ExchangeResult StoreFormAsVideo(AppState& app, const VideoForm& form, bool insert, const QString& loadedKey = {});
+// that key is not found in K2TAB. Failed, with nothing written, when the
+// engine failed; its message (with the reason) is then in *failure, not shown.
+[[nodiscard]] ExchangeResult StoreFormAsVideo(AppState& app, const VideoForm& form, bool insert,
+                                              const QString& loadedKey = {}, QString* failure = nullptr);
+
+// What the Video Input window says after a Failed store.
+QString NotSavedText(const QString& failure);
+inline const QString kNotSavedCaption = QStringLiteral("Video Input");
 
 } // namespace kelvra

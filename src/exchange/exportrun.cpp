@@ -3,16 +3,26 @@
 #include "exportline.h"
 
 #include "store/engine.h"
+#include "store/engineerrors.h"
 #include "store/fieldcatalogue.h"
 
 #include "common/safefile.h"
+#include "common/systemerror.h"
 
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace kelvra {
 namespace {
 constexpr int kRowsPerRead = 500; // a page that stays in the cache while it is written
 constexpr qsizetype kWriteChunk = 1024 * 1024;
+
+// ": the disk is full", or nothing when the reason is not known.
+QString Because(const QString& reason)
+{
+    return reason.isEmpty() ? QString() : QStringLiteral(": ") + reason;
+}
 } // namespace
 
 ExportResult RunExport(Engine& engine, int session, int table, const QString& path, const std::vector<int>& columns,
@@ -23,13 +33,23 @@ ExportResult RunExport(Engine& engine, int session, int table, const QString& pa
     for (int element : columns)
         names << FieldName(element);
 
+    const EngineErrorCapture errors(engine);
+    auto readFailed = [&] {
+        result.status = ExportStatus::CannotRead;
+        result.reason = errors.First() ? errors.First()->reason : QString();
+        return result;
+    };
     if (engine.ReadRows(session, table, RecordPosition{}, 1, true, {}).empty()) {
+        if (!errors.Empty())
+            return readFailed();
         result.status = ExportStatus::NoRecords;
         return result;
     }
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
         result.status = ExportStatus::CannotCreate;
+        result.reason = SystemErrorText(errno);
         return result;
     }
     QByteArray pending;
@@ -44,25 +64,44 @@ ExportResult RunExport(Engine& engine, int session, int table, const QString& pa
         AppendExportLine(pending, values);
     };
     RecordPosition from;
+    int error = 0;
+    auto write = [&] {
+        errno = 0;
+        if (file.write(pending) == pending.size())
+            return true;
+        error = errno;
+        return false;
+    };
+    bool read = true;
     while (written) {
-        const int read = engine.VisitRows(session, table, from, kRowsPerRead, names, writeLine, &from);
+        const int visited = engine.VisitRows(session, table, from, kRowsPerRead, names, writeLine, &from);
+        if (visited < 0) {
+            read = false;
+            break;
+        }
         if (pending.size() >= kWriteChunk) {
-            written = file.write(pending) == pending.size();
+            written = write();
             pending.resize(0); // keeps the allocation
         }
-        if (read < kRowsPerRead)
+        if (visited < kRowsPerRead)
             break;
     }
-    if (written && !pending.isEmpty())
-        written = file.write(pending) == pending.size();
-    if (!written) {
+    if (written && read && !pending.isEmpty())
+        written = write();
+    if (!written || !read) {
         file.cancelWriting();
-        file.commit();
+        (void)file.commit();
+        if (!read)
+            return readFailed();
         result.status = ExportStatus::CannotWrite;
+        result.reason = SystemErrorText(error);
         return result;
     }
-    if (!CommitSafely(file))
+    errno = 0;
+    if (!CommitSafely(file)) {
         result.status = ExportStatus::CannotWrite;
+        result.reason = SystemErrorText(errno);
+    }
     return result;
 }
 
@@ -74,11 +113,17 @@ QString ExportStatusMessage(const ExportResult& result)
     case ExportStatus::NoRecords:
         return QStringLiteral("Export Failed.  No database records were available for export.");
     case ExportStatus::CannotCreate:
-        return QStringLiteral("Export Failed.  The file could not be created.  Please check the folder and the "
-                              "file name.");
+        return QStringLiteral("Export Failed.  The file could not be created%1.  Please check the folder and the "
+                              "file name.")
+            .arg(Because(result.reason));
     case ExportStatus::CannotWrite:
-        return QStringLiteral("Export Failed.  The file could not be written completely.  Any earlier file of that "
-                              "name is unchanged.");
+        return QStringLiteral("Export Failed.  The file could not be written completely%1.  Any earlier file of "
+                              "that name is unchanged.")
+            .arg(Because(result.reason));
+    case ExportStatus::CannotRead:
+        return QStringLiteral("Export Failed.  The videos could not be read%1.  Any earlier file of that name is "
+                              "unchanged.")
+            .arg(Because(result.reason));
     }
     return {};
 }

@@ -4,7 +4,9 @@
 #include "handoff.h"
 
 #include "store/appstate.h"
+#include "store/collection.h"
 #include "store/engine.h"
+#include "store/engineerrors.h"
 #include "store/fieldcatalogue.h"
 
 #include <QFile>
@@ -21,23 +23,6 @@ bool SameName(const QString& value, const QString& name)
 {
     return !name.isEmpty() && value.compare(name, Qt::CaseInsensitive) == 0;
 }
-
-// Keeps the engine's messages out of the user's way for one run and gives
-// the previous callback back on every way out.
-class QuietEngineErrors {
-public:
-    explicit QuietEngineErrors(Engine& engine) : engine_(engine), previous_(engine.GetErrorCallback())
-    {
-        engine_.SetErrorCallback([](const QString&) {});
-    }
-    ~QuietEngineErrors() { engine_.SetErrorCallback(previous_); }
-    QuietEngineErrors(const QuietEngineErrors&) = delete;
-    QuietEngineErrors& operator=(const QuietEngineErrors&) = delete;
-
-private:
-    Engine& engine_;
-    Engine::ErrorCallback previous_;
-};
 
 // One assignment list per line read, empty for a line that holds no video.
 using LineBatch = std::vector<QString>;
@@ -77,19 +62,85 @@ private:
 
 } // namespace
 
+namespace {
+
+bool AllDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The integer part with its thousands signs taken out. A thousands sign
+// stands only between groups of three digits, the first of one to three:
+// "12,50" is not twelve and a half, nor 1250.
+std::optional<QString> UngroupedDigits(QStringView text, QChar thousand)
+{
+    if (!text.contains(thousand))
+        return AllDigits(text) ? std::optional<QString>(text.toString()) : std::nullopt;
+    const QList<QStringView> groups = text.split(thousand);
+    QString digits;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const QStringView group = groups.at(g);
+        const bool fits = g == 0 ? group.size() >= 1 && group.size() <= 3 : group.size() == 3;
+        if (!fits || !AllDigits(group))
+            return std::nullopt;
+        digits += group;
+    }
+    return digits;
+}
+
+// A price written with the regional signs: an optional sign and currency
+// around digits, thousands signs between groups of three before the decimal
+// sign, and digits after it.
+std::optional<double> RegionalPrice(QStringView text, const RegionalSettings& regional)
+{
+    const QStringView currency = regional.sCurrency;
+    bool negative = false;
+    const auto takeSign = [&] {
+        if (text.startsWith(u'-') || text.startsWith(u'+')) {
+            negative = text.front() == u'-';
+            text = text.mid(1).trimmed();
+            return true;
+        }
+        return false;
+    };
+    const bool signFirst = takeSign();
+    if (!currency.isEmpty() && text.startsWith(currency))
+        text = text.mid(currency.size()).trimmed();
+    else if (!currency.isEmpty() && text.endsWith(currency))
+        text = text.chopped(currency.size()).trimmed();
+    if (!signFirst)
+        takeSign();
+
+    const qsizetype point = text.indexOf(regional.sDecimal);
+    const QStringView whole = point < 0 ? text : text.left(point);
+    const QStringView fraction = point < 0 ? QStringView() : text.mid(point + 1);
+    if ((whole.isEmpty() && fraction.isEmpty()) || !AllDigits(fraction))
+        return std::nullopt;
+    const std::optional<QString> digits =
+        regional.sThousand == regional.sDecimal
+            ? (AllDigits(whole) ? std::optional<QString>(whole.toString()) : std::nullopt)
+            : UngroupedDigits(whole, regional.sThousand);
+    if (!digits)
+        return std::nullopt;
+    bool ok = false;
+    const double number = (*digits + u'.' + fraction.toString()).toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return negative ? -number : number;
+}
+
+} // namespace
+
 QString ImportPriceText(const QString& value, const RegionalSettings& regional)
 {
-    QString text = TrimBlanks(value);
+    // The engine's own plain number (what the export writes) comes first.
+    const QString text = TrimBlanks(value);
     bool ok = false;
     double number = text.toDouble(&ok);
     if (!ok) {
-        if (!regional.sCurrency.isEmpty())
-            text.remove(regional.sCurrency);
-        text.remove(regional.sThousand);
-        text.remove(QLatin1Char(' '));
-        if (regional.sDecimal != QLatin1Char('.'))
-            text.replace(regional.sDecimal, QLatin1Char('.'));
-        number = text.toDouble(&ok);
+        const std::optional<double> regionalNumber = RegionalPrice(text, regional);
+        ok = regionalNumber.has_value();
+        number = regionalNumber.value_or(0.0);
     }
     return PlainNumber(ok && std::isfinite(number) ? number : 0.0);
 }
@@ -187,14 +238,18 @@ ImportResult RunImport(Engine& engine, int session, int table, QIODevice& device
             handoff.Close();
         });
 
-    QuietEngineErrors quiet(engine);
+    // Refused keys are counted, not shown one by one; any other failure (a
+    // full disk) ends the run and is told with its reason.
+    const EngineErrorCapture errors(engine);
     // A group commit that fails (a full disk) takes back records whose
     // inserts had succeeded, so what was added is counted in the table.
     const std::int64_t before = engine.RecordCount(session, table);
+    // Without bulk groups every record commits on its own: slower, as safe.
     const bool bulk = engine.BeginBulk(session);
     std::int64_t tried = 0;
     LineBatch inline_;
-    for (;;) {
+    bool storing = true;
+    while (storing) {
         std::optional<LineBatch> batch;
         if (producer.joinable())
             batch = handoff.Pop();
@@ -209,17 +264,28 @@ ImportResult RunImport(Engine& engine, int session, int table, QIODevice& device
             if (list.isEmpty())
                 continue;
             ++tried;
-            engine.InsertRecord(session, table, list);
+            if (!engine.InsertRecord(session, table, list) && errors.FirstNotRefusedKey()) {
+                storing = false;
+                break;
+            }
         }
     }
-    if (producer.joinable())
+    if (producer.joinable()) {
+        handoff.Stop();
         producer.join();
+    }
+    // A last group that fails to commit is told through errors like any
+    // other failure, and the count below leaves its records out.
     if (bulk)
-        engine.EndBulk(session);
+        (void)engine.EndBulk(session);
     result.added = std::clamp<std::int64_t>(engine.RecordCount(session, table) - before, 0, tried);
     result.refused = tried - result.added;
-    if (reader.Failed())
+    if (const auto& failure = errors.FirstNotRefusedKey()) {
+        result.status = ImportStatus::StoreFailed;
+        result.failure = failure->message;
+    } else if (reader.Failed()) {
         result.status = ImportStatus::ReadError;
+    }
     return result;
 }
 
@@ -251,6 +317,15 @@ QStringList ImportStatusMessages(const ImportResult& result)
                      (result.added == 1 ? QStringLiteral(" record was added.")
                                         : QStringLiteral(" records were added."));
         break;
+    case ImportStatus::StoreFailed:
+        // The lines after the failure were not read: only the records the
+        // database refused before it are counted apart.
+        texts << QStringLiteral("Import Failed.  ") + result.failure +
+                     (result.failure.endsWith(QLatin1Char('.')) ? QStringLiteral("  ") : QStringLiteral(".  ")) +
+                     GroupedCount(result.added) +
+                     (result.added == 1 ? QStringLiteral(" record was added.")
+                                        : QStringLiteral(" records were added."));
+        return texts;
     }
     if (result.refused == 1)
         texts << QStringLiteral("1 record was not added.  The database refused it.");
@@ -263,13 +338,7 @@ void ReopenTablesAfterImport(AppState& app)
 {
     if (!app.SearchMode)
         return;
-    Engine& engine = app.engine;
-    engine.CloseTable(app.Session, app.SearchTable);
-    engine.CloseTable(app.Session, app.CollectionTable);
-    app.CollectionTable = engine.OpenTable(app.Session, QString::fromLatin1(kCollectionTableName));
-    engine.SetOrder(app.Session, app.CollectionTable, QString::fromLatin1(Order::Title));
-    app.SearchTable = engine.OpenTable(app.Session, QString::fromLatin1(kSearchTableName));
-    engine.SetOrder(app.Session, app.SearchTable, QString::fromLatin1(Order::Title));
+    ReopenBothTables(app);
 }
 
 } // namespace kelvra

@@ -25,13 +25,16 @@ namespace kelvra {
 class Engine;
 struct AppState;
 
-enum class ImportStatus { Complete, CannotRead, ReadError };
+// StoreFailed: the database could not store a record for a reason other
+// than a refused key (a full disk); the run stopped there.
+enum class ImportStatus { Complete, CannotRead, ReadError, StoreFailed };
 
 struct ImportResult {
     ImportStatus status = ImportStatus::Complete;
     std::int64_t count = 0;   // lines read, as the progress box counted them
-    std::int64_t added = 0;   // records inserted
-    std::int64_t refused = 0; // inserts the engine refused
+    std::int64_t added = 0;   // records inserted and kept
+    std::int64_t refused = 0; // inserts the engine refused or lost
+    QString failure;          // StoreFailed: the engine's message, with its reason
 };
 
 // The assignment list of one line: the values read, in column order, then
@@ -39,7 +42,9 @@ struct ImportResult {
 QString ImportAssignmentList(const std::vector<QString>& values, const std::vector<int>& columns,
                              const RegionalSettings& regional);
 // A price as the engine takes it: a plain number, also from "$1,234.50"
-// written with the regional signs; anything else is 0.
+// written with the regional signs, where a thousands sign stands only
+// between groups of three digits before the decimal sign; anything else,
+// such as "12,50" with "," as thousands sign, is 0.
 QString ImportPriceText(const QString& value, const RegionalSettings& regional);
 // valueCount: the values the line held; quoted: one of them was quoted.
 // Blank: an empty line, a line of blanks, or a row of bare empty values as
@@ -53,14 +58,16 @@ bool IsHeaderLine(const std::vector<QString>& values, const std::vector<int>& co
 // Reads device to its end. Engine errors raised by refused inserts are kept
 // from the engine's error callback while the run lasts. CannotRead: nothing
 // was inserted; ReadError: the file failed part way, the records before
-// stay inserted.
+// stay inserted; StoreFailed: the database failed (a full disk) and the run
+// stopped, the records it kept stay inserted.
 ImportResult RunImport(Engine& engine, int session, int table, QIODevice& device, const std::vector<int>& columns,
                        const RegionalSettings& regional, const ProgressCallback& progress);
 ImportResult RunImport(Engine& engine, int session, int table, const QString& path, const std::vector<int>& columns,
                        const RegionalSettings& regional, const ProgressCallback& progress);
 
 // The texts of the "Import Status" boxes: "Import Complete" (or the failure),
-// then, when inserts were refused, how many lines were not added.
+// then, when inserts were refused, how many lines were not added. A failed
+// store is one text: the failure with its reason and what was added.
 QStringList ImportStatusMessages(const ImportResult& result);
 
 // In search mode the tables are opened again (in order "Title") after an

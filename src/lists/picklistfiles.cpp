@@ -41,8 +41,13 @@ void LoadPickList(const QString& workDir, PickList& list)
     QFile file(PathInDir(workDir, list.fileName));
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     file.close();
+    // Byte 26, the old end-of-file mark, ends the file where it stands, as
+    // the import reads it; no UTF-8 sequence holds that byte.
+    const qsizetype mark = bytes.indexOf(char(26));
+    if (mark >= 0)
+        bytes.truncate(mark);
     for (const QString& line : SplitLines(DecodeUtf8Or1252(bytes), list.capacity))
         list.entries.append(LeftChars(line, list.width));
 }

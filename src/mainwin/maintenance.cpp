@@ -1,34 +1,44 @@
 #include "maintenance.h"
 
 #include "common/fileutil.h"
+#include "common/systemerror.h"
 #include "store/collection.h"
 #include "store/fieldcatalogue.h"
 
 #include <QFile>
 #include <QtEndian>
 
+#include <cerrno>
 #include <limits>
 
 namespace kelvra {
 
-bool DeleteHighlightedVideo(AppState& app)
+DeleteOutcome DeleteHighlightedVideo(AppState& app)
 {
     Engine& e = app.engine;
     if (!app.SearchMode)
-        return e.DeleteRecord(app.Session, app.CollectionTable);
+        return e.DeleteRecord(app.Session, app.CollectionTable) ? DeleteOutcome::Deleted : DeleteOutcome::Failed;
 
     // The search result is a snapshot: its row may name a video that is no
     // longer in the collection. Deleting "the current record" after a failed
     // find would hit whatever record happened to be current there.
     const QString key = TrimBlanks(e.GetFieldText(app.Session, app.SearchTable, QString::fromLatin1(Order::Key)));
     if (key.isEmpty())
-        return false;
+        return DeleteOutcome::Gone;
     const QString condition = KeyCondition(key);
-    const bool deleted =
-        e.FindRecord(app.Session, app.CollectionTable, condition) && e.DeleteRecord(app.Session, app.CollectionTable);
+    if (!e.FindRecord(app.Session, app.CollectionTable, condition)) {
+        // Gone from the collection: the search result no longer offers it.
+        if (e.FindRecord(app.Session, app.SearchTable, condition))
+            (void)e.DeleteRecord(app.Session, app.SearchTable);
+        return DeleteOutcome::Gone;
+    }
+    if (!e.DeleteRecord(app.Session, app.CollectionTable))
+        return DeleteOutcome::Failed;
+    // A search copy that could not be marked only shows the video until the
+    // search result is made again; the engine has told why.
     if (e.FindRecord(app.Session, app.SearchTable, condition))
-        e.DeleteRecord(app.Session, app.SearchTable);
-    return deleted;
+        (void)e.DeleteRecord(app.Session, app.SearchTable);
+    return DeleteOutcome::Deleted;
 }
 
 bool CollectionIsEmpty(AppState& app)
@@ -49,7 +59,7 @@ OpenOutcome RebuildIndex(AppState& app)
 }
 
 namespace {
-KeyReset WriteKeyCounter(const QString& path, qint32 key)
+KeyReset WriteKeyCounter(const QString& path, qint32 key, QString* reason)
 {
     if (!QFile::exists(path))
         return KeyReset::CounterFileMissing;
@@ -58,19 +68,30 @@ KeyReset WriteKeyCounter(const QString& path, qint32 key)
         return KeyReset::CounterFileMissing;
     char bytes[4];
     qToLittleEndian(key, bytes);
-    if (!file.seek(0) || file.write(bytes, 4) != 4 || !file.flush())
-        return KeyReset::WriteFailed;
+    errno = 0;
+    bool written = file.seek(0) && file.write(bytes, 4) == 4 && file.flush();
+    int error = errno;
     file.close();
-    return file.error() == QFileDevice::NoError ? KeyReset::Written : KeyReset::WriteFailed;
+    if (written && file.error() != QFileDevice::NoError) {
+        written = false;
+        error = errno;
+    }
+    if (written)
+        return KeyReset::Written;
+    if (reason)
+        *reason = SystemErrorText(error ? error : EIO);
+    return KeyReset::WriteFailed;
 }
 } // namespace
 
-KeyReset ResetKeyCounter(AppState& app)
+KeyReset ResetKeyCounter(AppState& app, QString* reason)
 {
     Engine& e = app.engine;
     const int s = app.Session, t = app.CollectionTable;
+    // The last record in any other order would not hold the highest key.
+    if (!e.SetOrder(s, t, QString::fromLatin1(Order::Key)))
+        return KeyReset::KeyOrderFailed;
     KeyReset outcome = KeyReset::NoRecords;
-    e.SetOrder(s, t, QString::fromLatin1(Order::Key));
     if (e.LastRecord(s, t)) {
         const QString text = LeftChars(TrimBlanks(e.GetFieldText(s, t, QString::fromLatin1(Order::Key))), 30);
         bool ok = false;
@@ -79,13 +100,15 @@ KeyReset ResetKeyCounter(AppState& app)
         if (!ok || key < std::numeric_limits<qint32>::min() || key > std::numeric_limits<qint32>::max())
             outcome = KeyReset::NonNumericKey;
         else
-            outcome = WriteKeyCounter(app.WorkFile(QStringLiteral("K2TAB.DBB")), qint32(key));
+            outcome = WriteKeyCounter(app.WorkFile(QStringLiteral("K2TAB.DBB")), qint32(key), reason);
     }
-    e.SetOrder(s, t, QString::fromLatin1(Order::Title));
+    // The title index was in use a moment ago, so this cannot need building;
+    // if it fails all the same, the engine has told why.
+    (void)e.SetOrder(s, t, QString::fromLatin1(Order::Title));
     return outcome;
 }
 
-QString KeyResetMessage(KeyReset outcome)
+QString KeyResetMessage(KeyReset outcome, const QString& reason)
 {
     switch (outcome) {
     case KeyReset::Written:
@@ -97,7 +120,15 @@ QString KeyResetMessage(KeyReset outcome)
     case KeyReset::CounterFileMissing:
         return QStringLiteral("File containing Key Count not found.  Process aborted!");
     case KeyReset::WriteFailed:
-        return QStringLiteral("The Key Count could not be written.  Process aborted!");
+        return reason.isEmpty()
+                   ? QStringLiteral("The Key Count could not be written.  Process aborted!")
+                   : QStringLiteral("The Key Count could not be written: %1.  Process aborted!").arg(reason);
+    case KeyReset::NotPacked:
+        return QStringLiteral("The deleted videos could not be removed, so the Key Count was not reset.  Process "
+                              "aborted!");
+    case KeyReset::KeyOrderFailed:
+        return QStringLiteral("The videos could not be read in the order of their keys, so the Key Count was not "
+                              "reset.  Process aborted!");
     }
     return {};
 }
@@ -106,14 +137,7 @@ int ReopenTablesToShow(AppState& app)
 {
     if (!app.SearchMode)
         return app.CollectionTable;
-    Engine& e = app.engine;
-    const QString title = QString::fromLatin1(Order::Title);
-    e.CloseTable(app.Session, app.SearchTable);
-    e.CloseTable(app.Session, app.CollectionTable);
-    app.CollectionTable = e.OpenTable(app.Session, QString::fromLatin1(kCollectionTableName));
-    e.SetOrder(app.Session, app.CollectionTable, title);
-    app.SearchTable = e.OpenTable(app.Session, QString::fromLatin1(kSearchTableName));
-    e.SetOrder(app.Session, app.SearchTable, title);
+    ReopenBothTables(app);
     return app.SearchTable;
 }
 

@@ -25,12 +25,16 @@ inline const QString ResetKeyQuestion = QStringLiteral(
     "the count correctly.  Continue?");
 } // namespace MaintenanceText
 
+enum class DeleteOutcome {
+    Deleted, // the video is deleted from the collection
+    Gone,    // the search result named a video that is no longer there
+    Failed,  // the engine could not delete it and has told why
+};
 // Delete, after the table view made the highlighted row current in the
 // table it shows. In search mode the video is looked up in the collection by
 // the key of that row and deleted only when found there; it also leaves the
-// search result, so the view no longer offers it. True when a video was
-// deleted from the collection.
-bool DeleteHighlightedVideo(AppState& app);
+// search result, so the view no longer offers it.
+[[nodiscard]] DeleteOutcome DeleteHighlightedVideo(AppState& app);
 // FirstRecord on the collection finds nothing.
 bool CollectionIsEmpty(AppState& app);
 
@@ -39,13 +43,17 @@ bool CollectionIsEmpty(AppState& app);
 // search mode left.
 OpenOutcome RebuildIndex(AppState& app);
 
-enum class KeyReset { Written, NoRecords, NonNumericKey, CounterFileMissing, WriteFailed };
+// NotPacked: the packing before the reset failed; deleted records could
+// still hold keys above the highest one found, so the reset is not done.
+// KeyOrderFailed: the records could not be put in key order.
+enum class KeyReset { Written, NoRecords, NonNumericKey, CounterFileMissing, WriteFailed, NotPacked, KeyOrderFailed };
 // Writes the highest key present over the first four bytes of K2TAB.DBB
 // (signed little-endian), leaving the rest of the file as it was. The
-// collection's order is "Title" afterwards in every case.
-KeyReset ResetKeyCounter(AppState& app);
+// collection's order is "Title" afterwards in every case. On WriteFailed
+// *reason (when given) says why.
+[[nodiscard]] KeyReset ResetKeyCounter(AppState& app, QString* reason = nullptr);
 // The message for every outcome but Written (caption "Error").
-QString KeyResetMessage(KeyReset outcome);
+QString KeyResetMessage(KeyReset outcome, const QString& reason = {});
 
 // After Pack Tables and Reset Key: in search mode both tables are opened
 // again in order "Title". Returns the table to show (0 when it could not be

@@ -104,10 +104,11 @@ void DropPrintTable(AppState& app, int table, bool derived)
 {
     if (table != 0)
         app.engine.CloseTable(app.Session, table);
-    // A table left behind by a failed drop is replaced by the next
-    // derivation of that name and removed with the session.
-    if (derived)
-        app.engine.DropTable(app.Session, QLatin1String(kPrintTableName));
+    // A failed drop has been told through the engine's error callback; the
+    // table left behind is replaced by the next derivation of that name and
+    // removed with the session, so there is nothing more to do about it.
+    if (derived && !app.engine.DropTable(app.Session, QLatin1String(kPrintTableName)))
+        return;
 }
 
 ReportRunSetup SetupFor(AppState& app, const ReportDefinition& def, SortChoice sort, int table,

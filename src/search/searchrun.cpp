@@ -2,6 +2,7 @@
 
 #include "condition.h"
 
+#include "store/collection.h"
 #include "store/fieldcatalogue.h"
 
 namespace kelvra {
@@ -30,19 +31,26 @@ int Open(AppState& app, const char* name, SearchFaultForTests fault)
 
 void ReopenCollection(AppState& app)
 {
-    const int fresh = app.engine.OpenTable(app.Session, QLatin1String(kCollectionTableName));
+    const int fresh = OpenInTitleOrder(app, kCollectionTableName);
     if (fresh == 0)
         return;
-    app.engine.SetOrder(app.Session, fresh, QLatin1String(Order::Title));
     app.engine.CloseTable(app.Session, app.CollectionTable);
     app.CollectionTable = fresh;
+}
+
+// Derived tables that a failed search leaves behind are dropped on the way
+// out; a drop that fails is told by the engine, and the next derivation of
+// that name replaces the table anyway.
+void Drop(AppState& app, const QString& name)
+{
+    (void)app.engine.DropTable(app.Session, name);
 }
 
 void DropSearchTable(AppState& app)
 {
     if (!app.SearchTableExists)
         return;
-    app.engine.DropTable(app.Session, QLatin1String(kSearchTableName));
+    Drop(app, QLatin1String(kSearchTableName));
     app.SearchTableExists = false;
     app.SearchTable = 0;
 }
@@ -57,7 +65,7 @@ SearchResult DeriveResult(AppState& app, const SearchCondition& condition, int& 
             return SearchResult::DeriveFailed;
         table = Open(app, kSearchTableName, SearchFaultForTests::OpenResult);
         if (table == 0) {
-            app.engine.DropTable(app.Session, QLatin1String(kSearchTableName));
+            Drop(app, QLatin1String(kSearchTableName));
             return SearchResult::OpenFailed;
         }
         return SearchResult::Found;
@@ -68,18 +76,18 @@ SearchResult DeriveResult(AppState& app, const SearchCondition& condition, int& 
         return SearchResult::DeriveFailed;
     const int tempTable = Open(app, kTempSearchTableName, SearchFaultForTests::OpenTemp);
     if (tempTable == 0) {
-        app.engine.DropTable(app.Session, temp);
+        Drop(app, temp);
         return SearchResult::OpenFailed;
     }
     const bool derived = Derive(app, kSearchTableName, RestrictExpression(temp, condition.secondStep),
                                 SearchFaultForTests::SecondDerivation);
     table = derived ? Open(app, kSearchTableName, SearchFaultForTests::OpenResult) : 0;
     app.engine.CloseTable(app.Session, tempTable);
-    app.engine.DropTable(app.Session, temp);
+    Drop(app, temp);
     if (!derived)
         return SearchResult::DeriveFailed;
     if (table == 0) {
-        app.engine.DropTable(app.Session, QLatin1String(kSearchTableName));
+        Drop(app, QLatin1String(kSearchTableName));
         return SearchResult::OpenFailed;
     }
     return SearchResult::Found;
@@ -108,8 +116,15 @@ SearchResult RunSearch(AppState& app)
         return derived;
     }
 
+    // The order's index of a derived table is built now, in the temporary
+    // store: a full disk there fails the search like a failed opening.
+    if (!app.engine.SetOrder(app.Session, table, QLatin1String(Order::Title))) {
+        app.engine.CloseTable(app.Session, table);
+        Drop(app, QLatin1String(kSearchTableName));
+        app.SearchMode = false;
+        return SearchResult::OpenFailed;
+    }
     app.SearchTable = table;
-    app.engine.SetOrder(app.Session, table, QLatin1String(Order::Title));
     app.SearchTableExists = true;
     if (!app.engine.FirstRecord(app.Session, table))
         return SearchResult::NothingFound;

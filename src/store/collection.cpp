@@ -12,13 +12,13 @@ OpenOutcome OpenCollection(AppState& app)
     if (app.Session == 0)
         return OpenOutcome::SessionFailed;
     const QString database = QString::fromLatin1(kDatabaseName);
+    // Browsing needs the title order: without its index the collection is
+    // not usable either.
     if (e.OpenDatabase(app.Session, database, app.WorkFile(QStringLiteral("Kelvra2.SC"))) &&
         e.SelectDatabase(app.Session, database)) {
-        app.CollectionTable = e.OpenTable(app.Session, QString::fromLatin1(kCollectionTableName));
-        if (app.CollectionTable != 0) {
-            e.SetOrder(app.Session, app.CollectionTable, QString::fromLatin1(Order::Title));
+        app.CollectionTable = OpenInTitleOrder(app, kCollectionTableName);
+        if (app.CollectionTable != 0)
             return OpenOutcome::Opened;
-        }
     }
     e.CloseSession(app.Session);
     app.Session = 0;
@@ -33,12 +33,35 @@ void CloseCollection(AppState& app)
     e.CloseTable(app.Session, app.CollectionTable);
     app.CollectionTable = 0;
     if (app.SearchTableExists) {
-        e.DropTable(app.Session, QString::fromLatin1(kSearchTableName));
+        // A failure is the engine's to tell; the search result goes with the
+        // session in any case.
+        (void)e.DropTable(app.Session, QString::fromLatin1(kSearchTableName));
         app.SearchTableExists = false;
     }
     app.SearchTable = 0;
     e.CloseSession(app.Session);
     app.Session = 0;
+}
+
+int OpenInTitleOrder(AppState& app, const char* tableName)
+{
+    Engine& e = app.engine;
+    const int table = e.OpenTable(app.Session, QString::fromLatin1(tableName));
+    if (table == 0)
+        return 0;
+    if (e.SetOrder(app.Session, table, QString::fromLatin1(Order::Title)))
+        return table;
+    e.CloseTable(app.Session, table);
+    return 0;
+}
+
+void ReopenBothTables(AppState& app)
+{
+    Engine& e = app.engine;
+    e.CloseTable(app.Session, app.SearchTable);
+    e.CloseTable(app.Session, app.CollectionTable);
+    app.CollectionTable = OpenInTitleOrder(app, kCollectionTableName);
+    app.SearchTable = OpenInTitleOrder(app, kSearchTableName);
 }
 
 } // namespace kelvra

@@ -2,8 +2,11 @@
 
 #include "common/recordbytes.h"
 #include "common/safefile.h"
+#include "common/systemerror.h"
+#include "common/version.h"
 #include "store/appstate.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -13,7 +16,7 @@ namespace kelvra {
 namespace {
 
 const QString kConfigFileName = QStringLiteral("Kelvra2.CFG");
-const QString kCurrentVersion = QStringLiteral("2.07");
+const QString kCurrentVersion = VersionText();
 
 namespace Offset {
 constexpr int Version = 0;
@@ -154,28 +157,35 @@ bool DecodeConfig(const QByteArray& bytes, ConfigRecord& r)
     return true;
 }
 
-void LoadConfig(const QString& workDir, ConfigRecord& record)
+bool LoadConfig(const QString& workDir, ConfigRecord& record, int* error)
 {
     QFile file(PathInDir(workDir, kConfigFileName));
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = file.read(kConfigRecordSize);
         file.close();
         if (DecodeConfig(bytes, record))
-            return;
+            return true;
     }
-    SetConfigDefaults(workDir, record);
+    return SetConfigDefaults(workDir, record, error);
 }
 
-bool SaveConfig(const QString& workDir, ConfigRecord& record)
+bool SaveConfig(const QString& workDir, ConfigRecord& record, int* error)
 {
     record.Version = kCurrentVersion;
-    return WriteFileSafely(PathInDir(workDir, kConfigFileName), EncodeConfig(record));
+    return WriteFileSafely(PathInDir(workDir, kConfigFileName), EncodeConfig(record), error);
 }
 
-bool SetConfigDefaults(const QString& workDir, ConfigRecord& record)
+bool SetConfigDefaults(const QString& workDir, ConfigRecord& record, int* error)
 {
     record = DefaultConfig();
-    return SaveConfig(workDir, record);
+    return SaveConfig(workDir, record, error);
+}
+
+QString SettingsNotSavedText(const QString& workDir, int error)
+{
+    return QStringLiteral("The settings file %1 could not be written: %2.  The new settings are used until the "
+                          "program ends.")
+        .arg(QDir::toNativeSeparators(PathInDir(workDir, kConfigFileName)), SystemErrorText(error));
 }
 
 int EffectivePageSize(const ConfigRecord& record)

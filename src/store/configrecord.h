@@ -7,6 +7,8 @@
 // they are used (see the Effective* helpers).
 #pragma once
 
+#include "common/colourset.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -16,20 +18,9 @@
 namespace kelvra {
 
 constexpr int kConfigRecordSize = 550;
-constexpr int kColourSetCount = 5;
-constexpr int kColoursPerSet = 8;
 constexpr int kCustomColourCount = 16;
 constexpr int kMinPageSize = 10;
 constexpr int kMaxPageSize = 1000;
-
-// Colour index within a set.
-namespace Colour {
-enum : int { Background = 0, MajorTitles, MinorTitles, EditBackground, EditText, RadioCheck, Light3D, Dark3D };
-}
-
-// 0x00BBGGRR: red in the low byte.
-using ColourRef = std::uint32_t;
-using ColourSet = std::array<ColourRef, kColoursPerSet>;
 
 struct ConfigRecord {
     QString Version;
@@ -60,14 +51,19 @@ QByteArray EncodeConfig(const ConfigRecord& record);
 bool DecodeConfig(const QByteArray& bytes, ConfigRecord& record);
 
 // Reads <workDir>/Kelvra2.CFG. An absent, unreadable or short file gives the
-// defaults, which are written (SetConfigDefaults).
-void LoadConfig(const QString& workDir, ConfigRecord& record);
+// defaults, which are written (SetConfigDefaults). False only when they could
+// not be written (the record holds them all the same); *error is then the
+// system's errno.
+bool LoadConfig(const QString& workDir, ConfigRecord& record, int* error = nullptr);
 // Sets Version to "2.07" and writes the record through a new file renamed
 // over the old one. False when the file could not be written; the old file
-// then stays whole.
-bool SaveConfig(const QString& workDir, ConfigRecord& record);
+// then stays whole and *error (when given) is the system's errno.
+bool SaveConfig(const QString& workDir, ConfigRecord& record, int* error = nullptr);
 // Fills the record with the defaults and saves it.
-bool SetConfigDefaults(const QString& workDir, ConfigRecord& record);
+bool SetConfigDefaults(const QString& workDir, ConfigRecord& record, int* error = nullptr);
+// What a window says when SaveConfig failed with error: the settings stay in
+// force for the run, the file keeps the ones it had.
+QString SettingsNotSavedText(const QString& workDir, int error);
 
 // PageSize clamped to 10..1000.
 int EffectivePageSize(const ConfigRecord& record);

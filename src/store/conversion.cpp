@@ -1,15 +1,25 @@
 // Design notes:
 //  1. ConversionPending is cleared before anything else, so a failure midway
 //     cannot make every later paint start the conversion again.
-//  2. The inserts run in bulk groups: an old collection of many thousand
-//     videos would otherwise commit each record on its own.
-//  3. An insert the collection refuses is passed over; the rest go on.
+//  2. All or nothing: the records are copied as one Whole bulk group, which
+//     commits once at the end. When an old record cannot be added, the old
+//     table cannot be read to its end, or the commit fails, the group is
+//     taken back, so no converted record stays and no record is converted
+//     twice when the next start tries again.
+//  3. The old files are deleted only after a whole, committed conversion
+//     (or when the old table holds no record): until then they are the only
+//     copy of the old collection.
+//  4. A failed opening of the old collection says nothing and changes
+//     nothing, so the engine's messages are held back while it is opened;
+//     those of the copy are held back too and told once, as the failure.
 #include "conversion.h"
 
 #include "appstate.h"
+#include "engineerrors.h"
 #include "fieldcatalogue.h"
 
 #include "common/fileutil.h"
+#include "common/textformat.h"
 
 #include <vector>
 
@@ -43,14 +53,25 @@ QString OldRecordAssignments(const Engine& engine, int session, int table)
     return BuildAssignmentList(list);
 }
 
-ConversionOutcome ConvertOldCollection(AppState& app, const ConversionProgress& progress)
+namespace {
+
+void DeleteOldFiles(const AppState& app)
 {
-    app.ConversionPending = false;
-    ConversionOutcome outcome;
+    for (int n = 1; n <= 6; ++n)
+        DeleteFileQuietly(app.WorkFile(QStringLiteral("KTAB%1.NDX").arg(n, 3, 10, QLatin1Char('0'))));
+    for (const char* name : {"KTAB.DBF", "KTAB.DBB", "KELDAT.SC", "KELDAT.SCO"})
+        DeleteFileQuietly(app.WorkFile(QString::fromLatin1(name)));
+}
+
+// The old collection's session and table, or 0 for the table when it could
+// not be opened (the session is then closed again).
+int OpenOldTable(AppState& app, int& session)
+{
     Engine& e = app.engine;
-    const int session = e.OpenSession(QStringLiteral("TMPVIDEO"));
+    const EngineErrorCapture quiet(e);
+    session = e.OpenSession(QStringLiteral("TMPVIDEO"));
     if (session == 0)
-        return outcome;
+        return 0;
     const QString database = QStringLiteral("KELDAT");
     int table = 0;
     if (e.OpenDatabase(session, database, app.WorkFile(QStringLiteral("KELDAT.SC"))) &&
@@ -58,33 +79,79 @@ ConversionOutcome ConvertOldCollection(AppState& app, const ConversionProgress& 
         table = e.OpenTable(session, QStringLiteral("KTAB"));
     if (table == 0) {
         e.CloseSession(session);
-        return outcome;
+        session = 0;
     }
+    return table;
+}
+
+} // namespace
+
+ConversionOutcome ConvertOldCollection(AppState& app, const ConversionProgress& progress)
+{
+    app.ConversionPending = false;
+    ConversionOutcome outcome;
+    Engine& e = app.engine;
+    int session = 0;
+    const int table = OpenOldTable(app, session);
+    if (table == 0)
+        return outcome;
     outcome.opened = true;
 
-    if (e.FirstRecord(session, table)) {
+    const EngineErrorCapture errors(e);
+    auto failure = [&] { return errors.First() ? *errors.First() : EngineFailure{}; };
+    bool more = e.FirstRecord(session, table);
+    if (!errors.Empty())
+        outcome.failure = QStringLiteral("The old database could not be read: ") + failure().reason;
+    if (more) {
         if (progress.started)
             progress.started();
-        e.BeginBulk(app.Session);
-        do {
-            ++outcome.records;
-            if (progress.record)
-                progress.record(outcome.records);
-            if (e.InsertRecord(app.Session, app.CollectionTable, OldRecordAssignments(e, session, table)))
+        if (!e.BeginBulk(app.Session, BulkCommit::Whole)) {
+            outcome.failure = failure().message;
+        } else {
+            while (more) {
+                ++outcome.records;
+                if (progress.record)
+                    progress.record(outcome.records);
+                if (!e.InsertRecord(app.Session, app.CollectionTable, OldRecordAssignments(e, session, table))) {
+                    // The engine's whole message: it names the file when the
+                    // counter is at fault.
+                    outcome.failure = QStringLiteral("Record #%1 of the old database could not be added (%2)")
+                                          .arg(Trim(GroupedNumberText(outcome.records, 0, 0)), failure().message);
+                    break;
+                }
                 ++outcome.inserted;
-        } while (e.NextRecord(session, table));
-        e.EndBulk(app.Session);
+                more = e.NextRecord(session, table);
+                if (!more && !errors.Empty())
+                    outcome.failure = QStringLiteral("The old database could not be read after record #%1: %2")
+                                          .arg(Trim(GroupedNumberText(outcome.records, 0, 0)), failure().reason);
+            }
+            if (!outcome.failure.isEmpty()) {
+                // Reported as the failure already, if it fails at all.
+                (void)e.AbandonBulk(app.Session);
+            } else if (!e.EndBulk(app.Session)) {
+                outcome.failure = failure().message;
+            }
+        }
+        if (!outcome.failure.isEmpty())
+            outcome.inserted = 0;
         if (progress.finished)
             progress.finished();
     }
     e.CloseTable(session, table);
     e.CloseSession(session);
 
-    for (int n = 1; n <= 6; ++n)
-        DeleteFileQuietly(app.WorkFile(QStringLiteral("KTAB%1.NDX").arg(n, 3, 10, QLatin1Char('0'))));
-    for (const char* name : {"KTAB.DBF", "KTAB.DBB", "KELDAT.SC", "KELDAT.SCO"})
-        DeleteFileQuietly(app.WorkFile(QString::fromLatin1(name)));
+    if (outcome.failure.isEmpty())
+        DeleteOldFiles(app);
     return outcome;
+}
+
+QString ConversionFailedText(const ConversionOutcome& outcome)
+{
+    QString reason = outcome.failure;
+    if (!reason.endsWith(QLatin1Char('.')))
+        reason += QLatin1Char('.');
+    return QStringLiteral("The old database could not be converted.  ") + reason +
+           QStringLiteral("  Nothing of it was added and its files were kept: the next start will try again.");
 }
 
 } // namespace kelvra

@@ -5,6 +5,8 @@
 
 #include "common/fileutil.h"
 #include "common/safefile.h"
+#include "common/systemerror.h"
+#include "common/textformat.h"
 #include "fieldcatalogue.h"
 #include "restriction.h"
 
@@ -35,6 +37,11 @@ Engine::ErrorCallback Engine::GetErrorCallback() const
     return d->onError;
 }
 
+const EngineFailure& Engine::LastFailure() const
+{
+    return d->lastFailure;
+}
+
 void Engine::SetCollationLocale(const QString& locale)
 {
     d->collationLocale = locale;
@@ -43,8 +50,10 @@ void Engine::SetCollationLocale(const QString& locale)
 
 int Engine::OpenSession(const QString& name)
 {
-    if (name.trimmed().isEmpty())
+    if (name.trimmed().isEmpty()) {
+        d->Fail(QStringLiteral("A session could not be opened"), QStringLiteral("it has no name"));
         return 0;
+    }
     auto s = std::make_unique<SessionState>();
     s->name = name;
     const int id = d->nextSession++;
@@ -70,19 +79,28 @@ void Engine::CloseSession(int session)
 
 bool Engine::OpenDatabase(int session, const QString& databaseName, const QString& catalogPath)
 {
+    const QString what = QStringLiteral("The database %1 could not be opened").arg(databaseName);
     SessionState* s = d->Session(session);
-    if (!s || catalogPath.isEmpty())
-        return false;
+    if (!s)
+        return d->Fail(what, QStringLiteral("its session is not open"));
+    if (catalogPath.isEmpty())
+        return d->Fail(what, QStringLiteral("no catalogue file was given"));
     if (d->Database(*s, databaseName))
         return true;
     if (!QFileInfo::exists(catalogPath)) {
-        if (databaseName.compare(QLatin1String(kDatabaseName), Qt::CaseInsensitive) != 0 ||
-            !WriteCatalogueFile(catalogPath, Kelvra2Catalogue()))
-            return false;
+        if (databaseName.compare(QLatin1String(kDatabaseName), Qt::CaseInsensitive) != 0)
+            return d->Fail(what, QStringLiteral("its catalogue %1 does not exist").arg(catalogPath));
+        int error = 0;
+        if (!WriteCatalogueFile(catalogPath, Kelvra2Catalogue(), &error))
+            return d->Fail(QStringLiteral("The catalogue %1 could not be written").arg(catalogPath),
+                           SystemErrorText(error), IsDiskFullError(error));
     }
     auto catalogue = ReadCatalogueFile(catalogPath);
-    if (!catalogue || catalogue->database.compare(databaseName, Qt::CaseInsensitive) != 0)
-        return false;
+    if (!catalogue)
+        return d->Fail(what, QStringLiteral("its catalogue %1 cannot be read or is damaged").arg(catalogPath));
+    if (catalogue->database.compare(databaseName, Qt::CaseInsensitive) != 0)
+        return d->Fail(what,
+                       QStringLiteral("%1 is the catalogue of the database %2").arg(catalogPath, catalogue->database));
     // A catalogue written before the contains index existed names no fields
     // for it: the program's own table takes its built-in ones.
     if (catalogue->database.compare(QLatin1String(kDatabaseName), Qt::CaseInsensitive) == 0) {
@@ -99,14 +117,17 @@ bool Engine::OpenDatabase(int session, const QString& databaseName, const QStrin
     db->catalogue = std::move(*catalogue);
     db->collator = d->Collator();
     if (!db->sql.Open(db->collator.get()))
-        return false;
+        return d->FailSql(*db, what);
     // The companion file records the catalogue format; nothing reads it back
     // but it belongs to a database's working set.
     if (catalogPath.endsWith(QLatin1String(".SC"), Qt::CaseInsensitive)) {
         const QString companion =
             PathInDir(db->dir, QFileInfo(catalogPath).completeBaseName() + QStringLiteral(".SCO"));
-        if (!QFileInfo::exists(companion))
-            WriteFileSafely(companion, "Kelvra engine catalogue companion\nFormat=1\n");
+        int error = 0;
+        if (!QFileInfo::exists(companion) &&
+            !WriteFileSafely(companion, "Kelvra engine catalogue companion\nFormat=1\n", &error))
+            return d->Fail(QStringLiteral("The catalogue companion %1 could not be written").arg(companion),
+                           SystemErrorText(error), IsDiskFullError(error));
     }
     s->databases[FoldedName(databaseName)] = std::move(db);
     return true;
@@ -114,27 +135,39 @@ bool Engine::OpenDatabase(int session, const QString& databaseName, const QStrin
 
 bool Engine::SelectDatabase(int session, const QString& databaseName)
 {
+    const QString what = QStringLiteral("The database %1 could not be selected").arg(databaseName);
     SessionState* s = d->Session(session);
     if (!s)
-        return false;
+        return d->Fail(what, QStringLiteral("its session is not open"));
     DatabaseState* db = d->Database(*s, databaseName);
     if (!db)
-        return false;
+        return d->Fail(what, QStringLiteral("it is not open"));
     s->selected = db;
     return true;
 }
 
 int Engine::OpenTable(int session, const QString& tableName)
 {
+    const QString what = QStringLiteral("The table %1 could not be opened").arg(tableName);
     SessionState* s = d->Session(session);
-    if (!s || !s->selected)
+    if (!s || !s->selected) {
+        d->Fail(what, s ? QStringLiteral("no database is selected") : QStringLiteral("its session is not open"));
         return 0;
+    }
     DatabaseState& db = *s->selected;
+    db.sql.ClearFailure();
     auto t = d->Lookup(db, tableName);
-    if (!t)
+    if (!t) {
+        if (db.sql.HasFailure())
+            d->FailSql(db, what + QStringLiteral(" in ") + db.dir);
+        else
+            d->Fail(what, QStringLiteral("the database %1 has no such table").arg(db.name));
         return 0;
-    if (!t->derived && !storage::RebuildMissingIndexes(db, *t))
+    }
+    if (!t->derived && !storage::RebuildMissingIndexes(db, *t)) {
+        d->FailSql(db, QStringLiteral("The indexes of %1 could not be built").arg(t->name));
         return 0;
+    }
     Cursor c;
     c.session = session;
     c.db = &db;
@@ -157,10 +190,16 @@ bool Engine::SetOrder(int session, int table, const QString& orderName)
 {
     Cursor* c = d->Table(session, table);
     if (!c)
-        return false;
+        return d->Fail(QStringLiteral("The order %1 could not be set").arg(orderName),
+                       QStringLiteral("the table is not open"));
     const int order = c->table->def.OrderIndex(orderName);
-    if (order < 0 || !storage::EnsureIndex(*c->db, *c->table, order))
-        return false;
+    if (order < 0)
+        return d->Fail(QStringLiteral("The order %1 could not be set").arg(orderName),
+                       QStringLiteral("%1 has no such order").arg(c->table->name));
+    c->db->sql.ClearFailure();
+    if (!storage::EnsureIndex(*c->db, *c->table, order))
+        return d->FailSql(*c->db, QStringLiteral("The index %1 of %2 could not be built")
+                                      .arg(c->table->def.orders[order].name, c->table->name));
     c->order = order;
     if (c->hasAnchor) {
         // The same record stays current, now placed in the new order. A
@@ -226,13 +265,15 @@ bool Engine::FindRecord(int session, int table, const QString& condition)
     Cursor* c = d->Table(session, table);
     if (!c)
         return false;
+    const QString what = QStringLiteral("%1 could not be searched").arg(c->table->name);
     auto tree = ParseRestriction(condition);
-    if (!tree)
-        return false;
     std::string where;
     std::vector<BoundValue> values;
-    if (!RestrictionSql(*tree, *c->db, *c->table, where, values) || !storage::EnsureIndex(*c->db, *c->table, c->order))
-        return false;
+    if (!tree || !RestrictionSql(*tree, *c->db, *c->table, where, values))
+        return d->Fail(what, QStringLiteral("the condition %1 is not valid").arg(condition));
+    c->db->sql.ClearFailure();
+    if (!storage::EnsureIndex(*c->db, *c->table, c->order))
+        return d->FailSql(*c->db, what);
     const std::string sql =
         d->SelectList(*c->table, c->order) + " AND " + where + d->OrderBy(*c->table, c->order, true) + " LIMIT 1";
     // Finds by key repeat the same shape; other conditions are rare enough to
@@ -241,13 +282,18 @@ bool Engine::FindRecord(int session, int table, const QString& condition)
         tree->kind == RestrictionNode::Kind::Equal && c->table->def.FieldIndex(tree->field) == c->table->keyColumn;
     sqlite3_stmt* raw = keep ? c->db->sql.Cached(sql, c->table->id) : c->db->sql.Prepare(sql);
     if (!raw)
-        return false;
+        return d->FailSql(*c->db, what);
     std::unique_ptr<OwnedStatement> owned(keep ? nullptr : new OwnedStatement(raw));
     SqlStatement q(keep ? raw : nullptr);
     BindValues(raw, 1, values);
-    const bool found = sqlite3_step(raw) == SQLITE_ROW;
+    const int rc = sqlite3_step(raw);
+    const bool found = rc == SQLITE_ROW;
     if (found)
         d->TakeRow(*c, raw);
+    else if (rc != SQLITE_DONE) {
+        c->db->sql.NoteFailure();
+        d->FailSql(*c->db, what);
+    }
     if (keep) {
         sqlite3_reset(raw);
         sqlite3_clear_bindings(raw);
@@ -284,23 +330,32 @@ double Engine::GetFieldNumber(int session, int table, const QString& fieldName) 
 bool Engine::InsertRecord(int session, int table, const QString& assignments)
 {
     Cursor* c = d->Table(session, table);
-    return c && d->Insert(*d->Session(session), *c, assignments);
+    if (!c)
+        return d->Fail(QStringLiteral("A record could not be added"), QStringLiteral("the table is not open"));
+    return d->Insert(*d->Session(session), *c, assignments);
 }
 
 bool Engine::UpdateRecord(int session, int table, const QString& assignments)
 {
     Cursor* c = d->Table(session, table);
-    return c && d->Update(*d->Session(session), *c, assignments);
+    if (!c)
+        return d->Fail(QStringLiteral("The record could not be changed"), QStringLiteral("the table is not open"));
+    return d->Update(*d->Session(session), *c, assignments);
 }
 
 bool Engine::DeleteRecord(int session, int table)
 {
     Cursor* c = d->Table(session, table);
-    if (!c || !c->onRecord)
-        return false;
+    if (!c)
+        return d->Fail(QStringLiteral("The record could not be deleted"), QStringLiteral("the table is not open"));
+    const QString what = QStringLiteral("The record could not be deleted from %1").arg(c->table->name);
+    if (!c->onRecord)
+        return d->Fail(what, QStringLiteral("there is no current record"));
+    c->db->sql.ClearFailure();
+    int lost = 0;
     if (!d->WriteSimple(*d->Session(session), *c, EngineImpl::kDelete,
-                        "UPDATE " + c->table->qualified + " SET del=1 WHERE id=?1", c->anchorRow))
-        return false;
+                        "UPDATE " + c->table->qualified + " SET del=1 WHERE id=?1", c->anchorRow, &lost))
+        return d->FailWithGroup(*c->db, what, lost);
     c->onRecord = false; // the anchor stays: the next move continues from here
     return true;
 }
@@ -309,28 +364,48 @@ bool Engine::PackTable(int session, int table)
 {
     Cursor* c = d->Table(session, table);
     if (!c)
-        return false;
+        return d->Fail(QStringLiteral("The table could not be packed"), QStringLiteral("it is not open"));
     DatabaseState& db = *c->db;
     TableState& t = *c->table;
+    const QString what = QStringLiteral("The deleted records of %1 could not be removed").arg(t.name);
+    db.sql.ClearFailure();
     // VACUUM runs outside any transaction: close the bulk group first.
     if (!d->CommitGroup(db))
-        return false;
-    if (!d->WriteSimple(*d->Session(session), *c, EngineImpl::kPack, "DELETE FROM " + t.qualified + " WHERE del=1", 0))
-        return false;
-    d->CommitGroup(db);
+        return d->FailWithGroup(db, what, 0);
+    int lost = 0;
+    if (!d->WriteSimple(*d->Session(session), *c, EngineImpl::kPack, "DELETE FROM " + t.qualified + " WHERE del=1", 0,
+                        &lost))
+        return d->FailWithGroup(db, what, lost);
+    if (!d->CommitGroup(db))
+        return d->FailWithGroup(db, what, 0);
     if (t.derived)
         return true;
     // The rebuilt file goes through the write-ahead log; checkpointing it
-    // at once is what actually hands the space back.
-    return db.sql.Exec("VACUUM " + t.schema) && db.sql.Exec("PRAGMA " + t.schema + ".wal_checkpoint(TRUNCATE)");
+    // at once is what actually hands the space back. VACUUM needs room for
+    // a copy of the table: on a full disk the deleted records are gone all
+    // the same, only the file keeps its size.
+    if (!db.sql.Exec("VACUUM " + t.schema) || !db.sql.Exec("PRAGMA " + t.schema + ".wal_checkpoint(TRUNCATE)"))
+        d->FailSql(db, QStringLiteral("The deleted records of %1 were removed, but its file could not be made smaller")
+                           .arg(t.name));
+    return true;
 }
 
-bool Engine::BeginBulk(int session)
+bool Engine::BeginBulk(int session, BulkCommit commit)
 {
     SessionState* s = d->Session(session);
     if (!s)
-        return false;
+        return d->Fail(QStringLiteral("Bulk work could not begin"), QStringLiteral("its session is not open"));
+    if (s->bulk)
+        return d->Fail(QStringLiteral("Bulk work could not begin"), QStringLiteral("other bulk work is still open"));
+    // What an earlier write left open is not part of the new bulk work.
+    for (auto& [name, db] : s->databases) {
+        if (!d->CommitGroup(*db))
+            return d->FailSql(*db, QStringLiteral("Bulk work could not begin"));
+        db->keepWhole = commit == BulkCommit::Whole;
+        db->groupLost = false;
+    }
     s->bulk = true;
+    s->bulkCommit = commit;
     return true;
 }
 
@@ -338,10 +413,26 @@ bool Engine::EndBulk(int session)
 {
     SessionState* s = d->Session(session);
     if (!s)
-        return false;
+        return d->Fail(QStringLiteral("Bulk work could not end"), QStringLiteral("its session is not open"));
     bool ok = true;
     for (auto& [name, db] : s->databases) {
-        ok = d->CommitGroup(*db) && ok;
+        const int group = db->pendingWrites;
+        if (db->groupLost) {
+            // Reported when it happened; what came after it was refused.
+            ok = false;
+            (void)storage::CommitOpenGroup(*db, true);
+        } else if (!storage::CommitOpenGroup(*db, true)) {
+            ok = false;
+            d->FailSql(
+                *db,
+                group == 1
+                    ? QStringLiteral("The last record written to the database %1 could not be stored").arg(db->name)
+                    : QStringLiteral("The last %1 records written to the database %2 could not be "
+                                     "stored")
+                          .arg(Trim(GroupedNumberText(group, 0, 0)), db->name));
+        }
+        db->keepWhole = false;
+        db->groupLost = false;
         ok = d->BuildDeferred(*db) && ok;
         for (auto& [tn, t] : db->tables)
             storage::CloseCounter(*t);
@@ -350,21 +441,33 @@ bool Engine::EndBulk(int session)
     return ok;
 }
 
-bool Engine::CreateDerivedTable(int session, const QString& databaseName, const QString& newTableName,
-                                const QString& expression)
+bool Engine::AbandonBulk(int session)
 {
     SessionState* s = d->Session(session);
     if (!s)
-        return false;
+        return d->Fail(QStringLiteral("Bulk work could not be abandoned"), QStringLiteral("its session is not open"));
+    return d->Abandon(*s);
+}
+
+bool Engine::CreateDerivedTable(int session, const QString& databaseName, const QString& newTableName,
+                                const QString& expression)
+{
+    const QString what = QStringLiteral("The table %1 could not be made").arg(newTableName);
+    SessionState* s = d->Session(session);
+    if (!s)
+        return d->Fail(what, QStringLiteral("its session is not open"));
     DatabaseState* db = d->Database(*s, databaseName);
-    return db && d->Derive(*s, *db, newTableName, expression);
+    if (!db)
+        return d->Fail(what, QStringLiteral("the database %1 is not open").arg(databaseName));
+    return d->Derive(*s, *db, newTableName, expression);
 }
 
 bool Engine::DropTable(int session, const QString& tableName)
 {
+    const QString what = QStringLiteral("The table %1 could not be removed").arg(tableName);
     SessionState* s = d->Session(session);
     if (!s)
-        return false;
+        return d->Fail(what, QStringLiteral("its session is not open"));
     std::vector<DatabaseState*> order;
     if (s->selected)
         order.push_back(s->selected);
@@ -374,10 +477,12 @@ bool Engine::DropTable(int session, const QString& tableName)
         auto it = db->tables.find(FoldedName(tableName));
         // Only derived tables are dropped: the catalogue's own tables hold the
         // collection and are never removed through this call.
-        if (it != db->tables.end() && it->second->derived)
-            return d->DropDerived(*db, it->second);
+        if (it != db->tables.end() && it->second->derived) {
+            db->sql.ClearFailure();
+            return d->DropDerived(*db, it->second) || d->FailSql(*db, what);
+        }
     }
-    return false;
+    return d->Fail(what, QStringLiteral("there is no such derived table"));
 }
 
 namespace {
@@ -409,17 +514,22 @@ int Engine::VisitRows(int session, int table, const RecordPosition& from, int co
     std::vector<int> fields;
     for (const QString& name : fieldNames)
         fields.push_back(def.FieldIndex(name));
+    const QString what = QStringLiteral("%1 could not be read").arg(c->table->name);
+    c->db->sql.ClearFailure();
     SqlStatement q(StartPage(*d, *c, from, count, true));
-    if (!q)
-        return 0;
+    if (!q) {
+        d->FailSql(*c->db, what);
+        return -1;
+    }
     sqlite3_stmt* raw = q.get();
     std::vector<std::string_view> views(fields.size());
     std::vector<std::string> scratch(fields.size());
     std::string lastKey;
     std::int64_t lastRow = 0;
     int visited = 0;
+    int rc = SQLITE_DONE;
     // Columns 0 and 1 are the order key and the row id; field i is column 2 + i.
-    while (q.Step() == SQLITE_ROW) {
+    while ((rc = q.Step()) == SQLITE_ROW) {
         for (size_t k = 0; k < fields.size(); ++k) {
             const int f = fields[k];
             if (f < 0) {
@@ -452,6 +562,11 @@ int Engine::VisitRows(int session, int table, const RecordPosition& from, int co
     }
     if (visited > 0 && last)
         *last = RecordPosition{QByteArray(lastKey.data(), qsizetype(lastKey.size())), lastRow, true};
+    if (rc != SQLITE_DONE) {
+        c->db->sql.NoteFailure();
+        d->FailSql(*c->db, what);
+        return -1;
+    }
     return visited;
 }
 
@@ -499,18 +614,27 @@ std::vector<RowData> Engine::ReadRows(int session, int table, const RecordPositi
     std::vector<int> fields;
     for (const QString& name : fieldNames)
         fields.push_back(c->table->def.FieldIndex(name));
+    const QString what = QStringLiteral("%1 could not be read").arg(c->table->name);
+    c->db->sql.ClearFailure();
     SqlStatement q(StartPage(*d, *c, from, count, forward));
-    if (!q)
+    if (!q) {
+        d->FailSql(*c->db, what);
         return rows;
+    }
     sqlite3_stmt* raw = q.get();
     RowValues values;
-    while (q.Step() == SQLITE_ROW) {
+    int rc = SQLITE_DONE;
+    while ((rc = q.Step()) == SQLITE_ROW) {
         RowData r;
         r.position = RecordPosition{q.Blob(0), q.Int(1), true};
         storage::ReadRow(raw, 2, *c->table, values);
         for (int f : fields)
             r.fields << (f >= 0 ? values.text[f] : QString());
         rows.push_back(std::move(r));
+    }
+    if (rc != SQLITE_DONE) {
+        c->db->sql.NoteFailure();
+        d->FailSql(*c->db, what);
     }
     if (!forward)
         std::reverse(rows.begin(), rows.end());
@@ -525,13 +649,20 @@ std::int64_t Engine::RecordCount(int session, int table) const
     TableState& t = *c->table;
     if (t.countCache >= 0 && t.countGeneration == t.generation)
         return t.countCache;
+    const QString what = QStringLiteral("The records of %1 could not be counted").arg(t.name);
+    c->db->sql.ClearFailure();
     sqlite3_stmt* raw = d->Slot(*c->db, t, EngineImpl::kCount, -1,
                                 [&] { return "SELECT count(*) FROM " + t.qualified + " WHERE del=0"; });
-    if (!raw)
+    if (!raw) {
+        d->FailSql(*c->db, what);
         return 0;
+    }
     SqlStatement q(raw);
-    if (q.Step() != SQLITE_ROW)
+    if (q.Step() != SQLITE_ROW) {
+        c->db->sql.NoteFailure();
+        d->FailSql(*c->db, what);
         return 0;
+    }
     t.countCache = q.Int(0);
     t.countGeneration = t.generation;
     return t.countCache;

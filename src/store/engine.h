@@ -17,6 +17,11 @@
 //  * Every write is one transaction (or part of a bulk group); a killed
 //    process never loses a committed record.
 //  * User text reaches SQL only as bound parameters.
+//  * Every call that fails says so through the error callback, with what
+//    failed and why ("A record could not be added to K2TAB: database or disk
+//    is full"), and returns false, 0 or -1. A refused key is told as
+//    "Unique Key" alone. Moves and finds that simply find nothing are not
+//    failures; closing what is not open is harmless and says nothing.
 #pragma once
 
 #include <QByteArray>
@@ -43,10 +48,34 @@ struct RecordPosition {
     bool operator==(const RecordPosition&) const = default;
 };
 
+// The position just before a record's own: a forward read from it starts
+// with that record while it still stands there, else with the next one.
+inline RecordPosition PositionBefore(const RecordPosition& position)
+{
+    RecordPosition before = position;
+    if (before.valid)
+        --before.rowId;
+    return before;
+}
+
 // One record read by ReadRows: its position and the requested fields' texts.
 struct RowData {
     RecordPosition position;
     QStringList fields;
+};
+
+// What the engine said about its latest failure, for callers that word
+// their own message around the reason.
+struct EngineFailure {
+    QString message;       // as the error callback received it
+    QString reason;        // why: "database or disk is full"; for "Unique Key", the message itself
+    bool diskFull = false; // no room: a full disk, a quota or a file-size limit
+};
+
+// How a bulk group commits (BeginBulk).
+enum class BulkCommit {
+    InGroups, // every many records; a failure loses the open group only
+    Whole,    // once, at EndBulk: all the records of the bulk work or none
 };
 
 class Engine {
@@ -60,6 +89,8 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The latest failure told through the callback (empty before the first).
+    const EngineFailure& LastFailure() const;
     void SetErrorCallback(ErrorCallback callback);
     // The callback in force, so that work which replaces it for a while (the
     // import counts refused inserts) can put it back.
@@ -72,63 +103,89 @@ public:
     // collator version is built anew when its table is opened.
     void SetCollationLocale(const QString& locale);
 
-    int OpenSession(const QString& name);
+    [[nodiscard]] int OpenSession(const QString& name);
     void CloseSession(int session);
 
     // Opens the database whose catalogue is at catalogPath. When that file is
     // absent and the name is the program's own database (Kelvra2), the
     // built-in catalogue is written there first. False on failure.
-    bool OpenDatabase(int session, const QString& databaseName, const QString& catalogPath);
-    bool SelectDatabase(int session, const QString& databaseName);
+    [[nodiscard]] bool OpenDatabase(int session, const QString& databaseName, const QString& catalogPath);
+    [[nodiscard]] bool SelectDatabase(int session, const QString& databaseName);
 
     // Opens a table of the selected database (creating an absent one empty,
     // and rebuilding any index whose .NDX file is missing) or a derived table.
     // The table starts in its first order with no current record.
-    int OpenTable(int session, const QString& tableName);
+    [[nodiscard]] int OpenTable(int session, const QString& tableName);
+    // False for a handle that is not open (nothing to report).
     bool CloseTable(int session, int table);
 
-    bool SetOrder(int session, int table, const QString& orderName);
+    // False for an unknown order, or when its index had to be built and
+    // could not be; the order is then unchanged.
+    [[nodiscard]] bool SetOrder(int session, int table, const QString& orderName);
     QString CurrentOrder(int session, int table) const;
 
-    bool FirstRecord(int session, int table);
-    bool NextRecord(int session, int table);
-    bool PrevRecord(int session, int table);
-    bool LastRecord(int session, int table);
+    // Found flags: false when there is no such record (or the table could
+    // not be read, which is reported).
+    [[nodiscard]] bool FirstRecord(int session, int table);
+    [[nodiscard]] bool NextRecord(int session, int table);
+    [[nodiscard]] bool PrevRecord(int session, int table);
+    [[nodiscard]] bool LastRecord(int session, int table);
 
     // Condition: "KTABKey=123", "KTABKEY = ^123^" or any restriction
     // expression; the first matching record in the current order becomes
-    // current. False when none matches or the condition is malformed.
-    bool FindRecord(int session, int table, const QString& condition);
+    // current. False when none matches or the condition is malformed (which
+    // is reported).
+    [[nodiscard]] bool FindRecord(int session, int table, const QString& condition);
 
     QString GetFieldText(int session, int table, const QString& fieldName) const;
     double GetFieldNumber(int session, int table, const QString& fieldName) const;
 
     // Inserts a record with the next key from the counter. A duplicate key is
     // refused with "Unique Key" through the error callback. The new record
-    // becomes current. False on a malformed list or a refused insert.
-    bool InsertRecord(int session, int table, const QString& assignments);
-    // Replaces the named fields of the current record.
-    bool UpdateRecord(int session, int table, const QString& assignments);
+    // becomes current. False on a malformed list or a refused or failed
+    // insert; the table is then as it was. The counter may have moved on:
+    // a failed insert leaves a gap in the keys, never a key given twice.
+    [[nodiscard]] bool InsertRecord(int session, int table, const QString& assignments);
+    // Replaces the named fields of the current record; on failure the record
+    // is as it was.
+    [[nodiscard]] bool UpdateRecord(int session, int table, const QString& assignments);
     // Marks the current record deleted; there is no current record after it.
-    bool DeleteRecord(int session, int table);
-    bool PackTable(int session, int table);
+    [[nodiscard]] bool DeleteRecord(int session, int table);
+    // Purges the deleted records, then hands their space back to the disk.
+    // False when the deleted records could not be purged; a file that could
+    // not be made smaller afterwards is reported but leaves the call true,
+    // since no deleted record is left.
+    [[nodiscard]] bool PackTable(int session, int table);
 
     // Bulk grouping: between BeginBulk and EndBulk inserts and updates of the
     // session commit in groups of many records instead of one by one. A bulk
     // load into an empty table builds the orders' indexes at EndBulk (or when
     // an order is first used before that). A killed bulk load keeps its
-    // committed groups; the next OpenTable builds what is missing.
-    bool BeginBulk(int session);
-    bool EndBulk(int session);
+    // committed groups; the next OpenTable builds what is missing. In groups,
+    // an insert may return true and its record still be lost when its group
+    // fails to commit (reported, and EndBulk or a later insert returns
+    // false); RecordCount tells what was kept.
+    // Whole: nothing is committed before EndBulk, so the bulk work is kept
+    // whole or not at all (a killed process keeps none of it); packing, and
+    // building an index of a catalogue table, fail while it is open.
+    [[nodiscard]] bool BeginBulk(int session, BulkCommit commit = BulkCommit::InGroups);
+    // Commits what is open; false when that failed (the open group, or in
+    // Whole mode all of the bulk work, is then lost) or the indexes left for
+    // the end could not be built (the next OpenTable builds them).
+    [[nodiscard]] bool EndBulk(int session);
+    // Ends bulk work without committing its open group: in Whole mode none
+    // of its writes stay. Keys it gave are not given again.
+    [[nodiscard]] bool AbandonBulk(int session);
 
     // Expression: "Source" (a copy) or "Source RESTRICT (condition)". The new
     // table is a snapshot with the source's fields and orders; an existing
     // derived table of that name is replaced. A malformed expression fails.
-    bool CreateDerivedTable(int session, const QString& databaseName, const QString& newTableName,
-                            const QString& expression);
+    [[nodiscard]] bool CreateDerivedTable(int session, const QString& databaseName, const QString& newTableName,
+                                          const QString& expression);
     // Removes a derived table and every trace of it. Closing its handles first
-    // is not required: they become invalid.
-    bool DropTable(int session, const QString& tableName);
+    // is not required: they become invalid. False (and reported) when there is
+    // no such derived table or it could not be removed.
+    [[nodiscard]] bool DropTable(int session, const QString& tableName);
 
     // Table view support: the current record's position, a jump back to a
     // position (false when that record is gone: then the next record after
@@ -138,16 +195,18 @@ public:
     // the first (forward) or last (backward) record. The current record is
     // not changed by ReadRows.
     RecordPosition CurrentPosition(int session, int table) const;
-    bool GotoPosition(int session, int table, const RecordPosition& position);
+    [[nodiscard]] bool GotoPosition(int session, int table, const RecordPosition& position);
     std::vector<RowData> ReadRows(int session, int table, const RecordPosition& from, int count, bool forward,
                                   const QStringList& fieldNames) const;
     // The allocation-free form of a forward ReadRows for long runs (export):
     // visit sees each record's requested fields as UTF-8 views, valid during
-    // the call only. Returns the number of records visited; *last is the
-    // position of the last one (unchanged when none was visited).
+    // the call only. Returns the number of records visited, or -1 when the
+    // table could not be read to the end of the run (reported; the records
+    // visited before were whole); *last is the position of the last one
+    // visited (unchanged when none was).
     using RowVisitor = std::function<void(const std::vector<std::string_view>& fields)>;
-    int VisitRows(int session, int table, const RecordPosition& from, int count, const QStringList& fieldNames,
-                  const RowVisitor& visit, RecordPosition* last) const;
+    [[nodiscard]] int VisitRows(int session, int table, const RecordPosition& from, int count,
+                                const QStringList& fieldNames, const RowVisitor& visit, RecordPosition* last) const;
     // Number of records not marked deleted.
     std::int64_t RecordCount(int session, int table) const;
     // Name of an open table handle; empty for an invalid handle.

@@ -263,9 +263,9 @@ std::optional<Catalogue> ParseCatalogue(const QString& text)
     return c;
 }
 
-bool WriteCatalogueFile(const QString& path, const Catalogue& catalogue)
+bool WriteCatalogueFile(const QString& path, const Catalogue& catalogue, int* error)
 {
-    return WriteFileSafely(path, CatalogueText(catalogue).toUtf8());
+    return WriteFileSafely(path, CatalogueText(catalogue).toUtf8(), error);
 }
 
 std::optional<Catalogue> ReadCatalogueFile(const QString& path)

@@ -80,8 +80,9 @@ QString CatalogueText(const Catalogue& catalogue);
 // an unknown field, a repeated name, a counter file name with a path, ...).
 std::optional<Catalogue> ParseCatalogue(const QString& text);
 
-// Written whole or not at all. False when the file could not be written.
-bool WriteCatalogueFile(const QString& path, const Catalogue& catalogue);
+// Written whole or not at all. False when the file could not be written;
+// *error is then its errno.
+[[nodiscard]] bool WriteCatalogueFile(const QString& path, const Catalogue& catalogue, int* error = nullptr);
 std::optional<Catalogue> ReadCatalogueFile(const QString& path);
 
 } // namespace kelvra

@@ -91,12 +91,13 @@ public:
         q.Bind(2, std::int64_t{kProbe});
         int count = 0;
         std::int64_t last = first_;
-        while (q.Step() == SQLITE_ROW) {
+        int rc = SQLITE_DONE;
+        while ((rc = q.Step()) == SQLITE_ROW) {
             ++count;
             last = q.Int(0);
         }
         if (count < kProbe)
-            return count;
+            return rc == SQLITE_DONE ? count : span_;
         return kProbe * span_ / double(std::max<std::int64_t>(1, last - first_ + 1));
     }
 
@@ -113,11 +114,17 @@ bool RestrictionSql(const RestrictionNode& node, DatabaseState& db, const TableS
                     std::vector<BoundValue>& values)
 {
     if (t.containsReady) {
+        // The probes only choose trigrams: one that cannot be read counts as
+        // common, and its reason is not kept, since a failure of the index
+        // itself is told by the query that uses it.
+        const bool noted = db.sql.HasFailure();
         const TrigramProbe probe(db, t);
         if (const auto query = ContainsQuery(node, t, std::cref(probe), probe.Records())) {
             sql += "id IN (SELECT rowid FROM " + t.schema + ".fts WHERE fts MATCH ?) AND ";
             values.push_back({BoundValue::Kind::Text, QString::fromStdString(*query)});
         }
+        if (!noted)
+            db.sql.ClearFailure();
     }
     return ConditionSql(node, t, sql, values);
 }

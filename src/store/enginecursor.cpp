@@ -44,9 +44,10 @@ void EngineImpl::TakeRow(Cursor& c, sqlite3_stmt* stmt) const
 
 bool EngineImpl::Move(Cursor& c, bool forward, bool fromAnchor)
 {
+    c.db->sql.ClearFailure();
     sqlite3_stmt* raw = PageQuery(*c.db, *c.table, c.order, forward, fromAnchor);
     if (!raw)
-        return false;
+        return FailSql(*c.db, QStringLiteral("%1 could not be read").arg(c.table->name));
     SqlStatement q(raw);
     if (fromAnchor) {
         q.Bind(1, c.anchorKey);
@@ -55,10 +56,16 @@ bool EngineImpl::Move(Cursor& c, bool forward, bool fromAnchor)
     } else {
         q.Bind(1, std::int64_t{1});
     }
-    if (q.Step() != SQLITE_ROW)
-        return false;
-    TakeRow(c, raw);
-    return true;
+    const int rc = q.Step();
+    if (rc == SQLITE_ROW) {
+        TakeRow(c, raw);
+        return true;
+    }
+    if (rc != SQLITE_DONE) {
+        c.db->sql.NoteFailure();
+        FailSql(*c.db, QStringLiteral("%1 could not be read").arg(c.table->name));
+    }
+    return false;
 }
 
 bool EngineImpl::LoadRow(const Cursor& c, std::int64_t rowId, QByteArray* key, RowValues& row, bool includeDeleted)

@@ -30,22 +30,28 @@ bool EngineImpl::DropDerived(DatabaseState& db, const std::shared_ptr<TableState
 
 bool EngineImpl::Derive(SessionState& s, DatabaseState& db, const QString& newName, const QString& expression)
 {
+    db.sql.ClearFailure();
+    QString what = QStringLiteral("The table %1 could not be made").arg(newName);
     auto derivation = ParseDerivation(expression);
     if (!derivation)
-        return false;
+        return Fail(what, QStringLiteral("the expression %1 is not valid").arg(expression));
     static const QRegularExpression validName(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,63}$"));
-    if (!validName.match(newName).hasMatch() || db.catalogue.Table(newName))
-        return false;
+    if (!validName.match(newName).hasMatch())
+        return Fail(what, QStringLiteral("that is not a name a table can have"));
+    if (db.catalogue.Table(newName))
+        return Fail(what, QStringLiteral("a table of the database has that name"));
     auto source = Lookup(db, derivation->source);
     if (!source)
-        return false;
+        return db.sql.HasFailure() ? FailSql(db, what)
+                                   : Fail(what, QStringLiteral("there is no table %1").arg(derivation->source));
+    what += QStringLiteral(" from ") + source->name;
     std::string where;
     std::vector<BoundValue> values;
     if (derivation->condition && !RestrictionSql(*derivation->condition, db, *source, where, values))
-        return false;
+        return Fail(what, QStringLiteral("the expression %1 is not valid").arg(expression));
     const std::string schema = storage::AttachDerivedStore(db);
     if (schema.empty())
-        return false;
+        return FailSql(db, what);
 
     auto t = std::make_shared<TableState>();
     t->id = nextTableId++;
@@ -71,8 +77,10 @@ bool EngineImpl::Derive(SessionState& s, DatabaseState& db, const QString& newNa
 
     // The table is made and filled in one transaction, or not at all.
     if (!db.sql.Exec("SAVEPOINT derive")) {
-        storage::DetachDerivedStore(db, schema);
-        return false;
+        const SqlFailure f = db.sql.TakeFailure();
+        (void)storage::DetachDerivedStore(db, schema);
+        db.sql.ClearFailure();
+        return Fail(what, f.reason, f.diskFull);
     }
     bool ok = db.sql.Exec(CreateTablePlain(*t, *source));
     if (ok) {
@@ -82,19 +90,26 @@ bool EngineImpl::Derive(SessionState& s, DatabaseState& db, const QString& newNa
             OwnedStatement q(raw);
             BindValues(raw, 1, values);
             ok = sqlite3_step(raw) == SQLITE_DONE;
+            if (!ok)
+                db.sql.NoteFailure();
         }
     }
-    if (ok && !db.sql.Exec("RELEASE derive"))
-        ok = false;
+    if (ok)
+        ok = db.sql.Exec("RELEASE derive");
     if (!ok) {
-        db.sql.Exec("ROLLBACK TO derive");
-        db.sql.Exec("RELEASE derive");
-        storage::DetachDerivedStore(db, schema);
-        return false;
+        const SqlFailure f = db.sql.TakeFailure();
+        (void)db.sql.Exec("ROLLBACK TO derive");
+        (void)db.sql.Exec("RELEASE derive");
+        (void)storage::DetachDerivedStore(db, schema);
+        db.sql.ClearFailure();
+        return Fail(what, f.reason, f.diskFull);
     }
     auto old = db.tables.find(FoldedName(newName));
-    if (old != db.tables.end())
-        DropDerived(db, old->second);
+    if (old != db.tables.end() && !DropDerived(db, old->second)) {
+        // The new snapshot is kept under its own store name; only the old
+        // one's storage could not be given back.
+        db.sql.ClearFailure();
+    }
     db.tables[FoldedName(newName)] = t;
     (void)s;
     return true;
@@ -113,9 +128,43 @@ std::string EngineImpl::CreateTablePlain(const TableState& t, const TableState& 
     return sql + ')';
 }
 
+bool EngineImpl::Abandon(SessionState& s)
+{
+    bool ok = true;
+    for (auto& [name, db] : s.databases) {
+        if (db->inTransaction) {
+            db->sql.ClearFailure();
+            if (!db->sql.TransactionEnded() && !db->sql.Exec("ROLLBACK")) {
+                ok = false;
+                FailSql(*db, QStringLiteral("The bulk work on the database %1 could not be taken back").arg(db->name));
+            }
+            db->inTransaction = false;
+            db->pendingWrites = 0;
+        }
+        db->keepWhole = false;
+        db->groupLost = false;
+        // Orders left for the end of a load are built over what stayed.
+        ok = BuildDeferred(*db) && ok;
+        for (auto& [tn, t] : db->tables) {
+            Touched(*t);
+            storage::CloseCounter(*t);
+        }
+    }
+    s.bulk = false;
+    return ok;
+}
+
 void EngineImpl::CloseDatabase(DatabaseState& db)
 {
-    CommitGroup(db);
+    // A Whole group still open when its session closes was never finished:
+    // none of it is kept.
+    if (db.keepWhole) {
+        if (db.inTransaction && !db.sql.TransactionEnded())
+            (void)db.sql.Exec("ROLLBACK");
+    } else if (!CommitGroup(db)) {
+        FailSql(db, QStringLiteral("The last records written to the database %1 could not be stored").arg(db.name));
+    }
+    db.inTransaction = false;
     for (auto& [name, t] : db.tables) {
         storage::CloseCounter(*t);
         t->dropped = true;

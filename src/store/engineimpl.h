@@ -23,15 +23,25 @@
 //     keys, never a duplicate, and a refused key leaves the counter alone.
 //  5. Bulk mode commits every kBulkGroup writes; the counter file is synced
 //     once per group, before the group's COMMIT. A bulk load into an empty
-//     table (the conversion, a first import) drops the orders' indexes and
-//     builds them at the end: each group then writes the new records only,
-//     not a page of every index per record.
+//     table (a first import) drops the orders' indexes and builds them at
+//     the end: each group then writes the new records only, not a page of
+//     every index per record. A Whole bulk (the conversion) commits once at
+//     its end and keeps its indexes: building them would have to commit.
 //  6. The contains index (containsindex.h) is an external-content FTS5 table
 //     "fts" beside the records, kept by triggers on them, so it is written in
-//     the same transaction as the record. A bulk load from empty drops it
-//     with the orders and builds it at the end in one pass. The first order's
-//     descriptor stands for it too: Rebuild Index and a lost descriptor build
-//     it anew, and so does a descriptor naming other tokenizer rules.
+//     the same transaction as the record (and rolled back with it). A bulk
+//     load from empty drops it with the orders and builds it at the end in
+//     one pass. The first order's descriptor stands for it too: Rebuild
+//     Index and a lost descriptor build it anew, and so does a descriptor
+//     naming other tokenizer rules.
+//  7. A failure is reported where its cause is known: the SQL layer notes
+//     SQLite's reason the moment a step fails (the ROLLBACK after it would
+//     replace the message), storage notes the errno of the engine's own
+//     files, and the call that failed tells what it was doing with that
+//     reason. After a failed step the transaction is checked: SQLite rolls
+//     back a whole transaction on its own after some full-disk and I/O
+//     errors, and a bulk group then lost is reported as such, never taken
+//     for still open.
 #pragma once
 
 #include "engine.h"
@@ -114,6 +124,8 @@ struct DatabaseState {
     int nextDerived = 1;
     bool inTransaction = false;
     int pendingWrites = 0;
+    bool keepWhole = false; // a Whole bulk group is open: nothing commits before EndBulk
+    bool groupLost = false; // that group failed: its writes are gone, later ones refused
 };
 
 struct SessionState {
@@ -121,6 +133,7 @@ struct SessionState {
     std::map<QString, std::unique_ptr<DatabaseState>> databases; // by case-folded name
     DatabaseState* selected = nullptr;
     bool bulk = false;
+    BulkCommit bulkCommit = BulkCommit::InGroups;
 };
 
 struct Cursor {
@@ -163,11 +176,33 @@ public:
         return collator;
     }
 
-    void Error(const QString& message) const
+    mutable EngineFailure lastFailure;
+
+    // Tells the callback; message is the whole text, reason its "why".
+    void Report(const QString& message, const QString& reason, bool diskFull) const
     {
+        lastFailure = EngineFailure{message, reason, diskFull};
         if (onError)
             onError(message);
     }
+    // A message that is its own reason ("Unique Key").
+    void Error(const QString& message) const { Report(message, message, false); }
+    // "what: reason"; returns false for the caller's return.
+    bool Fail(const QString& what, const QString& reason, bool diskFull = false) const
+    {
+        Report(what + QStringLiteral(": ") + reason, reason, diskFull);
+        return false;
+    }
+    // With the reason the connection noted.
+    bool FailSql(DatabaseState& db, const QString& what) const
+    {
+        const SqlFailure f = db.sql.TakeFailure();
+        return Fail(what, f.reason, f.diskFull);
+    }
+    // Reports a failed write; lost counts the writes of its bulk group that
+    // went with it ("..., and the 999 records written before it were lost
+    // with it").
+    bool FailWithGroup(DatabaseState& db, const QString& what, int lost);
 
     SessionState* Session(int session) const
     {
@@ -249,11 +284,19 @@ public:
 
     bool CommitGroup(DatabaseState& db);
 
-    bool EndWrite(SessionState& s, DatabaseState& db, bool ok);
+    // After a write step that worked: commits it (alone, or with its group
+    // when the group is full). On failure the reason is noted and *lost is
+    // the number of earlier writes the failed commit took with it.
+    bool EndWrite(SessionState& s, DatabaseState& db, int* lost);
+    // After a write step that failed (reason noted): a write of its own is
+    // rolled back; in a bulk group, SQLite may have taken the whole group
+    // back, and the number of writes so lost is returned (0 otherwise).
+    int AfterFailedStep(SessionState& s, DatabaseState& db);
 
     void Touched(TableState& t) { ++t.generation; }
 
-    bool KeyTaken(const Cursor& c, std::int64_t key, std::int64_t exceptRow);
+    // Whether another record holds key; nullopt when that could not be read.
+    std::optional<bool> KeyTaken(const Cursor& c, std::int64_t key, std::int64_t exceptRow);
 
     // The key of a new record: from the counter file where the table has
     // one (written before the record, see the design notes), else one past
@@ -268,13 +311,20 @@ public:
     // Builds what a bulk load from empty left out.
     bool BuildDeferred(DatabaseState& db);
 
-    bool StepWrite(sqlite3_stmt* stmt);
+    // Runs a write statement. A refused key is told as "Unique Key" at once;
+    // any other failure is noted on the connection for the caller to report.
+    bool StepWrite(DatabaseState& db, sqlite3_stmt* stmt);
 
     bool Insert(SessionState& s, Cursor& c, const QString& list);
 
     bool Update(SessionState& s, Cursor& c, const QString& list);
 
-    bool WriteSimple(SessionState& s, Cursor& c, int purpose, const std::string& sql, std::int64_t rowId);
+    // One statement as one write; failures are left noted for the caller,
+    // with *lost as for EndWrite.
+    bool WriteSimple(SessionState& s, Cursor& c, int purpose, const std::string& sql, std::int64_t rowId, int* lost);
+
+    // Rolls back what bulk work left open; in Whole mode all of it.
+    bool Abandon(SessionState& s);
 
     // --- tables ----------------------------------------------------------------
 
@@ -311,8 +361,10 @@ bool EnsureContainsIndex(DatabaseState& db, TableState& t);
 // after the index is committed.
 bool EnsureIndex(DatabaseState& db, TableState& t, int order);
 // Commits an open bulk group, counters synced first. False when the commit
-// failed (the group is then rolled back).
-bool CommitOpenGroup(DatabaseState& db);
+// failed (the group is then rolled back, the reason noted). A Whole group is
+// committed only at the end of its bulk work (endOfBulk); before that the
+// call fails, so nothing that needs a commit can split it.
+bool CommitOpenGroup(DatabaseState& db, bool endOfBulk = false);
 // Before a bulk load into an empty catalogue table: the orders' descriptors go
 // first, then their indexes, so a crash in between or during the load leaves
 // descriptors missing and the next OpenTable builds the indexes.
@@ -329,13 +381,16 @@ RowValues EmptyRow(const TableState& t);
 void ReadRow(sqlite3_stmt* stmt, int first, const TableState& t, RowValues& row);
 void BindRow(sqlite3_stmt* stmt, int first, const TableState& t, const RowValues& row);
 
+// False with errno set when the file could not be read or written.
 bool ReadCounter(TableState& t, std::int32_t& value);
 bool WriteCounter(TableState& t, std::int32_t value, bool sync);
 // Keeps the counter file open for bulk work (still read at every insert).
 void HoldCounter(TableState& t);
 void CloseCounter(TableState& t);
-// A new counter file holding value, written whole or not at all.
-bool CreateCounterFile(const QString& path, std::int32_t value);
+// A new counter file holding value, written whole or not at all. On failure
+// *error is the errno.
+bool CreateCounterFile(const QString& path, std::int32_t value, int* error = nullptr);
+// Failures are noted on the connection.
 bool SyncCounters(DatabaseState& db);
 } // namespace storage
 

@@ -2,9 +2,13 @@
 
 #include "containsindex.h"
 #include "engineimpl.h"
+#include "enginevfs.h"
 #include "fieldcatalogue.h"
 #include "sortkey.h"
 
+#include "common/systemerror.h"
+
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -82,8 +86,14 @@ void OrderKeyFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 bool SqlConnection::Open(const SortCollator* collator)
 {
     Close();
-    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
+    if (!collator) {
+        NoteFailure(QStringLiteral("the orders have no collation"));
+        return false;
+    }
+    // The table files attached later use the connection's file layer.
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        EngineVfsName()) != SQLITE_OK) {
+        NoteFailure(db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory"));
         Close();
         return false;
     }
@@ -91,15 +101,17 @@ bool SqlConnection::Open(const SortCollator* collator)
     sqlite3_extended_result_codes(db_, 1);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     if (sqlite3_create_function(db_, "kmatch", 2, flags, nullptr, MatchFunction, nullptr, nullptr) != SQLITE_OK ||
-        !collator ||
         sqlite3_create_function(db_, "korderkey", -1, flags, const_cast<SortCollator*>(collator), OrderKeyFunction,
                                 nullptr, nullptr) != SQLITE_OK) {
+        NoteFailure();
         Close();
         return false;
     }
+    // Without the tokenizer (an SQLite without FTS5) every search scans.
     trigrams_ = RegisterTrigramTokenizer(db_);
-    // Index builds sort with a helper thread beside this one.
-    Exec("PRAGMA threads=" + std::to_string(kSortThreads));
+    // Index builds sort with helper threads beside this one; for speed only.
+    if (!Exec("PRAGMA threads=" + std::to_string(kSortThreads)))
+        ClearFailure();
     return true;
 }
 
@@ -116,7 +128,13 @@ void SqlConnection::Close()
 
 bool SqlConnection::Exec(const std::string& sql)
 {
-    return db_ && sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!db_)
+        return false;
+    ClearLastFileError();
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    NoteFailure();
+    return false;
 }
 
 sqlite3_stmt* SqlConnection::Cached(const std::string& sql, std::int64_t owner)
@@ -128,6 +146,7 @@ sqlite3_stmt* SqlConnection::Cached(const std::string& sql, std::int64_t owner)
         return it->second.stmt;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v3(db_, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+        NoteFailure();
         sqlite3_finalize(stmt);
         return nullptr;
     }
@@ -139,10 +158,69 @@ sqlite3_stmt* SqlConnection::Prepare(const std::string& sql)
 {
     sqlite3_stmt* stmt = nullptr;
     if (!db_ || sqlite3_prepare_v2(db_, sql.c_str(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        if (db_)
+            NoteFailure();
         sqlite3_finalize(stmt);
         return nullptr;
     }
     return stmt;
+}
+
+void SqlConnection::NoteFailure()
+{
+    if (noted_)
+        return;
+    if (!db_)
+        return NoteFailure(QStringLiteral("the database is not open"));
+    const int code = sqlite3_extended_errcode(db_);
+    const int error = LastFileError();
+    SqlFailure f;
+    f.diskFull = (code & 0xff) == SQLITE_FULL || IsDiskFullError(error);
+    f.reason = QString::fromUtf8(sqlite3_errmsg(db_));
+    // SQLite's "disk I/O error" alone does not say what went wrong.
+    const int primary = code & 0xff;
+    if (!f.diskFull && error != 0 && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN))
+        f.reason += QStringLiteral(" (") + SystemErrorText(error) + QLatin1Char(')');
+    failure_ = f;
+    noted_ = true;
+}
+
+void SqlConnection::NoteFileFailure(int error)
+{
+    if (noted_)
+        return;
+    failure_ = SqlFailure{SystemErrorText(error ? error : EIO), IsDiskFullError(error)};
+    noted_ = true;
+}
+
+void SqlConnection::NoteFailure(const QString& reason)
+{
+    if (noted_)
+        return;
+    failure_ = SqlFailure{reason, false};
+    noted_ = true;
+}
+
+void SqlConnection::NoteFailure(const SqlFailure& failure)
+{
+    if (noted_)
+        return;
+    failure_ = failure;
+    noted_ = true;
+}
+
+SqlFailure SqlConnection::TakeFailure()
+{
+    SqlFailure f = noted_ ? failure_ : SqlFailure{QStringLiteral("the reason is not known"), false};
+    ClearFailure();
+    return f;
+}
+
+void SqlConnection::ClearFailure()
+{
+    noted_ = false;
+    failure_ = {};
+    ClearLastFileError();
 }
 
 void SqlConnection::Forget(std::int64_t owner)

@@ -1,7 +1,8 @@
 // Thin RAII layer over one SQLite connection of the engine: statements
 // prepared once and kept per SQL text, a guard that resets a statement after
-// use (so VACUUM and DROP never meet a statement in progress), and the SQL
-// functions the engine's queries rely on.
+// use (so VACUUM and DROP never meet a statement in progress), the SQL
+// functions the engine's queries rely on, and the reason of the latest
+// failure, kept until the engine reports it.
 #pragma once
 
 #include <sqlite3.h>
@@ -59,6 +60,12 @@ private:
     sqlite3_stmt* s_;
 };
 
+// Why a step failed, in SQLite's words and the system's.
+struct SqlFailure {
+    QString reason;        // "database or disk is full", "disk I/O error (input/output error)"
+    bool diskFull = false; // no room: a full disk, a quota or a file-size limit
+};
+
 class SqlConnection {
 public:
     SqlConnection() = default;
@@ -76,6 +83,7 @@ public:
     bool HasTrigrams() const { return trigrams_; }
     sqlite3* handle() const { return db_; }
 
+    // Exec, Cached and Prepare note their own failures.
     bool Exec(const std::string& sql);
     // Prepared once per SQL text and kept; nullptr on a prepare error. The
     // owner tag names the table the statement reads, for Forget.
@@ -87,9 +95,33 @@ public:
     // dropped or rebuilt).
     void Forget(std::int64_t owner);
 
+    // Takes the reason of the call that just failed on this connection. It
+    // must be taken at once: the ROLLBACK that usually follows would replace
+    // SQLite's message with its own. The first failure noted is the one
+    // kept, until it is taken or cleared: what fails while cleaning up after
+    // it is not the cause.
+    void NoteFailure();
+    // A failure outside SQLite (a file of the engine's own), by its errno.
+    void NoteFileFailure(int error);
+    // A failure that has a reason of the engine's own.
+    void NoteFailure(const QString& reason);
+    // A reason taken before, noted again (after cleaning up).
+    void NoteFailure(const SqlFailure& failure);
+    bool HasFailure() const { return noted_; }
+    // The noted reason, which is then forgotten.
+    SqlFailure TakeFailure();
+    // Forgets what an earlier failure left (at the start of a call).
+    void ClearFailure();
+    // True when SQLite has ended the open transaction on its own (it rolls
+    // back the whole transaction after some failures of a full disk or an
+    // I/O error).
+    bool TransactionEnded() const { return db_ && sqlite3_get_autocommit(db_); }
+
 private:
     sqlite3* db_ = nullptr;
     bool trigrams_ = false;
+    SqlFailure failure_;
+    bool noted_ = false;
     struct Entry {
         sqlite3_stmt* stmt;
         std::int64_t owner;

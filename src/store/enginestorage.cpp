@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -149,20 +150,25 @@ QByteArray ContainsLine(const TableState& t)
 
 // The descriptor says which index the file stands for; its presence is what
 // counts: a missing descriptor means "build this index anew". A text order's
-// descriptor also names its collator.
-bool WriteDescriptor(const TableState& t, int number, const QString& what, bool collated, bool contains = false)
+// descriptor also names its collator. A failure is noted on the connection.
+bool WriteDescriptor(DatabaseState& db, const TableState& t, int number, const QString& what, bool collated,
+                     bool contains = false)
 {
     QByteArray text = QStringLiteral("Kelvra engine index\nTable=%1\nIndex=%2\n").arg(t.def.name, what).toUtf8();
     if (collated)
         text += CollationLine(t);
     if (contains)
         text += ContainsLine(t);
-    return WriteFileSafely(t.NdxPath(number), text);
+    int error = 0;
+    if (WriteFileSafely(t.NdxPath(number), text, &error))
+        return true;
+    db.sql.NoteFileFailure(error);
+    return false;
 }
 
-bool WriteOrderDescriptor(const TableState& t, int order)
+bool WriteOrderDescriptor(DatabaseState& db, const TableState& t, int order)
 {
-    return WriteDescriptor(t, order + 1, t.def.orders[order].name, OrderHasText(t, order),
+    return WriteDescriptor(db, t, order + 1, t.def.orders[order].name, OrderHasText(t, order),
                            order == 0 && t.containsReady);
 }
 
@@ -224,15 +230,20 @@ std::vector<std::string> CreateContainsSql(const TableState& t)
                 " END"};
 }
 
-// The contains index and its three triggers are in the file.
-bool ContainsTablesPresent(DatabaseState& db, const TableState& t)
+// Whether the contains index and its three triggers are in the file; nullopt
+// when the file could not be read (the reason is noted).
+std::optional<bool> ContainsTablesPresent(DatabaseState& db, const TableState& t)
 {
     sqlite3_stmt* raw = db.sql.Prepare("SELECT count(*) FROM " + t.schema +
                                        ".sqlite_schema WHERE name IN ('fts','fts_insert','fts_delete','fts_update')");
     if (!raw)
-        return false;
+        return std::nullopt;
     OwnedStatement q(raw);
-    return sqlite3_step(raw) == SQLITE_ROW && sqlite3_column_int(raw, 0) == 4;
+    if (sqlite3_step(raw) != SQLITE_ROW) {
+        db.sql.NoteFailure();
+        return std::nullopt;
+    }
+    return sqlite3_column_int(raw, 0) == 4;
 }
 
 bool Transaction(DatabaseState& db, const std::vector<std::string>& statements)
@@ -280,8 +291,10 @@ std::shared_ptr<TableState> OpenBaseTable(DatabaseState& db, const CatalogueTabl
         OwnedStatement attach(raw);
         const QByteArray p = path.toUtf8();
         sqlite3_bind_text(raw, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(raw) != SQLITE_DONE)
+        if (sqlite3_step(raw) != SQLITE_DONE) {
+            db.sql.NoteFailure();
             return nullptr;
+        }
     }
     auto detach = [&] {
         db.sql.Exec("DETACH DATABASE " + t->schema);
@@ -315,21 +328,31 @@ std::shared_ptr<TableState> OpenBaseTable(DatabaseState& db, const CatalogueTabl
         }
         if (!Transaction(db, ddl))
             return detach();
-        for (int o = 0; o < int(def.orders.size()); ++o)
-            WriteOrderDescriptor(*t, o);
-        if (t->keyColumn >= 0)
-            WriteDescriptor(*t, int(def.orders.size()) + 1, def.uniqueKey, false);
-        if (!def.counterFile.isEmpty() && !QFileInfo::exists(t->CounterPath()) &&
-            !CreateCounterFile(t->CounterPath(), 0))
+        // The descriptors and the counter are working files of the new table
+        // like its records: a new table without them is not made.
+        bool written = true;
+        for (int o = 0; o < int(def.orders.size()) && written; ++o)
+            written = WriteOrderDescriptor(db, *t, o);
+        if (written && t->keyColumn >= 0)
+            written = WriteDescriptor(db, *t, int(def.orders.size()) + 1, def.uniqueKey, false);
+        if (!written)
             return detach();
+        int error = 0;
+        if (!def.counterFile.isEmpty() && !QFileInfo::exists(t->CounterPath()) &&
+            !CreateCounterFile(t->CounterPath(), 0, &error)) {
+            db.sql.NoteFileFailure(error);
+            return detach();
+        }
     } else {
         // The file must have the layout the catalogue describes.
         sqlite3_stmt* raw = db.sql.Prepare("SELECT * FROM " + t->qualified + " LIMIT 0");
         if (!raw)
             return detach();
         OwnedStatement q(raw);
-        if (sqlite3_column_count(raw) != int(def.fields.size()) + 2)
+        if (sqlite3_column_count(raw) != int(def.fields.size()) + 2) {
+            db.sql.NoteFailure(QStringLiteral("the file does not hold the fields of its catalogue"));
             return detach();
+        }
     }
     return t;
 }
@@ -339,8 +362,13 @@ bool RebuildMissingIndexes(DatabaseState& db, TableState& t)
     const int orders = int(t.def.orders.size());
     // Read before an order's rebuild rewrites the first descriptor.
     if (!t.indexesDeferred) {
-        t.containsReady = !t.def.contains.isEmpty() && db.sql.HasTrigrams() &&
-                          DescriptorHasLine(t, 1, ContainsLine(t)) && ContainsTablesPresent(db, t);
+        t.containsReady = false;
+        if (!t.def.contains.isEmpty() && db.sql.HasTrigrams() && DescriptorHasLine(t, 1, ContainsLine(t))) {
+            const std::optional<bool> present = ContainsTablesPresent(db, t);
+            if (!present)
+                return false;
+            t.containsReady = *present;
+        }
     }
     for (int o = 0; o < orders; ++o) {
         if (OrderIndexCurrent(t, o))
@@ -355,7 +383,7 @@ bool RebuildMissingIndexes(DatabaseState& db, TableState& t)
     if (t.keyColumn >= 0 && !QFileInfo::exists(t.NdxPath(orders + 1))) {
         if (!CommitOpenGroup(db) || !Transaction(db, {CreateKeyIndexSql(t), "REINDEX " + t.schema + ".ukey"}))
             return false;
-        if (!WriteDescriptor(t, orders + 1, t.def.uniqueKey, false))
+        if (!WriteDescriptor(db, t, orders + 1, t.def.uniqueKey, false))
             return false;
     }
     return t.indexesDeferred || EnsureContainsIndex(db, t);
@@ -380,15 +408,19 @@ bool EnsureContainsIndex(DatabaseState& db, TableState& t)
     t.containsReady = true;
     // Committed first, then described. Like an order's, a descriptor that
     // cannot be written costs the next open a rebuild, nothing else.
-    if (t.indexReady[0])
-        WriteOrderDescriptor(t, 0);
+    if (t.indexReady[0] && !WriteOrderDescriptor(db, t, 0))
+        db.sql.ClearFailure();
     return true;
 }
 
-bool CommitOpenGroup(DatabaseState& db)
+bool CommitOpenGroup(DatabaseState& db, bool endOfBulk)
 {
     if (!db.inTransaction)
         return true;
+    if (db.keepWhole && !endOfBulk) {
+        db.sql.NoteFailure(QStringLiteral("records are being added that must be stored all together"));
+        return false;
+    }
     // The counters go to disk before the records that use their keys; when
     // they cannot, the records are not committed either.
     const bool ok = SyncCounters(db) && db.sql.Exec("COMMIT");
@@ -410,8 +442,10 @@ bool EnsureIndex(DatabaseState& db, TableState& t, int order)
     if (!Transaction(db, {"DROP INDEX IF EXISTS " + t.schema + '.' + t.IndexName(order), CreateIndexSql(t, order)}))
         return false;
     t.indexReady[order] = true;
-    if (!t.derived)
-        WriteOrderDescriptor(t, order);
+    // The index is there and in use; a descriptor that could not be written
+    // only has it built once more at the next open.
+    if (!t.derived && !WriteOrderDescriptor(db, t, order))
+        db.sql.ClearFailure();
     return true;
 }
 
@@ -442,13 +476,16 @@ std::string AttachDerivedStore(DatabaseState& db)
     // connection closes: derived tables never outlive the session.
     if (!db.sql.Exec("ATTACH DATABASE '' AS " + schema))
         return {};
-    // The store is private and removed with the session, so freed pages need
-    // no zeroing (deleting many videos of a derived table would otherwise
-    // zero each page through the in-memory journal).
-    db.sql.Exec("PRAGMA " + schema + ".secure_delete=OFF");
-    db.sql.Exec("PRAGMA " + schema + ".journal_mode=MEMORY");
-    db.sql.Exec("PRAGMA " + schema + ".synchronous=OFF");
-    db.sql.Exec("PRAGMA " + schema + ".cache_size=-" + std::to_string(kDerivedCacheKiB));
+    // Settings for speed only: the store works without them. The store is
+    // private and removed with the session, so freed pages need no zeroing
+    // (deleting many videos of a derived table would otherwise zero each
+    // page through the in-memory journal).
+    bool tuned = db.sql.Exec("PRAGMA " + schema + ".secure_delete=OFF");
+    tuned = db.sql.Exec("PRAGMA " + schema + ".journal_mode=MEMORY") && tuned;
+    tuned = db.sql.Exec("PRAGMA " + schema + ".synchronous=OFF") && tuned;
+    tuned = db.sql.Exec("PRAGMA " + schema + ".cache_size=-" + std::to_string(kDerivedCacheKiB)) && tuned;
+    if (!tuned)
+        db.sql.ClearFailure();
     return schema;
 }
 
@@ -539,10 +576,13 @@ bool ReadCounter(TableState& t, std::int32_t& value)
         return false;
     unsigned char b[4];
     const bool ok = ::pread(fd, b, 4, 0) == 4;
+    const int error = ok ? 0 : errno ? errno : EIO; // a short file reads as an I/O error
     if (!held)
         ::close(fd);
-    if (!ok)
+    if (!ok) {
+        errno = error;
         return false;
+    }
     value = std::int32_t(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
                          std::uint32_t(b[3]) << 24);
     return true;
@@ -557,11 +597,23 @@ bool WriteCounter(TableState& t, std::int32_t value, bool sync)
     const auto u = std::uint32_t(value);
     const unsigned char b[4] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
                                 static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 24)};
-    bool ok = ::pwrite(fd, b, 4, 0) == 4;
+    // A short write is tried on for the rest: the next attempt says why it
+    // stopped (no room).
+    errno = 0;
+    ssize_t done = 0;
+    while (done < 4) {
+        const ssize_t n = ::pwrite(fd, b + done, size_t(4 - done), done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    bool ok = done == 4;
     if (ok && sync)
         ok = ::fdatasync(fd) == 0;
+    const int error = ok ? 0 : errno ? errno : EIO;
     if (!held)
         ::close(fd);
+    errno = error;
     return ok;
 }
 
@@ -571,11 +623,11 @@ void HoldCounter(TableState& t)
         t.counterFd = OpenCounter(t);
 }
 
-bool CreateCounterFile(const QString& path, std::int32_t value)
+bool CreateCounterFile(const QString& path, std::int32_t value, int* error)
 {
     const auto u = std::uint32_t(value);
     const char bytes[4] = {char(u & 0xff), char((u >> 8) & 0xff), char((u >> 16) & 0xff), char((u >> 24) & 0xff)};
-    return WriteFileSafely(path, QByteArray(bytes, 4));
+    return WriteFileSafely(path, QByteArray(bytes, 4), error);
 }
 
 void CloseCounter(TableState& t)
@@ -589,8 +641,10 @@ bool SyncCounters(DatabaseState& db)
 {
     bool ok = true;
     for (auto& [name, t] : db.tables) {
-        if (t->counterFd >= 0 && ::fdatasync(t->counterFd) != 0)
+        if (t->counterFd >= 0 && ::fdatasync(t->counterFd) != 0) {
+            db.sql.NoteFileFailure(errno);
             ok = false;
+        }
     }
     return ok;
 }

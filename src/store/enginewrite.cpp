@@ -2,7 +2,11 @@
 
 #include "fieldcatalogue.h"
 
+#include "common/systemerror.h"
+#include "common/textformat.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -70,33 +74,77 @@ bool EngineImpl::CommitGroup(DatabaseState& db)
     return storage::CommitOpenGroup(db);
 }
 
-bool EngineImpl::EndWrite(SessionState& s, DatabaseState& db, bool ok)
+namespace {
+const QString kBulkLostReason = QStringLiteral("a write before it in the same bulk work failed");
+} // namespace
+
+bool EngineImpl::EndWrite(SessionState& s, DatabaseState& db, int* lost)
 {
-    if (s.bulk) {
-        if (++db.pendingWrites >= kBulkGroup)
-            return CommitGroup(db) && ok;
-        return ok;
-    }
-    if (!ok) {
-        db.sql.Exec("ROLLBACK");
-        db.inTransaction = false;
-        return false;
-    }
-    return CommitGroup(db);
+    *lost = 0;
+    if (!s.bulk)
+        return CommitGroup(db);
+    if (++db.pendingWrites < kBulkGroup || db.keepWhole)
+        return true;
+    const int group = db.pendingWrites;
+    if (CommitGroup(db))
+        return true;
+    // The failed commit took this write back with its whole group.
+    *lost = group - 1;
+    return false;
 }
 
-bool EngineImpl::KeyTaken(const Cursor& c, std::int64_t key, std::int64_t exceptRow)
+bool EngineImpl::FailWithGroup(DatabaseState& db, const QString& what, int lost)
+{
+    const SqlFailure f = db.sql.TakeFailure();
+    if (lost <= 0)
+        return Fail(what, f.reason, f.diskFull);
+    const QString with = lost == 1 ? QStringLiteral(", and the record written before it was lost with it")
+                                   : QStringLiteral(", and the %1 records written before it were lost with it")
+                                         .arg(Trim(GroupedNumberText(lost, 0, 0)));
+    return Fail(what + with, f.reason, f.diskFull);
+}
+
+int EngineImpl::AfterFailedStep(SessionState& s, DatabaseState& db)
+{
+    if (!s.bulk) {
+        // Our own transaction of one write: taken back whole.
+        const SqlFailure f = db.sql.TakeFailure();
+        if (db.inTransaction && !db.sql.TransactionEnded())
+            (void)db.sql.Exec("ROLLBACK");
+        db.inTransaction = false;
+        db.sql.ClearFailure();
+        db.sql.NoteFailure(f);
+        return 0;
+    }
+    if (!db.inTransaction || !db.sql.TransactionEnded())
+        return 0; // only the failed statement was taken back
+    // SQLite took the whole open group back on its own: it is gone, not open.
+    const int lost = db.pendingWrites;
+    db.inTransaction = false;
+    db.pendingWrites = 0;
+    if (db.keepWhole)
+        db.groupLost = true;
+    return lost;
+}
+
+std::optional<bool> EngineImpl::KeyTaken(const Cursor& c, std::int64_t key, std::int64_t exceptRow)
 {
     sqlite3_stmt* raw = Slot(*c.db, *c.table, kKeyTaken, -1, [&] {
         return "SELECT 1 FROM " + c.table->qualified + " WHERE c" + std::to_string(c.table->keyColumn) +
                "=?1 AND id<>?2 LIMIT 1";
     });
     if (!raw)
-        return true;
+        return std::nullopt;
     SqlStatement q(raw);
     q.Bind(1, key);
     q.Bind(2, exceptRow);
-    return q.Step() == SQLITE_ROW;
+    const int rc = q.Step();
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    c.db->sql.NoteFailure();
+    return std::nullopt;
 }
 
 // One more than the highest key of the table, deleted records included.
@@ -109,8 +157,10 @@ bool EngineImpl::KeyAfterHighest(Cursor& c, std::int64_t& key)
     if (!raw)
         return false;
     SqlStatement q(raw);
-    if (q.Step() != SQLITE_ROW)
+    if (q.Step() != SQLITE_ROW) {
+        c.db->sql.NoteFailure();
         return false;
+    }
     key = q.Int(0);
     return true;
 }
@@ -118,6 +168,7 @@ bool EngineImpl::KeyAfterHighest(Cursor& c, std::int64_t& key)
 // A counter file lost beside its records (deleted, or left short by a write
 // that failed) is made again from the highest key the table holds, deleted
 // records included: what the key reset would write, and never a key in use.
+// Failures are noted on the connection.
 bool EngineImpl::RecoverCounter(SessionState& s, Cursor& c, std::int32_t& last)
 {
     TableState& t = *c.table;
@@ -125,12 +176,17 @@ bool EngineImpl::RecoverCounter(SessionState& s, Cursor& c, std::int32_t& last)
     if (!KeyAfterHighest(c, next))
         return false;
     const std::int64_t highest = next - 1;
-    if (highest < 0 || highest > std::numeric_limits<std::int32_t>::max())
+    if (highest < 0 || highest > std::numeric_limits<std::int32_t>::max()) {
+        c.db->sql.NoteFailure(QStringLiteral("the keys of the table do not fit in it"));
         return false;
+    }
     // A held descriptor would still point at the short file being replaced.
     storage::CloseCounter(t);
-    if (!storage::CreateCounterFile(t.CounterPath(), std::int32_t(highest)))
+    int error = 0;
+    if (!storage::CreateCounterFile(t.CounterPath(), std::int32_t(highest), &error)) {
+        c.db->sql.NoteFileFailure(error);
         return false;
+    }
     if (s.bulk)
         storage::HoldCounter(t);
     last = std::int32_t(highest);
@@ -140,13 +196,20 @@ bool EngineImpl::RecoverCounter(SessionState& s, Cursor& c, std::int32_t& last)
 bool EngineImpl::NextKey(SessionState& s, Cursor& c, std::int64_t& key)
 {
     TableState& t = *c.table;
+    const QString what = QStringLiteral("A record could not be added to %1").arg(t.name);
     if (!t.def.counterFile.isEmpty()) {
         if (s.bulk)
             storage::HoldCounter(t);
         std::int32_t last = 0;
-        if (!storage::ReadCounter(t, last) && !RecoverCounter(s, c, last)) {
-            Error(QStringLiteral("Key counter file %1 not found").arg(t.def.counterFile));
-            return false;
+        if (!storage::ReadCounter(t, last)) {
+            const bool absent = errno == ENOENT;
+            if (!RecoverCounter(s, c, last)) {
+                const SqlFailure f = c.db->sql.TakeFailure();
+                if (absent && !f.diskFull)
+                    return Fail(QStringLiteral("Key counter file %1 not found").arg(t.def.counterFile), f.reason);
+                return Fail(QStringLiteral("Key counter file %1 could not be written").arg(t.def.counterFile), f.reason,
+                            f.diskFull);
+            }
         }
         // Keys are at most seven digits wide.
         if (last >= kLastKey) {
@@ -155,17 +218,21 @@ bool EngineImpl::NextKey(SessionState& s, Cursor& c, std::int64_t& key)
             return false;
         }
         key = std::int64_t(last) + 1;
-        if (KeyTaken(c, key, 0)) {
+        const std::optional<bool> taken = KeyTaken(c, key, 0);
+        if (!taken)
+            return FailSql(*c.db, what);
+        if (*taken) {
             Error(QStringLiteral("Unique Key"));
             return false;
         }
         if (!storage::WriteCounter(t, std::int32_t(key), !s.bulk)) {
-            Error(QStringLiteral("Key counter file %1 could not be written").arg(t.def.counterFile));
-            return false;
+            const int error = errno;
+            return Fail(QStringLiteral("Key counter file %1 could not be written").arg(t.def.counterFile),
+                        SystemErrorText(error), IsDiskFullError(error));
         }
         return true;
     }
-    return KeyAfterHighest(c, key);
+    return KeyAfterHighest(c, key) || FailSql(*c.db, what);
 }
 
 bool EngineImpl::IsEmpty(DatabaseState& db, TableState& t)
@@ -183,35 +250,61 @@ bool EngineImpl::BuildDeferred(DatabaseState& db)
     for (auto& [name, t] : db.tables) {
         if (!t->indexesDeferred)
             continue;
-        for (int o = 0; o < int(t->def.orders.size()); ++o)
-            ok = storage::EnsureIndex(db, *t, o) && ok;
+        for (int o = 0; o < int(t->def.orders.size()); ++o) {
+            if (!storage::EnsureIndex(db, *t, o)) {
+                // Its descriptor is missing, so the next OpenTable builds it.
+                // The first failure is told; the others most likely share
+                // its cause.
+                if (ok)
+                    FailSql(
+                        db,
+                        QStringLiteral("The index %1 of %2 could not be built").arg(t->def.orders[o].name, t->name));
+                else
+                    db.sql.ClearFailure();
+                ok = false;
+            }
+        }
         t->indexesDeferred = false;
-        ok = storage::EnsureContainsIndex(db, *t) && ok;
+        if (!storage::EnsureContainsIndex(db, *t)) {
+            // Searches scan meanwhile; the first descriptor does not name
+            // the index, so the next OpenTable builds it.
+            if (ok)
+                FailSql(db, QStringLiteral("The contains index of %1 could not be built").arg(t->name));
+            else
+                db.sql.ClearFailure();
+            ok = false;
+        }
     }
     return ok;
 }
 
-bool EngineImpl::StepWrite(sqlite3_stmt* stmt)
+bool EngineImpl::StepWrite(DatabaseState& db, sqlite3_stmt* stmt)
 {
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE)
         return true;
     if ((rc & 0xff) == SQLITE_CONSTRAINT)
         Error(QStringLiteral("Unique Key"));
+    else
+        db.sql.NoteFailure();
     return false;
 }
 
 bool EngineImpl::Insert(SessionState& s, Cursor& c, const QString& list)
 {
     TableState& t = *c.table;
+    DatabaseState& db = *c.db;
+    db.sql.ClearFailure();
+    const QString what = QStringLiteral("A record could not be added to %1").arg(t.name);
+    if (db.groupLost)
+        return Fail(what, kBulkLostReason);
     auto entries = ParseAssignmentList(list, t.fieldNames);
-    if (!entries)
-        return false;
     RowValues row = storage::EmptyRow(t);
-    if (!ApplyAssignments(t, *entries, row, false))
-        return false;
-    if (s.bulk && !t.derived && !t.indexesDeferred && IsEmpty(*c.db, t) && !storage::DeferIndexes(*c.db, t))
-        return false;
+    if (!entries || !ApplyAssignments(t, *entries, row, false))
+        return Fail(what, QStringLiteral("its assignment list is not valid"));
+    if (s.bulk && s.bulkCommit == BulkCommit::InGroups && !t.derived && !t.indexesDeferred && IsEmpty(db, t) &&
+        !storage::DeferIndexes(db, t))
+        return FailSql(db, what);
     if (t.keyColumn >= 0) {
         std::int64_t key = 0;
         if (!NextKey(s, c, key))
@@ -219,11 +312,12 @@ bool EngineImpl::Insert(SessionState& s, Cursor& c, const QString& list)
         row.number[t.keyColumn] = double(key);
         row.text[t.keyColumn] = QString::number(key);
     }
-    if (!BeginWrite(*c.db))
-        return false;
+    if (!BeginWrite(db))
+        return FailSql(db, what);
     bool ok = false;
+    bool told = false;
     std::int64_t rowId = 0;
-    sqlite3_stmt* raw = Slot(*c.db, t, kInsert, -1, [&] {
+    sqlite3_stmt* raw = Slot(db, t, kInsert, -1, [&] {
         std::string sql = "INSERT INTO " + t.qualified + "(del," + t.Columns() + ") VALUES(0";
         for (size_t i = 0; i < t.def.fields.size(); ++i)
             sql += ",?" + std::to_string(i + 1);
@@ -232,11 +326,17 @@ bool EngineImpl::Insert(SessionState& s, Cursor& c, const QString& list)
     if (raw) {
         SqlStatement q(raw);
         storage::BindRow(raw, 1, t, row);
-        ok = StepWrite(raw);
-        rowId = sqlite3_last_insert_rowid(c.db->sql.handle());
+        ok = StepWrite(db, raw);
+        told = !ok && !db.sql.HasFailure();
+        rowId = sqlite3_last_insert_rowid(db.sql.handle());
     }
-    if (!EndWrite(s, *c.db, ok))
-        return false;
+    if (!ok) {
+        const int lost = AfterFailedStep(s, db);
+        return told && lost == 0 ? false : FailWithGroup(db, what, lost);
+    }
+    int lost = 0;
+    if (!EndWrite(s, db, &lost))
+        return FailWithGroup(db, what, lost);
     Touched(t);
     c.hasAnchor = c.onRecord = true;
     c.anchorKey = storage::OrderKey(t, c.order, row);
@@ -249,26 +349,36 @@ bool EngineImpl::Insert(SessionState& s, Cursor& c, const QString& list)
 bool EngineImpl::Update(SessionState& s, Cursor& c, const QString& list)
 {
     TableState& t = *c.table;
+    DatabaseState& db = *c.db;
+    db.sql.ClearFailure();
+    const QString what = QStringLiteral("The record could not be changed in %1").arg(t.name);
+    if (db.groupLost)
+        return Fail(what, kBulkLostReason);
     if (!c.onRecord)
-        return false;
+        return Fail(what, QStringLiteral("there is no current record"));
     auto entries = ParseAssignmentList(list, t.fieldNames);
     if (!entries)
-        return false;
+        return Fail(what, QStringLiteral("its assignment list is not valid"));
     RowValues row;
     if (!LoadRow(c, c.anchorRow, nullptr, row))
-        return false;
+        return db.sql.HasFailure() ? FailSql(db, what) : Fail(what, QStringLiteral("the record is no longer there"));
     const QString oldKey = t.keyColumn >= 0 ? row.text[t.keyColumn] : QString();
     if (!ApplyAssignments(t, *entries, row, true))
-        return false;
-    if (t.keyColumn >= 0 && row.text[t.keyColumn] != oldKey &&
-        KeyTaken(c, std::int64_t(row.number[t.keyColumn]), c.anchorRow)) {
-        Error(QStringLiteral("Unique Key"));
-        return false;
+        return Fail(what, QStringLiteral("its assignment list is not valid"));
+    if (t.keyColumn >= 0 && row.text[t.keyColumn] != oldKey) {
+        const std::optional<bool> taken = KeyTaken(c, std::int64_t(row.number[t.keyColumn]), c.anchorRow);
+        if (!taken)
+            return FailSql(db, what);
+        if (*taken) {
+            Error(QStringLiteral("Unique Key"));
+            return false;
+        }
     }
-    if (!BeginWrite(*c.db))
-        return false;
+    if (!BeginWrite(db))
+        return FailSql(db, what);
     bool ok = false;
-    sqlite3_stmt* raw = Slot(*c.db, t, kUpdate, -1, [&] {
+    bool told = false;
+    sqlite3_stmt* raw = Slot(db, t, kUpdate, -1, [&] {
         std::string sql = "UPDATE " + t.qualified + " SET ";
         for (size_t i = 0; i < t.def.fields.size(); ++i)
             sql += (i ? ",c" : "c") + std::to_string(i) + "=?" + std::to_string(i + 1);
@@ -278,10 +388,16 @@ bool EngineImpl::Update(SessionState& s, Cursor& c, const QString& list)
         SqlStatement q(raw);
         storage::BindRow(raw, 1, t, row);
         q.Bind(int(t.def.fields.size()) + 1, c.anchorRow);
-        ok = StepWrite(raw);
+        ok = StepWrite(db, raw);
+        told = !ok && !db.sql.HasFailure();
     }
-    if (!EndWrite(s, *c.db, ok))
-        return false;
+    if (!ok) {
+        const int lost = AfterFailedStep(s, db);
+        return told && lost == 0 ? false : FailWithGroup(db, what, lost);
+    }
+    int lost = 0;
+    if (!EndWrite(s, db, &lost))
+        return FailWithGroup(db, what, lost);
     Touched(t);
     QByteArray key;
     if (LoadRow(c, c.anchorRow, &key, c.row)) {
@@ -291,18 +407,31 @@ bool EngineImpl::Update(SessionState& s, Cursor& c, const QString& list)
     return true;
 }
 
-bool EngineImpl::WriteSimple(SessionState& s, Cursor& c, int purpose, const std::string& sql, std::int64_t rowId)
+bool EngineImpl::WriteSimple(SessionState& s, Cursor& c, int purpose, const std::string& sql, std::int64_t rowId,
+                             int* lost)
 {
-    if (!BeginWrite(*c.db))
+    DatabaseState& db = *c.db;
+    *lost = 0;
+    if (db.groupLost) {
+        db.sql.NoteFailure(kBulkLostReason);
+        return false;
+    }
+    if (!BeginWrite(db))
         return false;
     bool ok = false;
-    if (sqlite3_stmt* raw = Slot(*c.db, *c.table, purpose, -1, [&] { return sql; })) {
+    if (sqlite3_stmt* raw = Slot(db, *c.table, purpose, -1, [&] { return sql; })) {
         SqlStatement q(raw);
         if (rowId)
             q.Bind(1, rowId);
         ok = q.Step() == SQLITE_DONE;
+        if (!ok)
+            db.sql.NoteFailure();
     }
-    if (!EndWrite(s, *c.db, ok))
+    if (!ok) {
+        *lost = AfterFailedStep(s, db);
+        return false;
+    }
+    if (!EndWrite(s, db, lost))
         return false;
     Touched(*c.table);
     return true;

@@ -7,10 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kelvra;
 using kelvra::test::ScriptedPrompts;
@@ -198,4 +202,90 @@ TEST(Startup, SecondInstanceCannotTakeTheLock)
     ASSERT_TRUE(first.Acquire());
     InstanceLock second(runtime.file("kelvra-videos.lock"));
     EXPECT_FALSE(second.Acquire());
+}
+
+namespace {
+
+// Sets an environment variable (or unsets it, for an empty value) and puts
+// back the old value at the end of the scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+
+// A lock at path held as a running instance holds it: taken by this process
+// (over a stale one left there) and given to another user, as if that user
+// had made it. One a running program holds already is left as it is.
+std::unique_ptr<QLockFile> ForeignLiveLock(const QString& path, uid_t owner)
+{
+    auto lock = std::make_unique<QLockFile>(path);
+    if (lock->tryLock(0))
+        EXPECT_EQ(::chown(QFile::encodeName(path).constData(), owner, owner), 0) << path.toStdString();
+    else
+        EXPECT_EQ(lock->error(), QLockFile::LockFailedError) << path.toStdString();
+    return lock;
+}
+
+} // namespace
+
+TEST(Startup, LocksOtherUsersMadeFirstDoNotStopTheProgram)
+{
+    if (!RunningAsRoot())
+        GTEST_SKIP() << "only root can make files that belong to another user";
+    constexpr uid_t other = 4242;
+    TempWorkDir cache;
+    const ScopedEnv runtime("XDG_RUNTIME_DIR", {});
+    const ScopedEnv cacheHome("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+    {
+        // Another user holds the lock's old fixed name in /tmp...
+        TempWorkDir tmp;
+        const ScopedEnv tmpdir("TMPDIR", tmp.path().toLocal8Bit());
+        const QString oldName = QStringLiteral("/tmp/kelvra-videos-%1.lock").arg(::getuid());
+        const auto squatted = ForeignLiveLock(oldName, other);
+        InstanceLock lock;
+        EXPECT_TRUE(lock.Acquire());
+        const QFileInfo dir(QFileInfo(lock.FileName()).path());
+        EXPECT_EQ(dir.ownerId(), ::getuid());
+        EXPECT_EQ(dir.permissions() & (QFile::WriteGroup | QFile::WriteOther), 0);
+        // ...and the program's own lock still keeps a second instance out.
+        InstanceLock second;
+        EXPECT_FALSE(second.Acquire());
+        squatted->unlock();
+    }
+    {
+        // Another user made the runtime directory Qt would make for this
+        // user, open to all, with a lock in it: the lock goes to the cache.
+        TempWorkDir tmp;
+        const ScopedEnv tmpdir("TMPDIR", tmp.path().toLocal8Bit());
+        const QString runtimeDir = tmp.file(QStringLiteral("runtime-root"));
+        ASSERT_TRUE(QDir().mkdir(runtimeDir));
+        ASSERT_EQ(::chown(QFile::encodeName(runtimeDir).constData(), other, other), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(runtimeDir).constData(), 0777), 0);
+        const auto squatted = ForeignLiveLock(runtimeDir + QStringLiteral("/kelvra-videos.lock"), other);
+        InstanceLock lock;
+        EXPECT_TRUE(lock.Acquire());
+        EXPECT_TRUE(lock.FileName().startsWith(cache.path())) << lock.FileName().toStdString();
+        InstanceLock second;
+        EXPECT_FALSE(second.Acquire());
+        squatted->unlock();
+    }
 }

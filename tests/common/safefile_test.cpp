@@ -1,7 +1,9 @@
 #include "common/safefile.h"
 
 #include "common/fileutil.h"
+#include "common/systemerror.h"
 #include "support/files.h"
+#include "support/filesizelimit.h"
 #include "support/tempworkdir.h"
 
 #include <QDir>
@@ -9,39 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using namespace kelvra;
+using kelvra::test::FileSizeLimit;
 using kelvra::test::ReadAll;
 using kelvra::test::TempWorkDir;
 using kelvra::test::WriteAll;
-
-namespace {
-
-// Writes beyond the limit fail with EFBIG, as they would on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
-
-} // namespace
 
 TEST(SafeFile, ReplacesTheOldFileWhole)
 {
@@ -61,11 +35,13 @@ TEST(SafeFile, AFailedWriteKeepsTheOldFileAndSaysSo)
         const QString path = dir.file("Kelvra2.CFG");
         WriteAll(path, "old contents");
         bool ok = true;
+        int error = 0;
         {
             FileSizeLimit limit(100);
-            ok = WriteFileSafely(path, QByteArray(size, 'n'));
+            ok = WriteFileSafely(path, QByteArray(size, 'n'), &error);
         }
         EXPECT_FALSE(ok) << size;
+        EXPECT_EQ(SystemErrorText(error), "the disk is full") << size;
         EXPECT_EQ(ReadAll(path), "old contents") << size;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file left behind";
     }

@@ -1,13 +1,23 @@
 #include "entrytestsupport.h"
+#include "support/screenshot.h"
 
 #include "entry/recordexchange.h"
 #include "entry/ui/formcontrols.h"
 #include "entry/ui/openvideoinput.h"
+#include "entry/ui/videoinputwindow.h"
 #include "lists/picklistfiles.h"
 #include "mainwin/layer/windowlayer.h"
+#include "support/screenshot.h"
+#include "support/showplacement.h"
 
+#include <QAccessible>
+#include <QDir>
+#include <QImage>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyleOptionButton>
 
 #include <gtest/gtest.h>
 
@@ -170,7 +180,7 @@ TEST_F(VideoInputTest, AddModeStartsFromTheClearedForm)
     for (const Edit& e : edits) {
         QLineEdit* box = Box(w, e.name);
         ASSERT_NE(box, nullptr) << e.name;
-        EXPECT_EQ(box->maxLength(), e.limit) << e.name;
+        EXPECT_EQ(TypingLimitOf(box), e.limit) << e.name;
         EXPECT_EQ(box->text(), e.text) << e.name;
         EXPECT_EQ(box->accessibleName(), e.label) << e.name;
         EXPECT_EQ(box->accessibleDescription(), N(e.name));
@@ -365,7 +375,7 @@ TEST_F(VideoInputTest, EditInSearchModeRewritesCollectionAndSearchCopy)
     c.app.SearchTableExists = true;
     c.app.SearchTable = e.OpenTable(c.app.Session, "VidSrch");
     ASSERT_NE(c.app.SearchTable, 0);
-    e.SetOrder(c.app.Session, c.app.SearchTable, "Title");
+    EXPECT_TRUE(e.SetOrder(c.app.Session, c.app.SearchTable, "Title"));
     ASSERT_TRUE(e.FirstRecord(c.app.Session, c.app.SearchTable));
     c.app.SearchMode = true;
     // The collection's current record is some other video.
@@ -609,10 +619,14 @@ TEST_F(VideoInputTest, TypingLimitsAndOverlongStoredValues)
     summary->setFocus();
     Type(QString(115, 's'));
     EXPECT_EQ(summary->toPlainText(), QString(110, 's'));
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    Box(w, "TapeNum")->insert(smile.repeated(11));
+    EXPECT_EQ(Box(w, "TapeNum")->text(), smile.repeated(10)) << "the limit counts characters, not UTF-16 units";
     Press(Qt::Key_U, Qt::AltModifier);
     const VideoRecord r = Stored(key);
     EXPECT_EQ(r.Miscellaneous, "Surround Sound, " + QString(40, 'x'));
     EXPECT_EQ(r.Description, QString(110, 's'));
+    EXPECT_EQ(r.MediaNum, smile.repeated(10));
 }
 
 TEST_F(VideoInputTest, OscarPickerFillsTheTargetBox)
@@ -724,7 +738,30 @@ TEST_F(VideoInputTest, ScreenshotOfALoadedVideo)
     Highlight(c.app.CollectionTable, key);
     QWidget* w = Open(EntryMode::Edit);
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(w->grab().save("/tmp/videoinput.png"));
+    const Screenshot shot(w, c.dir.path(), "videoinput");
+    // The four headings in the major-titles colour.
+    const QColor headings = ToQColor(c.app.config.ColourSets[kEditColourSet][Colour::MajorTitles]);
+    for (const QPoint at : {QPoint(10, 4), QPoint(414, 4), QPoint(10, 230), QPoint(414, 120)})
+        EXPECT_GT(shot.Count(QRect(at, QSize(120, 18)), headings), 50) << at.x() << "," << at.y();
+    // Every box shows its text; only the empty one shows none.
+    for (QLineEdit* e : w->findChildren<QLineEdit*>())
+        EXPECT_EQ(shot.Darkest(e) < 80, !e->text().isEmpty()) << e->objectName().toStdString();
+    // The options of the video are marked, the others are empty.
+    int marked = 0;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+        if (!b->isCheckable())
+            continue;
+        QStyleOptionButton option;
+        option.initFrom(b);
+        const bool radio = qobject_cast<QRadioButton*>(b) != nullptr;
+        const QRect mark = b->style()->subElementRect(
+            radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, b);
+        EXPECT_EQ(shot.Darkest(shot.RectOf(b, mark.adjusted(3, 3, -3, -3))) < 80, b->isChecked())
+            << b->objectName().toStdString();
+        marked += b->isChecked();
+    }
+    EXPECT_EQ(marked, 7);
+    EXPECT_EQ(CutOrOutside(w), QStringList());
 }
 
 TEST_F(VideoInputTest, HelpAndTheSystemClose)
@@ -795,4 +832,92 @@ TEST(VideoInputLeaveCheck, FocusComesBackAfterARealBox)
     w->close();
     Settle();
     EXPECT_TRUE(boxes.Done());
+}
+
+// The picker's frame stands at its point, the Nominations picker 40 pixels
+// above the Awards one, and its title bar on the screen.
+TEST_F(VideoInputTest, OscarPickerIsPlacedByItsFrame)
+{
+    QWidget* w = Open(EntryMode::Add);
+    ASSERT_NE(w, nullptr);
+    const std::pair<const char*, QPoint> pickers[] = {{"SelOscarNom", QPoint(50, 10)},
+                                                      {"SelOscarAward", QPoint(50, 50)}};
+    for (const auto& [button, at] : pickers) {
+        ShowPlacementSpy spy;
+        QTest::mouseClick(Button(w, button), Qt::LeftButton);
+        QWidget* picker = Activate(OpenWindow("GetOscars"));
+        ASSERT_NE(picker, nullptr) << button;
+        EXPECT_EQ(spy.ShownAt("GetOscars"), at) << button << ": placed before it shows";
+        EXPECT_EQ(picker->frameGeometry().topLeft(), at) << button;
+        EXPECT_GE(picker->frameGeometry().top(), 0) << button;
+        picker->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Activate(w);
+    }
+}
+
+// Screen readers hear the option buttons as radio buttons, with their state,
+// and can select one; the tick boxes stay check boxes.
+TEST_F(VideoInputTest, OptionsAreRadioButtonsToScreenReaders)
+{
+    QWidget* w = Open(EntryMode::Add);
+    ASSERT_NE(w, nullptr);
+    const std::pair<const char*, const char*> options[] = {
+        {"Movie", "Movie"},
+        {"Television", "Television"},
+        {"HomeVideo", "Home Video"},
+        {"VHS", "VHS"},
+        {"Beta", "Beta"},
+        {"LaserDisc", "Laser Disc"},
+        {"OtherFormat", "Other"},
+        {"Mono", "Mono"},
+        {"Stereo", "Stereo"},
+        {"HiFi", "Hi Fi"},
+        {"BlackWhite", "B & W"},
+        {"Color", "Color"},
+    };
+    for (const auto& [name, spoken] : options) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(Button(w, name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->role(), QAccessible::RadioButton) << name;
+        EXPECT_EQ(a->text(QAccessible::Name), spoken) << name;
+        EXPECT_TRUE(a->state().checkable) << name;
+        EXPECT_EQ(bool(a->state().checked), Button(w, name)->isChecked()) << name;
+    }
+    for (const char* tick : {"NoiseRed", "SurroundSound", "CloseCaption", "THX", "OtherMisc"})
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(Button(w, tick))->role(), QAccessible::CheckBox) << tick;
+
+    QAccessibleInterface* beta = QAccessible::queryAccessibleInterface(Button(w, "Beta"));
+    ASSERT_NE(beta->actionInterface(), nullptr);
+    EXPECT_TRUE(beta->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    beta->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(Button(w, "Beta")->isChecked());
+    EXPECT_TRUE(beta->state().checked);
+    EXPECT_FALSE(Button(w, "VHS")->isChecked()) << "the group's rule holds";
+}
+
+// The Oscar list scrolls up and down only: an entry too long for it ends in
+// "..." with the whole text as its tool tip, and no horizontal bar appears.
+TEST_F(VideoInputTest, OscarPickerListHasNoHorizontalBar)
+{
+    c.app.lists.Oscars.entries.clear();
+    for (int i = 0; i < 40; ++i)
+        c.app.lists.Oscars.entries << QStringLiteral("BEST DOCUMENTARY SHORT FILM %1").arg(i, 2, 10, QLatin1Char('0'));
+    QWidget* w = Open(EntryMode::Add);
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(Button(w, "SelOscarNom"), Qt::LeftButton);
+    QWidget* picker = Activate(OpenWindow("GetOscars"));
+    ASSERT_NE(picker, nullptr);
+    auto* box = Ctl<QListWidget>(picker, "GetOscars_OscarBox");
+    QApplication::processEvents();
+    const QImage shot = picker->grab().toImage();
+    ASSERT_TRUE(shot.save(test::ScreenshotPath(c.dir.path(), "oscarpicker")));
+    EXPECT_TRUE(box->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(box->viewport()->geometry().bottom(), box->height() - 1 - box->frameWidth());
+    // Where a horizontal bar would start, the picture shows the list itself.
+    const QPoint corner = box->mapTo(picker, QPoint(box->frameWidth() + 1, box->height() - box->frameWidth() - 3));
+    EXPECT_EQ(QColor(shot.pixel(corner)), box->palette().color(QPalette::Base));
+    EXPECT_EQ(box->item(0)->toolTip(), box->item(0)->text());
+    picker->close();
 }

@@ -40,6 +40,12 @@ struct HostileCase {
     Lines expected;
 };
 
+// Every byte of a literal that holds NULs, without its terminator.
+template <std::size_t N> QByteArray Bytes(const char (&literal)[N])
+{
+    return QByteArray(literal, N - 1);
+}
+
 QString Repeat(char c, int n)
 {
     return QString(n, QLatin1Char(c));
@@ -69,7 +75,7 @@ TEST(DelimitedReader, HostileFiles)
         {"fewer values than columns", "\"a\"\r\n\"b\",\"c\"", 3, {{"a"}, {"b", "c"}}},
         {"10,000 characters quoted", "\"" + QByteArray(10000, 'x') + "\",\"b\"", 2, {{x255, "b"}}},
         {"10,000 characters bare", QByteArray(10000, 'x') + ",b", 2, {{x255, "b"}}},
-        {"NUL and control characters", QByteArray("a\0b\tc,\"d\x01\x7f\"", 13), 2, {{"abc", "d\x7f"}}},
+        {"NUL and control characters", Bytes("a\0b\tc,\"d\x01\x7f\""), 2, {{"abc", "d\x7f"}}},
         {"end-of-file mark", "\"a\"\r\n\x1a\"b\"\r\n", 1, {{"a"}}},
         {"byte-order mark", "\xEF\xBB\xBF\"Title\",\"1942\"", 2, {{"Title", "1942"}}},
         {"spreadsheet form",

@@ -1,4 +1,6 @@
 #include "exchangefixture.h"
+#include "support/files.h"
+#include "support/filesizelimit.h"
 #include "support/sequentialdevice.h"
 
 #include "exchange/exportrun.h"
@@ -137,6 +139,47 @@ TEST_F(ExchangeRun, FileFailuresAreReportedAndChangeNothing)
     EXPECT_EQ(AllRecords(app, app.CollectionTable).size(), 1u);
 }
 
+// A disk that fills while the file is written, and a collection that cannot
+// be read to its end: the export says why and the earlier file stays whole.
+TEST_F(ExchangeRun, ExportFailuresSayWhyAndKeepTheEarlierFile)
+{
+    ASSERT_TRUE(app.engine.BeginBulk(app.Session));
+    for (int i = 0; i < 3000; ++i) {
+        VideoRecord v;
+        v.Title = QStringLiteral("Video %1").arg(i, 4, 10, QLatin1Char('0'));
+        v.Description = QString(200, QLatin1Char('d'));
+        ASSERT_TRUE(app.engine.InsertRecord(app.Session, app.CollectionTable, AssignmentListOf(v)));
+    }
+    ASSERT_TRUE(app.engine.EndBulk(app.Session));
+    const QString path = dir.file(QStringLiteral("out.txt"));
+    ASSERT_TRUE(WriteBytes(path, "earlier export"));
+
+    ExportResult full;
+    {
+        const FileSizeLimit limit(64 * 1024);
+        full = RunExport(app.engine, app.Session, app.CollectionTable, path, {1, 21}, {});
+    }
+    EXPECT_EQ(full.status, ExportStatus::CannotWrite);
+    EXPECT_EQ(ExportStatusMessage(full), QStringLiteral("Export Failed.  The file could not be written completely: the "
+                                                        "disk is full.  Any earlier file of that name is unchanged."));
+    EXPECT_EQ(FileBytes(path), "earlier export");
+
+    app.engine.CloseSession(app.Session);
+    DamageMiddleThird(dir.file(QStringLiteral("K2TAB.DBF")));
+    AppState damaged;
+    ASSERT_TRUE(OpenCollection(damaged, dir.path()));
+    QStringList told;
+    damaged.engine.SetErrorCallback([&](const QString& m) { told << m; });
+    const ExportResult unread = RunExport(damaged.engine, damaged.Session, damaged.CollectionTable, path, {1, 21}, {});
+    EXPECT_EQ(unread.status, ExportStatus::CannotRead);
+    EXPECT_EQ(ExportStatusMessage(unread), QStringLiteral("Export Failed.  The videos could not be read: database disk "
+                                                          "image is malformed.  Any earlier file of that name is "
+                                                          "unchanged."));
+    EXPECT_TRUE(told.isEmpty()) << "told once, in the export's message";
+    EXPECT_EQ(FileBytes(path), "earlier export");
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("out*")}), QStringList{QStringLiteral("out.txt")});
+}
+
 TEST_F(ExchangeRun, LongFileNameIsKeptWhole)
 {
     Add(SampleVideos()[0]);
@@ -168,7 +211,7 @@ TEST_F(ExchangeRun, LinesBecomeRecordsSoundly)
     EXPECT_EQ(result.count, 8);
     EXPECT_EQ(counts.back(), 8);
     EXPECT_EQ(result.added, 4);
-    app.engine.SetOrder(app.Session, app.CollectionTable, QStringLiteral("KTABKey"));
+    EXPECT_TRUE(app.engine.SetOrder(app.Session, app.CollectionTable, QStringLiteral("KTABKey")));
     const std::vector<VideoRecord> got = AllRecords(app, app.CollectionTable);
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[0].Title, QStringLiteral("Casa"));
@@ -194,7 +237,7 @@ TEST_F(ExchangeRun, SpreadsheetCsvReadsCorrectly)
     const ImportResult result =
         RunImport(app.engine, app.Session, app.CollectionTable, path, {1, 9, 26, 2}, app.regional, {});
     EXPECT_EQ(result.added, 4);
-    app.engine.SetOrder(app.Session, app.CollectionTable, QStringLiteral("KTABKey"));
+    EXPECT_TRUE(app.engine.SetOrder(app.Session, app.CollectionTable, QStringLiteral("KTABKey")));
     const std::vector<VideoRecord> got = AllRecords(app, app.CollectionTable);
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[0].Title, QStringLiteral("Casablanca"));
@@ -252,7 +295,7 @@ TEST_F(ExchangeRun, KilledImportLeavesLeadingPart)
 
     AppState after;
     ASSERT_TRUE(OpenCollection(after, dir.path()));
-    after.engine.SetOrder(after.Session, after.CollectionTable, QStringLiteral("KTABKey"));
+    EXPECT_TRUE(after.engine.SetOrder(after.Session, after.CollectionTable, QStringLiteral("KTABKey")));
     const std::vector<VideoRecord> got = AllRecords(after, after.CollectionTable);
     EXPECT_LT(got.size(), std::size_t(killAt));
     int maxKey = 0;
@@ -317,8 +360,8 @@ TEST_F(ExchangeRun, RoundTripKeepsHeaderLikeAndEmptyRecords)
     }
 }
 
-// A disk that fills part way: the records a failed group commit took back
-// are not told as added.
+// A disk that fills part way: the run stops at the failure and says why,
+// and the records a failed group commit took back are not told as added.
 TEST_F(ExchangeRun, RecordsLostToAFullDiskAreNotToldAsAdded)
 {
     QByteArray file;
@@ -332,28 +375,36 @@ TEST_F(ExchangeRun, RecordsLostToAFullDiskAreNotToldAsAdded)
     ASSERT_GE(child, 0);
     if (child == 0) {
         // Files may not grow beyond 1 MB from now on: the disk is full.
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{1024 * 1024, 1024 * 1024};
-        setrlimit(RLIMIT_FSIZE, &limit);
+        const FileSizeLimit limit(1024 * 1024);
         const ImportResult r = RunImport(app.engine, app.Session, app.CollectionTable, path, {1, 21}, app.regional, {});
-        const std::int64_t told[3] = {r.count, r.added, r.refused};
+        const std::int64_t told[4] = {r.count, r.added, r.refused, std::int64_t(r.status)};
+        const QByteArray texts = ImportStatusMessages(r).join(QLatin1Char('|')).toUtf8();
         (void)!write(pipeEnds[1], told, sizeof told);
+        (void)!write(pipeEnds[1], texts.constData(), size_t(texts.size()));
         _exit(0);
     }
     close(pipeEnds[1]);
-    std::int64_t told[3] = {};
+    std::int64_t told[4] = {};
     ASSERT_EQ(read(pipeEnds[0], told, sizeof told), ssize_t(sizeof told));
+    char buffer[2048] = {};
+    const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer - 1);
     close(pipeEnds[0]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
+    const QString texts = QString::fromUtf8(buffer, got > 0 ? int(got) : 0);
 
     AppState after;
     ASSERT_TRUE(OpenCollection(after, dir.path()));
     const std::int64_t stored = after.engine.RecordCount(after.Session, after.CollectionTable);
-    EXPECT_EQ(told[0], 20000);
+    EXPECT_LT(told[0], 20000) << "the lines after the failure are not read";
     EXPECT_LT(stored, 20000);
     EXPECT_EQ(told[1], stored);
-    EXPECT_EQ(told[1] + told[2], 20000);
+    EXPECT_EQ(told[1] + told[2], told[0]);
+    EXPECT_EQ(told[3], std::int64_t(ImportStatus::StoreFailed));
+    EXPECT_TRUE(texts.startsWith(QStringLiteral("Import Failed.  ")) &&
+                texts.contains(QStringLiteral(": database or disk is full")) &&
+                texts.endsWith(QStringLiteral(" records were added.")) && !texts.contains(QLatin1Char('|')))
+        << texts.toStdString();
 }
 
 TEST_F(ExchangeRun, SequentialDeviceImportsEveryLineInOrder)
@@ -366,7 +417,7 @@ TEST_F(ExchangeRun, SequentialDeviceImportsEveryLineInOrder)
         RunImport(app.engine, app.Session, app.CollectionTable, device, {1, 9}, app.regional, {});
     EXPECT_EQ(result.count, 4001);
     EXPECT_EQ(result.added, 2000);
-    app.engine.SetOrder(app.Session, app.CollectionTable, QStringLiteral("KTABKey"));
+    EXPECT_TRUE(app.engine.SetOrder(app.Session, app.CollectionTable, QStringLiteral("KTABKey")));
     const std::vector<VideoRecord> got = AllRecords(app, app.CollectionTable);
     ASSERT_EQ(got.size(), 2000u);
     for (int i = 0; i < 2000; ++i) {

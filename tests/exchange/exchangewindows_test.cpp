@@ -3,13 +3,17 @@
 #include "exchange/ui/doexport.h"
 #include "exchange/ui/doimport.h"
 #include "exchange/ui/progressbox.h"
+#include "support/screenshot.h"
 #include "support/scriptedprompts.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <set>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -59,6 +63,21 @@ protected:
         EXPECT_NE(control, nullptr) << name.toStdString();
         return control;
     }
+    // In the window's picture, the order boxes of the fields in use (1-based)
+    // show their numbers in dark text and the others are greyed; nothing is
+    // cut or outside the window.
+    void ExpectPictureShowsInUse(QWidget* w, const char* name, const std::set<int>& used) const
+    {
+        const Screenshot shot(w, dir.path(), QLatin1String(name));
+        const QString prefix = w->objectName() == QLatin1String("DoExport")
+                                   ? QStringLiteral("DoExport_ExpColOrder[%1]")
+                                   : QStringLiteral("DoImport_ImpColOrder[%1]");
+        for (int i = 1; i <= 28; ++i) {
+            const int darkest = shot.Darkest(Control<QLineEdit>(w, prefix.arg(i)));
+            EXPECT_EQ(darkest < 80, used.count(i) == 1) << name << " field " << i << ": darkest " << darkest;
+        }
+        EXPECT_EQ(CutOrOutside(w), QStringList()) << name;
+    }
 
     ScriptedPrompts prompts;
     FakeMainWindow main;
@@ -86,13 +105,21 @@ TEST_F(ExchangeWindows, ExportWindowShowsAndTogglesTheSelection)
     EXPECT_TRUE(order2->isEnabled());
     QTest::mouseClick(use2, Qt::LeftButton);
     EXPECT_FALSE(order2->isEnabled());
-    w->grab().save(QStringLiteral("/tmp/doexport.png"));
+    std::set<int> used;
+    for (int i = 1; i <= 28; ++i)
+        used.insert(i);
+    used.erase(2);
+    ExpectPictureShowsInUse(w, "doexport", used);
     {
         ProgressBox box(w, QStringLiteral("DoExport_Progress"));
         box.SetCount(1234567);
         box.Flush();
         EXPECT_EQ(box.CountText(), QStringLiteral("1,234,567"));
-        w->grab().save(QStringLiteral("/tmp/doexport-progress.png"));
+        // The box is whole, across the middle of the window, its count painted.
+        const Screenshot shot(w, dir.path(), QStringLiteral("doexport-progress"));
+        EXPECT_TRUE(shot.ShowsWhole(&box));
+        EXPECT_LE(std::abs(shot.RectOf(&box).center().x() - w->rect().center().x()), 1);
+        EXPECT_LT(shot.Darkest(shot.RectOf(&box, QRect(box.width() / 2, 40, box.width() / 2 - 4, 30))), 80);
     }
 
     // Tab follows the rows: check box, its order box, the next check box.
@@ -157,7 +184,7 @@ TEST_F(ExchangeWindows, SearchModeExportWritesTheSearchResult)
     ASSERT_TRUE(app.engine.CreateDerivedTable(app.Session, QStringLiteral("Kelvra2"), QStringLiteral("VidSrch"),
                                               QStringLiteral("K2TAB RESTRICT (Year = ^1942^)")));
     app.SearchTable = app.engine.OpenTable(app.Session, QStringLiteral("VidSrch"));
-    app.engine.SetOrder(app.Session, app.SearchTable, QStringLiteral("Title"));
+    EXPECT_TRUE(app.engine.SetOrder(app.Session, app.SearchTable, QStringLiteral("Title")));
     app.SearchTableExists = app.SearchMode = true;
     app.config.ExportUse.fill(0);
     app.config.ExportUse[0] = app.config.ExportUse[8] = 1;
@@ -167,7 +194,7 @@ TEST_F(ExchangeWindows, SearchModeExportWritesTheSearchResult)
     OpenExport(app, prompts, main);
     QWidget* w = Window("DoExport");
     ASSERT_NE(w, nullptr);
-    w->grab().save(QStringLiteral("/tmp/doexport-search.png"));
+    ExpectPictureShowsInUse(w, "doexport-search", {1, 9});
     const QString path = dir.file(QStringLiteral("search.txt"));
     prompts.ExpectFile(path);
     prompts.Expect(QStringLiteral("Export Complete"), PromptAnswer::Ok, QStringLiteral("Export Status"));
@@ -200,7 +227,7 @@ TEST_F(ExchangeWindows, ImportFillsAnEmptyCollection)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Ascii Delimited Import"));
     EXPECT_EQ(Control<QPushButton>(w, QStringLiteral("DoImport_Ok"))->text(), QStringLiteral("Import"));
-    w->grab().save(QStringLiteral("/tmp/doimport.png"));
+    ExpectPictureShowsInUse(w, "doimport", {1, 9});
     prompts.ExpectFile(path);
     prompts.Expect(QStringLiteral("Import Complete"), PromptAnswer::Ok, QStringLiteral("Import Status"));
     ProgressSpy spy;
@@ -241,4 +268,56 @@ TEST_F(ExchangeWindows, ImportInSearchModeShowsTheSearchResultAgain)
     EXPECT_EQ(app.engine.RecordCount(app.Session, app.SearchTable), 1);
     EXPECT_EQ(main.shownTables, std::vector<int>{app.SearchTable});
     EXPECT_EQ(app.engine.CurrentOrder(app.Session, app.CollectionTable), QStringLiteral("Title"));
+}
+
+// The order box follows its check box however the box changed: a click, the
+// Space key, or a screen reader's toggle action, which clicks nothing.
+TEST_F(ExchangeWindows, OrderBoxFollowsItsCheckBoxHoweverItChanged)
+{
+    struct Way {
+        const char* name;
+        std::function<void(QCheckBox*)> change;
+    };
+    const Way ways[] = {
+        {"click", [](QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton); }},
+        {"Space",
+         [](QCheckBox* box) {
+             box->setFocus();
+             QTest::keyClick(box, Qt::Key_Space);
+         }},
+        {"accessible toggle",
+         [](QCheckBox* box) {
+             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+             ASSERT_NE(a, nullptr);
+             ASSERT_NE(a->actionInterface(), nullptr);
+             a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+         }},
+        {"accessible press",
+         [](QCheckBox* box) {
+             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+             ASSERT_NE(a, nullptr);
+             a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+             QTest::qWait(250); // a pressed button clicks when its 100 ms animation ends
+         }},
+    };
+    for (const char* windowName : {"DoExport", "DoImport"}) {
+        const bool isExport = QLatin1String(windowName) == QLatin1String("DoExport");
+        isExport ? OpenExport(app, prompts, main) : OpenImport(app, prompts, main);
+        QWidget* w = Window(windowName);
+        ASSERT_NE(w, nullptr);
+        const QString prefix = QLatin1String(windowName) + (isExport ? QStringLiteral("_Exp") : QStringLiteral("_Imp"));
+        auto* use = Control<QCheckBox>(w, prefix + QStringLiteral("UseCol[3]"));
+        auto* order = Control<QLineEdit>(w, prefix + QStringLiteral("ColOrder[3]"));
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(windowName) + ", " + way.name);
+            const bool before = use->isChecked();
+            way.change(use);
+            ASSERT_NE(use->isChecked(), before);
+            EXPECT_EQ(order->isEnabled(), use->isChecked());
+            way.change(use);
+            ASSERT_EQ(use->isChecked(), before);
+            EXPECT_EQ(order->isEnabled(), use->isChecked());
+        }
+        w->close();
+    }
 }

@@ -35,7 +35,7 @@ TEST_F(RefusedInserts, AreCountedNotShown)
     EXPECT_TRUE(texts[1].contains(QStringLiteral("not added")));
     EXPECT_TRUE(engineMessages.isEmpty()) << engineMessages.join(QLatin1Char('|')).toStdString();
     // The test's own callback is back in force afterwards.
-    app.engine.InsertRecord(app.Session, app.CollectionTable, QStringLiteral("Title=^E^"));
+    EXPECT_FALSE(app.engine.InsertRecord(app.Session, app.CollectionTable, QStringLiteral("Title=^E^")));
     EXPECT_EQ(engineMessages, QStringList{QStringLiteral("Unique Key")});
 }
 

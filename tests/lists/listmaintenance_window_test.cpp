@@ -1,15 +1,20 @@
 #include "entry/entrytestsupport.h"
 #include "lists/picklistfiles.h"
 #include "lists/ui/openlistmaintenance.h"
+#include "mainwin/layer/typinglimit.h"
 
+#include "support/screenshot.h"
 #include "support/scriptedprompts.h"
+#include "support/showplacement.h"
 #include "support/tempworkdir.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -107,7 +112,11 @@ TEST_F(ListMaintenanceTest, OpensOverItsOwnerWithSortedListsAndCancelChangesNoth
     EXPECT_EQ(Selected(List("OscarList")), "<none>");
     const std::pair<const char*, int> limits[] = {{"Catalog", 20}, {"Topic", 15}, {"Rating", 15}, {"Oscar", 30}};
     for (const auto& [box, limit] : limits)
-        EXPECT_EQ(Ctl<QLineEdit>(box)->maxLength(), limit) << box;
+        EXPECT_EQ(TypingLimitOf(Ctl<QLineEdit>(box)), limit) << box;
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    Ctl<QLineEdit>("Topic")->insert(smile.repeated(16));
+    EXPECT_EQ(Ctl<QLineEdit>("Topic")->text(), smile.repeated(15)) << "the limit counts characters";
+    Ctl<QLineEdit>("Topic")->clear();
 
     Enter("Catalog", "Western");
     Enter("Oscar", "Best Picture");
@@ -319,4 +328,35 @@ TEST(ListMaintenanceBoxes, FocusComesBackAfterARealBox)
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(boxes.Done());
+}
+
+TEST_F(ListMaintenanceTest, IsPlacedByItsFrame)
+{
+    ShowPlacementSpy spy;
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(spy.ShownAt("MaintainLists"), QPoint(0, 50)) << "placed before it shows";
+    EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(0, 50));
+    Click("Cancel");
+}
+
+// The lists scroll up and down only, as the layout has them: an entry too
+// long ends in "..." with the whole text as its tool tip.
+TEST_F(ListMaintenanceTest, ListsHaveNoHorizontalBar)
+{
+    app.lists.Oscars.entries = {"Best Original Screenplay Award", "Best Actor in a Supporting Role", "Best Picture"};
+    app.lists.Categories.entries = {"Documentary Features"};
+    ASSERT_NE(Open(), nullptr);
+    QApplication::processEvents();
+    const QImage shot = window->grab().toImage();
+    ASSERT_TRUE(shot.save(test::ScreenshotPath(dir.path(), "listmaintenance")));
+    for (const char* name : {"CategoryList", "TopicList", "RatingList", "OscarList"}) {
+        QListWidget* list = List(name);
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << name;
+        EXPECT_EQ(list->viewport()->geometry().bottom(), list->height() - 1 - list->frameWidth()) << name;
+        const QPoint corner =
+            list->mapTo(window, QPoint(list->frameWidth() + 1, list->height() - list->frameWidth() - 3));
+        EXPECT_EQ(QColor(shot.pixel(corner)), list->palette().color(QPalette::Base)) << name;
+    }
+    EXPECT_EQ(List("OscarList")->item(1)->toolTip(), "Best Original Screenplay Award");
+    Click("Cancel");
 }

@@ -31,6 +31,10 @@ TEST(PickListFiles, LinesBecomeEntries)
         {"UTF-8", "Schöne Grüße\r\n", {QString::fromUtf8("Schöne Grüße")}},
         {"UTF-8 byte-order mark dropped", "\xEF\xBB\xBFG\r\n", {"G"}},
         {"not UTF-8: Windows-1252", "Sch\xF6n \x80\x93x\x94\r\n", {QString::fromUtf8("Schön €“x”")}},
+        {"end-of-file mark on a line of its own", "G\r\nPG\r\n\x1A", {"G", "PG"}},
+        {"end-of-file mark ends the file", "G\r\n\x1A\r\nPG\r\n", {"G"}},
+        {"end-of-file mark within a line", "G\r\nP\x1AG\r\nR\r\n", {"G", "P"}},
+        {"end-of-file mark first", "\x1AG\r\n", {}},
     };
     for (const Case& c : cases) {
         TempWorkDir dir;

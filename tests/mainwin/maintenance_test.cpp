@@ -4,6 +4,7 @@
 
 #include "mainwin/layer/p3table.h"
 #include "support/collectionfixture.h"
+#include "support/filesizelimit.h"
 #include "support/scriptedprompts.h"
 
 #include "store/conversion.h"
@@ -11,16 +12,25 @@
 #include "store/fieldcatalogue.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace kelvra {
 namespace {
 
 using test::CollectionFixture;
+using test::FileSizeLimit;
 using test::ScriptedPrompts;
 
 TEST(ViewColumnsTest, WidthsAndHeadingsGoToTheColumnShowingTheirElement)
@@ -124,7 +134,7 @@ void EnterSearchMode(Main& m)
         a.engine.CreateDerivedTable(a.Session, kDatabaseName, kSearchTableName, "K2TAB RESTRICT (Category = ^Drama^)"));
     a.SearchTableExists = true;
     a.SearchTable = a.engine.OpenTable(a.Session, kSearchTableName);
-    a.engine.SetOrder(a.Session, a.SearchTable, Order::Title);
+    EXPECT_TRUE(a.engine.SetOrder(a.Session, a.SearchTable, Order::Title));
     a.SearchMode = true;
     m.w->SearchModeChanged();
     m.w->ShowTable(a.SearchTable);
@@ -150,6 +160,85 @@ TEST(MaintenanceTest, PackInSearchModeShowsTheSearchResultAgain)
     EXPECT_EQ(m.Title(1), T(3));
     EXPECT_EQ(m.f.Count(), 11);
     EXPECT_TRUE(m.prompts.Done());
+}
+
+// Delete, Pack Tables and Reset Key on a full disk: the engine tells why,
+// the collection and the key counter are as they were, and the view shows
+// what is stored.
+TEST(MaintenanceTest, CommandsOnAFullDiskChangeNothingAndSayWhy)
+{
+    struct Case {
+        const char* name;
+        void (MainWindow::*command)();
+        const char* question;
+        const char* engineMessage;
+        const char* warning; // the window's own message after it, if any
+    };
+    const Case cases[] = {
+        {"delete", &MainWindow::Delete, "Are you sure you want to delete this Video?",
+         "The record could not be deleted from K2TAB: database or disk is full", nullptr},
+        {"pack", &MainWindow::PackTables, nullptr,
+         "The deleted records of K2TAB could not be removed: database or disk is full", nullptr},
+        {"reset key", &MainWindow::ResetKey, nullptr,
+         "The deleted records of K2TAB could not be removed: database or disk is full",
+         "The deleted videos could not be removed, so the Key Count was not reset.  Process aborted!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Main m(5);
+        AppState& a = m.f.app;
+        // A deleted video with the highest key: a key reset without packing
+        // would give its key again.
+        ASSERT_TRUE(a.engine.FindRecord(a.Session, a.CollectionTable, KeyCondition("5")));
+        ASSERT_TRUE(a.engine.DeleteRecord(a.Session, a.CollectionTable));
+        QStringList engineMessages;
+        a.engine.SetErrorCallback([&](const QString& message) { engineMessages << message; });
+        MainWindow& w = m.Open();
+        const QByteArray counter = CounterBytes(m.f);
+        if (c.question)
+            m.prompts.Expect(c.question, PromptAnswer::Yes, "Warning");
+        else
+            m.prompts.Expect({}, PromptAnswer::Yes, "Maintenance");
+        if (c.warning)
+            m.prompts.Expect(c.warning, PromptAnswer::Ok, "Error");
+        {
+            const FileSizeLimit full(FileSizeLimit::kNoRoomForRecords);
+            (w.*c.command)();
+        }
+        EXPECT_TRUE(m.prompts.Done());
+        EXPECT_EQ(engineMessages, QStringList{QString::fromLatin1(c.engineMessage)});
+        EXPECT_EQ(CounterBytes(m.f), counter);
+        EXPECT_EQ(m.f.Count(), 4);
+        EXPECT_EQ(m.Title(0), T(1));
+        EXPECT_EQ(a.engine.CurrentOrder(a.Session, a.CollectionTable), "Title");
+        // With room again, the deleted video's key is still not given again.
+        ASSERT_TRUE(m.f.AddVideos(6, 1));
+        EXPECT_EQ(a.engine.GetFieldText(a.Session, a.CollectionTable, "KTABKey"), "6");
+    }
+}
+
+// Rebuild Index without room for the indexes: the collection cannot be
+// opened again (the program then ends), the engine has said why, and the
+// next start builds them over the videos, all still there.
+TEST(MaintenanceTest, RebuildIndexOnAFullDiskSaysWhyAndLosesNothing)
+{
+    CollectionFixture f(30);
+    QStringList engineMessages;
+    f.app.engine.SetErrorCallback([&](const QString& message) { engineMessages << message; });
+    OpenOutcome outcome;
+    {
+        const FileSizeLimit full(FileSizeLimit::kNoRoomForRecords);
+        outcome = RebuildIndex(f.app);
+    }
+    EXPECT_EQ(outcome, OpenOutcome::CollectionFailed);
+    EXPECT_EQ(engineMessages,
+              QStringList{"The table K2TAB could not be opened in " + f.dir.path() + ": database or disk is full"});
+    ASSERT_EQ(OpenCollection(f.app), OpenOutcome::Opened);
+    EXPECT_EQ(f.Count(), 30);
+    ASSERT_TRUE(f.app.engine.LastRecord(f.app.Session, f.app.CollectionTable));
+    EXPECT_EQ(f.CurrentTitle(), CollectionFixture::TitleOf(30));
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_TRUE(QFile::exists(f.dir.file(QStringLiteral("K2TAB%1.NDX").arg(n, 3, 10, QLatin1Char('0'))))) << n;
 }
 
 TEST(MaintenanceTest, RebuildIndexLeavesSearchModeAndRebuildsTheIndexFiles)
@@ -255,6 +344,224 @@ TEST(ConversionTest, UnreadableOldCollectionChangesNothing)
     EXPECT_FALSE(f.app.ConversionPending);
     EXPECT_TRUE(QFile::exists(f.dir.file("KELDAT.SC")));
     EXPECT_TRUE(QFile::exists(f.dir.file("KTAB.DBF")));
+}
+
+// Every field of every old record, distinct per record: Title "Old 1",
+// Star1 "Star1 1", Year "1901", ...
+std::vector<std::pair<QString, QString>> OldFields(int n)
+{
+    std::vector<std::pair<QString, QString>> f;
+    for (const char* name :
+         {"Title", "Star1", "Star2", "Star3", "Star4", "Producer", "Director", "ReleasedBy", "Rating", "Category",
+          "Sound", "Format", "PersonalRate", "TapeNum", "Description", "Content"})
+        f.push_back({QString::fromLatin1(name), QStringLiteral("%1 %2").arg(QString::fromLatin1(name)).arg(n)});
+    f[0].second = QStringLiteral("Old %1").arg(n);
+    f.push_back({"Picture", "B&W"});
+    f.push_back({"RecSpeed", n % 2 ? "SP" : "LP"});
+    f.push_back({"Year", QString::number(1900 + n)});
+    f.push_back({"RunTime", QString::number(90 + n)});
+    f.push_back({"CounterStart", QString::number(n * 100)});
+    f.push_back({"CounterStop", QString::number(n * 100 + 95)});
+    f.push_back({"NoiseRed", n % 2 ? "Yes" : "No"});
+    f.push_back({"CloseCapt", "Yes"});
+    f.push_back({"SurroundSound", n % 3 ? "" : "Yes"});
+    return f;
+}
+
+// The old collection of count such records; the engine cuts each text to its
+// field's length.
+void MakeFullOldCollection(CollectionFixture& f, int count)
+{
+    ASSERT_TRUE(WriteCatalogueFile(f.dir.file("KELDAT.SC"), KeldatCatalogue()));
+    Engine& e = f.app.engine;
+    const int s = e.OpenSession("OLD");
+    ASSERT_TRUE(e.OpenDatabase(s, "KELDAT", f.dir.file("KELDAT.SC")) && e.SelectDatabase(s, "KELDAT"));
+    const int t = e.OpenTable(s, "KTAB");
+    ASSERT_NE(t, 0);
+    for (int n = 1; n <= count; ++n) {
+        std::vector<Assignment> list;
+        for (const auto& [field, value] : OldFields(n))
+            list.push_back({field, value});
+        ASSERT_TRUE(e.InsertRecord(s, t, BuildAssignmentList(list)));
+    }
+    e.CloseSession(s);
+}
+
+// The video old record n becomes.
+VideoRecord ConvertedOf(int n)
+{
+    QMap<QString, QString> old;
+    for (const auto& [field, value] : OldFields(n))
+        old[field] = value;
+    VideoRecord v;
+    for (int e = 1; e <= kFieldCount; ++e) {
+        const QString field = FieldName(e);
+        const QString from = field == "MediaNum" ? QStringLiteral("TapeNum") : field;
+        // Cut to the old table's field (the same length), then trimmed.
+        if (old.contains(from))
+            v.SetText(e, TrimBlanks(LeftChars(old[from], FieldLength(e))));
+    }
+    QStringList misc;
+    if (old["NoiseRed"] == "Yes")
+        misc << "Noise Reduction";
+    misc << "Close Captioned";
+    if (old["SurroundSound"] == "Yes")
+        misc << "Surround Sound";
+    v.Miscellaneous = misc.join(", ");
+    v.ListPrice = 0;
+    return v;
+}
+
+std::vector<VideoRecord> CollectionInKeyOrder(AppState& a)
+{
+    std::vector<VideoRecord> all;
+    EXPECT_TRUE(a.engine.SetOrder(a.Session, a.CollectionTable, Order::Key));
+    for (bool on = a.engine.FirstRecord(a.Session, a.CollectionTable); on;
+         on = a.engine.NextRecord(a.Session, a.CollectionTable)) {
+        VideoRecord v;
+        for (int e = 1; e <= kFieldCount; ++e)
+            v.SetText(e, a.engine.GetFieldText(a.Session, a.CollectionTable, FieldName(e)));
+        v.KTABKey = a.engine.GetFieldText(a.Session, a.CollectionTable, "KTABKey");
+        all.push_back(v);
+    }
+    EXPECT_TRUE(a.engine.SetOrder(a.Session, a.CollectionTable, Order::Title));
+    return all;
+}
+
+const char* const kOldFiles[] = {"KELDAT.SC", "KELDAT.SCO", "KTAB.DBF", "KTAB.DBB", "KTAB001.NDX", "KTAB006.NDX"};
+
+TEST(ConversionTest, EveryFieldOfEveryOldRecordArrives)
+{
+    CollectionFixture f;
+    MakeFullOldCollection(f, 5);
+    for (const char* name : kOldFiles)
+        ASSERT_TRUE(QFile::exists(f.dir.file(name))) << name;
+    f.app.ConversionPending = true;
+    const ConversionOutcome outcome = ConvertOldCollection(f.app, {});
+    EXPECT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+    EXPECT_EQ(outcome.records, 5);
+    EXPECT_EQ(outcome.inserted, 5);
+    const std::vector<VideoRecord> got = CollectionInKeyOrder(f.app);
+    ASSERT_EQ(got.size(), 5u);
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        const VideoRecord want = ConvertedOf(n);
+        EXPECT_EQ(got[n - 1].KTABKey, QString::number(n));
+        for (int e = 1; e <= kFieldCount; ++e)
+            EXPECT_EQ(got[n - 1].Text(e), want.Text(e)) << FieldName(e).toStdString();
+    }
+    for (const char* name : kOldFiles)
+        EXPECT_FALSE(QFile::exists(f.dir.file(name))) << name;
+}
+
+// All or nothing: after any failure no converted record stays, the old
+// files stay whole, and a later start converts everything.
+TEST(ConversionTest, AFailureKeepsTheOldFilesAndConvertsNothing)
+{
+    struct Case {
+        const char* name;
+        bool refusedKey; // else the disk fills before the commit
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"second record refused", true, "Record #2 of the old database could not be added (Unique Key)"},
+        {"commit on a full disk", false,
+         "The last 3 records written to the database Kelvra2 could not be stored: database or disk is full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollectionFixture f(2);
+        AppState& a = f.app;
+        if (c.refusedKey) {
+            // Key 1 free, key 2 taken and the counter behind: the first old
+            // record gets key 1, the second is refused.
+            ASSERT_TRUE(a.engine.FindRecord(a.Session, a.CollectionTable, KeyCondition("1")));
+            ASSERT_TRUE(a.engine.DeleteRecord(a.Session, a.CollectionTable));
+            ASSERT_TRUE(a.engine.PackTable(a.Session, a.CollectionTable));
+            QFile counter(f.dir.file("K2TAB.DBB"));
+            ASSERT_TRUE(counter.open(QIODevice::ReadWrite));
+            ASSERT_EQ(counter.write(QByteArray(4, '\0')), 4);
+        }
+        MakeFullOldCollection(f, 3);
+        QMap<QString, QByteArray> oldBytes;
+        for (const char* name : kOldFiles) {
+            QFile file(f.dir.file(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+            oldBytes[name] = file.readAll();
+        }
+        const std::vector<VideoRecord> before = CollectionInKeyOrder(a);
+
+        std::optional<FileSizeLimit> full;
+        ConversionProgress progress;
+        int finished = 0;
+        // The old collection opens with room; the disk fills once copying began.
+        progress.started = [&] {
+            if (!c.refusedKey)
+                full.emplace(FileSizeLimit::kNoRoomForRecords);
+        };
+        progress.finished = [&] {
+            full.reset();
+            ++finished;
+        };
+        a.ConversionPending = true;
+        const ConversionOutcome outcome = ConvertOldCollection(a, progress);
+        full.reset();
+        EXPECT_TRUE(outcome.opened);
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(outcome.failure, QString::fromLatin1(c.failure));
+        EXPECT_EQ(outcome.inserted, 0);
+        EXPECT_FALSE(a.ConversionPending);
+        EXPECT_EQ(ConversionFailedText(outcome),
+                  "The old database could not be converted.  " + QString::fromLatin1(c.failure) +
+                      ".  Nothing of it was added and its files were kept: the next start will try again.");
+        const std::vector<VideoRecord> after = CollectionInKeyOrder(a);
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i)
+            EXPECT_EQ(after[i].Title, before[i].Title);
+        for (const char* name : kOldFiles) {
+            QFile file(f.dir.file(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+            EXPECT_EQ(file.readAll(), oldBytes[name]) << name;
+        }
+
+        // The next start tries again, and with the cause gone converts all.
+        if (c.refusedKey) {
+            QFile counter(f.dir.file("K2TAB.DBB"));
+            ASSERT_TRUE(counter.open(QIODevice::ReadWrite));
+            ASSERT_EQ(counter.write(QByteArray("\x02\0\0\0", 4)), 4);
+        }
+        ASSERT_TRUE(QFile::exists(f.dir.file("KTAB.DBF")) && QFile::exists(f.dir.file("KELDAT.SC")));
+        a.ConversionPending = true;
+        const ConversionOutcome again = ConvertOldCollection(a, {});
+        EXPECT_TRUE(again.failure.isEmpty()) << again.failure.toStdString();
+        EXPECT_EQ(again.inserted, 3);
+        EXPECT_EQ(f.Count(), qint64(before.size()) + 3);
+        EXPECT_FALSE(QFile::exists(f.dir.file("KTAB.DBF")));
+    }
+}
+
+TEST(ConversionTest, TheWindowSaysWhyAndEnablesNothing)
+{
+    Main m(0);
+    MakeOldCollection(m.f, {{"Alien", "12", "Yes", "", "Yes"}, {"Brazil", "3", "", "Yes", ""}});
+    QFile(m.f.dir.file("K2TAB.DBB")).remove();            // made again from the keys present: none
+    ASSERT_TRUE(QDir(m.f.dir.path()).mkdir("K2TAB.DBB")); // ... but a folder has its name
+    m.f.app.ConversionPending = true;
+    m.prompts.Expect({}, PromptAnswer::Ok, "Update Status");
+    MainWindow& w = m.Open();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_EQ(m.prompts.messages.size(), 1u);
+    EXPECT_EQ(m.prompts.messages[0].text,
+              "The old database could not be converted.  Record #1 of the old database could not be added (Key "
+              "counter file K2TAB.DBB could not be written: a folder has that name).  Nothing of it was added and its "
+              "files were kept: the next start will try again.");
+    EXPECT_EQ(m.prompts.messages[0].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(m.f.Count(), 0);
+    EXPECT_FALSE(w.findChild<QWidget*>("MainWindow_Edit")->isEnabled());
+    EXPECT_TRUE(QFile::exists(m.f.dir.file("KTAB.DBF")));
+    EXPECT_EQ(w.findChild<QWidget*>("MainWindow_Conversion"), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

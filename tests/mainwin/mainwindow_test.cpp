@@ -4,6 +4,9 @@
 #include "mainwin/layer/windowlayer.h"
 #include "mainwin/maintenance.h"
 #include "support/collectionfixture.h"
+#include "support/contrast.h"
+#include "support/screenshot.h"
+#include "support/screenshot.h"
 #include "support/scriptedprompts.h"
 
 #include "store/enginecatalogue.h"
@@ -12,7 +15,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -22,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace kelvra {
@@ -156,7 +162,38 @@ TEST(MainWindowTest, ControlsMenuAndScreenshot)
                                "MainWindow_Reports MainWindow_Viewer MainWindow_Help MainWindow_Close "
                                "MainWindow_PageUp MainWindow_PageDown MainWindow_ListBox3");
 
-    w.grab().save("/tmp/mainwindow.png");
+    // The picture: the headings in the major-titles colour above the table
+    // and in the page size box, the first row in the highlight colour, and
+    // every button whole.
+    const test::Screenshot shot(&w, m.f.dir.path(), "mainwindow");
+    const QColor headings = ToQColor(m.f.app.config.ColourSets[0][Colour::MajorTitles]);
+    QWidget* clientArea = w.centralWidget();
+    EXPECT_GT(shot.Count(shot.RectOf(clientArea, QRect(10, 90, client.width() - 30, 32)), headings), 300);
+    EXPECT_GT(shot.Count(shot.RectOf(clientArea, QRect(581, 11, 40, 62)), headings), 100);
+    QWidget* rows = m.Table()->viewport();
+    const QColor highlight = m.Table()->palette().color(QPalette::Active, QPalette::Highlight);
+    const QRect first = m.Table()->visualRect(m.Table()->model()->index(0, 0));
+    const QRect second = m.Table()->visualRect(m.Table()->model()->index(1, 0));
+    EXPECT_GT(shot.Count(shot.RectOf(rows, first), highlight), first.width() * first.height() / 2);
+    EXPECT_EQ(shot.Count(shot.RectOf(rows, second), highlight), 0);
+    for (const ButtonCase& b : buttons)
+        EXPECT_TRUE(shot.ShowsWhole(m.Button(b.name))) << b.name;
+    EXPECT_TRUE(shot.ShowsWhole(m.Button("MainWindow_PageUp")));
+    EXPECT_TRUE(shot.ShowsWhole(m.Button("MainWindow_PageDown")));
+}
+
+// 640 by 480 with its frame, title bar and menu bar, at the top left of the
+// screen: the client area is what is left inside.
+TEST(MainWindowTest, FrameIs640By480AtTheTopLeft)
+{
+    Main m(3);
+    MainWindow& w = m.Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return w.frameGeometry().size() == QSize(640, 480); }))
+        << "frame " << w.frameGeometry().width() << "x" << w.frameGeometry().height();
+    EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(0, 0));
+    const QSize client = w.centralWidget()->size();
+    EXPECT_LT(client.height(), 480 - w.menuBar()->height());
 }
 
 TEST(MainWindowTest, OtherAltLettersGoOnToTheMenuBar)
@@ -349,7 +386,7 @@ void EnterSearchMode(Main& m)
     a.SearchTableExists = true;
     a.SearchTable = a.engine.OpenTable(a.Session, kSearchTableName);
     ASSERT_NE(a.SearchTable, 0);
-    a.engine.SetOrder(a.Session, a.SearchTable, Order::Title);
+    EXPECT_TRUE(a.engine.SetOrder(a.Session, a.SearchTable, Order::Title));
     a.SearchMode = true;
     m.w->SearchModeChanged();
     m.w->ShowTable(a.SearchTable);
@@ -427,6 +464,46 @@ TEST(MainWindowTest, ResetKeyWritesTheHighestKeyPresent)
     ASSERT_TRUE(a.engine.InsertRecord(a.Session, a.CollectionTable, AssignmentListOf(v)));
     EXPECT_EQ(a.engine.GetFieldText(a.Session, a.CollectionTable, "KTABKey").trimmed(), "8");
     EXPECT_TRUE(m.prompts.Done());
+}
+
+} // namespace
+} // namespace kelvra
+
+namespace kelvra {
+namespace {
+
+// The darkest pixel of a button's caption area in the picture.
+QColor DarkestIn(const QImage& image, const QRect& rect)
+{
+    QColor darkest = Qt::white;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (QColor(image.pixel(x, y)).lightness() < darkest.lightness())
+                darkest = QColor(image.pixel(x, y));
+    return darkest;
+}
+
+// A disabled caption reads as disabled, dimmer than an enabled one, yet it
+// can be read on the button face (it was light grey on grey).
+TEST(MainWindowTest, DisabledCaptionsStayReadable)
+{
+    Main m(3);
+    MainWindow& w = m.Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QPushButton* endSearch = m.Button("MainWindow_EndSearch");
+    QPushButton* search = m.Button("MainWindow_Search");
+    ASSERT_FALSE(endSearch->isEnabled());
+    const QImage shot = w.grab().toImage();
+    ASSERT_TRUE(shot.save(test::ScreenshotPath(m.f.dir.path(), "mainwindow-disabled")));
+    const auto caption = [&w](QPushButton* b) {
+        return QRect(b->mapTo(&w, QPoint(0, 0)), b->size()).adjusted(6, 6, -6, -6);
+    };
+    // The caption sits on the button's face.
+    const QColor background = endSearch->palette().color(QPalette::Button);
+    const QColor disabled = DarkestIn(shot, caption(endSearch));
+    const QColor enabled = DarkestIn(shot, caption(search));
+    EXPECT_GE(test::ContrastRatio(disabled, background), 3.0) << disabled.name().toStdString();
+    EXPECT_GT(disabled.lightness(), enabled.lightness() + 40) << "still looks disabled";
 }
 
 } // namespace

@@ -144,6 +144,100 @@ TEST(P3TableTest, ReloadPageAfterInsertAndDelete)
     EXPECT_TRUE(v.table.IsAtEnd());
 }
 
+// The road of adding videos to a new collection: each Update reloads the
+// page, and a video that sorts above the first row is shown like any other.
+TEST(P3TableTest, AddedVideosAboveTheFirstRowAreShown)
+{
+    View v(0);
+    v.table.GoTop();
+    v.table.PageForward(10);
+    for (const char* title : {"Mike", "Zeta", "Alpha"}) {
+        VideoRecord r;
+        r.Title = QLatin1String(title);
+        ASSERT_TRUE(v.f.app.engine.InsertRecord(v.f.app.Session, v.f.app.CollectionTable, AssignmentListOf(r)));
+        v.table.ReloadPage(10);
+    }
+    ASSERT_EQ(v.table.PageRowCount(), 3);
+    EXPECT_EQ(v.Title(0), "Alpha");
+    EXPECT_EQ(v.Title(1), "Mike");
+    EXPECT_EQ(v.Title(2), "Zeta");
+    EXPECT_TRUE(v.table.IsAtTop());
+    EXPECT_TRUE(v.table.IsAtEnd());
+}
+
+// A reloaded page begins where it began: at the first record of the order
+// when it began there, otherwise at its first row.
+TEST(P3TableTest, ReloadKeepsWhereThePageBegins)
+{
+    struct Case {
+        const char* what;
+        int forward;
+        int back;
+        const char* added;
+        const char* firstRow;
+    };
+    const Case cases[] = {
+        {"first page, a video above it", 1, 0, "Video 00000", "Video 00000"},
+        {"first page turned back to, a video above it", 2, 1, "Video 00000", "Video 00000"},
+        {"second page, a video at the top", 2, 0, "Video 00000", "Video 00011"},
+        {"second page, a video just above its first row", 2, 0, "Video 00010 B", "Video 00011"},
+        {"second page turned back to, a video at the top", 3, 1, "Video 00000", "Video 00011"},
+        {"second page, a video within it", 2, 0, "Video 00011 B", "Video 00011"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        View v(30);
+        for (int i = 0; i < c.forward; ++i)
+            v.table.PageForward(10);
+        for (int i = 0; i < c.back; ++i)
+            v.table.PageBack(10);
+        VideoRecord r;
+        r.Title = QLatin1String(c.added);
+        ASSERT_TRUE(v.f.app.engine.InsertRecord(v.f.app.Session, v.f.app.CollectionTable, AssignmentListOf(r)));
+        v.table.ReloadPage(10);
+        EXPECT_EQ(v.Title(0).toStdString(), c.firstRow);
+        EXPECT_EQ(v.table.PageRowCount(), 10);
+    }
+}
+
+// The first row renamed so that it sorts elsewhere is no longer there: the
+// page begins at the next record.
+TEST(P3TableTest, ReloadAfterTheFirstRowMovedAway)
+{
+    View v(30);
+    v.table.PageForward(10);
+    v.table.PageForward(10);
+    v.table.ResetSelection(0);
+    ASSERT_TRUE(v.table.SyncCurrent());
+    ASSERT_TRUE(v.f.app.engine.UpdateRecord(v.f.app.Session, v.f.app.CollectionTable, "Title=^Zz moved^"));
+    v.table.ReloadPage(10);
+    EXPECT_EQ(v.Title(0), CollectionFixture::TitleOf(12));
+}
+
+// The price shows with two decimals, however the engine writes the number.
+TEST(P3TableTest, ListPriceShowsTwoDecimals)
+{
+    View v(0);
+    const std::pair<double, const char*> prices[] = {{12.5, "12.50"}, {19.999, "20.00"},           {0, "0.00"},
+                                                     {7, "7.00"},     {1234567.125, "1234567.13"}, {0.05, "0.05"}};
+    for (const auto& [price, shown] : prices) {
+        VideoRecord r;
+        r.Title = QStringLiteral("Price %1").arg(shown);
+        r.ListPrice = price;
+        ASSERT_TRUE(v.f.app.engine.InsertRecord(v.f.app.Session, v.f.app.CollectionTable, AssignmentListOf(r)));
+    }
+    v.table.SetColumns("ListPrice,Title");
+    v.table.GoTop();
+    v.table.PageForward(10);
+    ASSERT_EQ(v.table.PageRowCount(), 6);
+    for (int row = 0; row < 6; ++row) {
+        const QString title = v.table.CellText(row, 1);
+        EXPECT_EQ(QStringLiteral("Price ") + v.table.CellText(row, 0), title);
+        EXPECT_EQ(v.table.model()->index(row, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight,
+                  Qt::AlignRight);
+    }
+}
+
 TEST(P3TableTest, SyncCurrentMakesTheHighlightedRowCurrent)
 {
     View v(15);

@@ -2,14 +2,22 @@
 
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/p3table.h"
+#include "mainwin/layer/windowlayer.h"
 #include "mainwin/ui/mainwindow.h"
 #include "support/collectionfixture.h"
+#include "support/screenshot.h"
 #include "support/scriptedprompts.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -195,6 +203,21 @@ TEST_F(SetViewer, OkStoresSavesAndRefillsTheTableView)
     EXPECT_FALSE(Order(5)->isEnabled());
 }
 
+TEST_F(SetViewer, ASettingsFileThatCannotBeWrittenIsTold)
+{
+    ASSERT_TRUE(QDir(c.dir.path()).mkdir("Kelvra2.CFG"));
+    Open();
+    PageSize()->setText("10");
+    prompts.Expect("The settings file " + QDir::toNativeSeparators(c.dir.file("Kelvra2.CFG")) +
+                       " could not be written: a folder has that name.  The new settings are used until the program "
+                       "ends.",
+                   PromptAnswer::Ok, "Error");
+    Click("Ok");
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(c.app.config.PageSize, 10);
+    EXPECT_TRUE(QFileInfo(c.dir.file("Kelvra2.CFG")).isDir());
+}
+
 TEST_F(SetViewer, InSearchModeTheSearchResultIsShownAgain)
 {
     c.app.SearchTable = c.app.engine.OpenTable(c.app.Session, "K2TAB");
@@ -249,7 +272,83 @@ TEST_F(SetViewer, Screenshot)
 {
     QWidget* w = Open();
     QApplication::processEvents();
-    EXPECT_TRUE(w->grab().save("/tmp/setviewer.png"));
+    const test::Screenshot shot(w, c.dir.path(), "setviewer");
+    EXPECT_EQ(shot.image().size(), QSize(540, 450));
+    // Both blocks' headings are painted in the major-titles colour.
+    const QColor titles = ToQColor(c.app.config.ColourSets[4][Colour::MajorTitles]);
+    EXPECT_GT(shot.Count(QRect(10, 5, 230, 40), titles), 100);
+    EXPECT_GT(shot.Count(QRect(290, 5, 230, 40), titles), 100);
+    // A used element's boxes show their numbers in dark text, an unused
+    // element's are greyed; every row is whole in the picture.
+    for (int i = 1; i <= 28; ++i) {
+        SCOPED_TRACE(i);
+        const bool used = i == 1 || i == 9;
+        EXPECT_EQ(shot.Darkest(Order(i)) < 80, used);
+        EXPECT_EQ(shot.Darkest(Width(i)) < 80, used);
+        EXPECT_TRUE(shot.ShowsWhole(Use(i)));
+        EXPECT_TRUE(shot.ShowsWhole(Width(i)));
+    }
+    EXPECT_LT(shot.Darkest(PageSize()), 80);
+    for (const char* button : {"Ok", "Cancel", "Help"})
+        EXPECT_TRUE(shot.ShowsWhole(Control<QPushButton>(button))) << button;
+    EXPECT_EQ(test::CutOrOutside(w), QStringList());
+}
+
+} // namespace
+} // namespace kelvra
+
+namespace kelvra {
+namespace {
+
+// Leftmost to rightmost column of rect holding a pixel much darker than the
+// background; 0 when none does.
+int InkWidth(const QImage& image, const QRect& rect, const QColor& background)
+{
+    int left = -1, right = -1;
+    const QRect in = rect.intersected(image.rect());
+    for (int x = in.left(); x <= in.right(); ++x) {
+        for (int y = in.top(); y <= in.bottom(); ++y) {
+            if (background.lightness() - QColor(image.pixel(x, y)).lightness() > 60) {
+                left = left < 0 ? x : left;
+                right = x;
+                break;
+            }
+        }
+    }
+    return left < 0 ? 0 : right - left + 1;
+}
+
+// Each element's label shows whole beside its box: the picture holds as much
+// of the caption as the caption drawn with room to spare ("Oscar
+// Nominations" was cut to "Oscar Nominatior").
+TEST_F(SetViewer, EveryLabelShowsWhole)
+{
+    QWidget* w = Open();
+    QApplication::processEvents();
+    const QImage shot = w->grab().toImage();
+    ASSERT_TRUE(shot.save(test::ScreenshotPath(c.dir.path(), "setviewer-labels")));
+    const QColor background = w->palette().color(QPalette::Window);
+    for (int i = 1; i <= kFieldCount; ++i) {
+        QCheckBox* box = Use(i);
+        SCOPED_TRACE(box->text().toStdString());
+        EXPECT_EQ(box->size(), QSize(120, 20));
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+
+        QImage free(contents.width() + 100, box->height(), QImage::Format_RGB32);
+        free.fill(background);
+        QPainter painter(&free);
+        painter.setFont(box->font());
+        painter.setPen(Qt::black);
+        painter.drawText(free.rect().adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, box->text());
+        painter.end();
+
+        const int whole = InkWidth(free, free.rect(), background);
+        const int shown = InkWidth(shot, contents.translated(box->pos()), background);
+        EXPECT_GT(whole, 0);
+        EXPECT_NEAR(shown, whole, 1);
+    }
 }
 
 } // namespace

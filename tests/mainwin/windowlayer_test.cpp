@@ -3,6 +3,7 @@
 #include "mainwin/layer/windowlayer.h"
 
 #include "support/scriptedprompts.h"
+#include "support/showplacement.h"
 #include "support/tempworkdir.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -173,6 +176,32 @@ TEST(WindowLayerTest, OwnedWindowDisablesOwnerUntilItCloses)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
     EXPECT_TRUE(owner->isEnabled());
+}
+
+TEST(WindowLayerTest, WindowsArePlacedAndSizedByTheirFrame)
+{
+    test::ShowPlacementSpy spy;
+    QWidget owner;
+    owner.show();
+    auto* placed = new QWidget(nullptr, Qt::Dialog);
+    placed->setObjectName("Placed");
+    placed->setFixedSize(200, 100);
+    ShowOwnedWindow(&owner, placed, false, QPoint(30, 40));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(placed));
+    EXPECT_EQ(spy.ShownAt("Placed"), QPoint(30, 40)) << "placed before it shows";
+    EXPECT_EQ(placed->frameGeometry().topLeft(), QPoint(30, 40));
+    EXPECT_EQ(placed->size(), QSize(200, 100));
+
+    QMainWindow sized;
+    sized.menuBar()->addMenu("&File");
+    sized.setCentralWidget(new QWidget);
+    SetFrameSize(&sized, QSize(300, 200));
+    sized.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sized));
+    EXPECT_TRUE(QTest::qWaitFor([&sized] { return sized.frameGeometry().size() == QSize(300, 200); }));
+    EXPECT_NE(sized.size(), QSize(300, 200)) << "the frame takes its part";
+    sized.resize(400, 300);
+    EXPECT_EQ(sized.size(), QSize(400, 300)) << "fitted once; the user may size it later";
 }
 
 TEST(WindowLayerTest, WaitCursorNests)

@@ -3,6 +3,7 @@
 #include "reportfixture.h"
 
 #include "reports/paintertarget.h"
+#include "support/screenshot.h"
 
 #include <QFontInfo>
 #include <QImage>
@@ -101,9 +102,7 @@ TEST(PainterTarget, APageDrawnAtTheGridsPlaces)
         PainterTarget target(painter);
         r.run().RenderPage(target);
     }
-    image.save(fixture.dir.file("page1.png"));
-    if (qEnvironmentVariableIsSet("KELVRA_KEEP_PICTURES"))
-        image.save(qEnvironmentVariable("KELVRA_KEEP_PICTURES") + "/report-page1.png");
+    EXPECT_TRUE(image.save(test::ScreenshotPath(fixture.dir.path(), "report-page1")));
     // Nothing in the left margin (3 columns) but the end of a rule's pen.
     EXPECT_FALSE(AnyDark(image, 0, 0, 22, image.height()));
     // Row 2 holds the empty group's box, row 4 the column headers ("Media

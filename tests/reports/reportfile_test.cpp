@@ -1,6 +1,7 @@
 #include "reports/reportfile.h"
 
 #include "support/files.h"
+#include "support/filesizelimit.h"
 #include "support/tempworkdir.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <vector>
 
 using namespace kelvra;
+using kelvra::test::FileSizeLimit;
 using kelvra::test::ReadAll;
 using kelvra::test::TempWorkDir;
 using kelvra::test::WriteAll;
@@ -283,11 +285,36 @@ TEST(ReportFile, UnreadableFileIsNeverReplaced)
 {
     TempWorkDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("Kelvra2.CFR")); // exists, but cannot be read as a file
-    EXPECT_TRUE(EnsureReportFile(dir.path()));
+    QString problem;
+    EXPECT_FALSE(EnsureReportFile(dir.path(), &problem));
+    EXPECT_EQ(problem, "The report file " + dir.file("Kelvra2.CFR") +
+                           " cannot be read: a folder has that name.  It was left as it is, so that none of its "
+                           "reports is lost, but no report can be used until it can be read.");
     EXPECT_EQ(AppendReport(dir.path(), Named("A")), 0);
     EXPECT_TRUE(QFileInfo(dir.file("Kelvra2.CFR")).isDir());
     EXPECT_TRUE(ListReportNames(dir.path()).isEmpty());
 
     EXPECT_EQ(AppendReport(dir.file("absent"), Named("A")), 0); // cannot be created
-    EXPECT_FALSE(EnsureReportFile(dir.file("absent")));
+    EXPECT_FALSE(EnsureReportFile(dir.file("absent"), &problem));
+    EXPECT_EQ(problem, "The report file " + dir.file("absent/Kelvra2.CFR") +
+                           " could not be written: the folder does not exist.  The predefined reports are not "
+                           "available.");
+}
+
+TEST(ReportFile, FullDiskAtStartUpIsToldAndLeavesNoFile)
+{
+    TempWorkDir dir;
+    QString problem;
+    bool ensured = true;
+    {
+        const FileSizeLimit limit(1000);
+        ensured = EnsureReportFile(dir.path(), &problem);
+    }
+    EXPECT_FALSE(ensured);
+    EXPECT_EQ(problem, "The report file " + dir.file("Kelvra2.CFR") +
+                           " could not be written: the disk is full.  The predefined reports are not available.");
+    EXPECT_FALSE(QFile::exists(dir.file("Kelvra2.CFR")));
+    // With room again, the next start writes them.
+    EXPECT_TRUE(EnsureReportFile(dir.path(), &problem));
+    EXPECT_EQ(ListReportNames(dir.path()), kPredefinedNames);
 }

@@ -230,7 +230,7 @@ RunFixture::~RunFixture()
     run_.reset();
     if (table_)
         app.engine.CloseTable(app.Session, table_);
-    app.engine.DropTable(app.Session, kPrintTableName);
+    EXPECT_TRUE(app.engine.DropTable(app.Session, kPrintTableName));
 }
 
 QStringList RunFixture::PageText()

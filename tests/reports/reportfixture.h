@@ -5,6 +5,7 @@
 #pragma once
 
 #include "support/collectionfixture.h"
+#include "support/filesizelimit.h"
 
 #include "reports/reportrun.h"
 #include "reports/reportselection.h"
@@ -12,12 +13,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <csignal>
 #include <memory>
 #include <ostream>
 #include <vector>
-
-#include <sys/resource.h>
 
 // Readable failures: texts as text, a page one line per line.
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -74,28 +72,6 @@ public:
     };
     std::vector<Call> calls;
     ReportFont font;
-};
-
-// Writes beyond the limit fail with EFBIG, as they would on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
 };
 
 // The lines a page's drawing calls put on a character grid, as the text

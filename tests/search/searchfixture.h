@@ -107,7 +107,7 @@ public:
         EXPECT_TRUE(app.engine.SelectDatabase(app.Session, kDatabaseName));
         app.CollectionTable = app.engine.OpenTable(app.Session, kCollectionTableName);
         EXPECT_NE(app.CollectionTable, 0);
-        app.engine.SetOrder(app.Session, app.CollectionTable, Order::Title);
+        EXPECT_TRUE(app.engine.SetOrder(app.Session, app.CollectionTable, Order::Title));
     }
 
     void Add(const Video& v)

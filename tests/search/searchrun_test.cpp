@@ -1,6 +1,8 @@
 #include "search/searchrun.h"
 #include "searchfixture.h"
 
+#include "support/files.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -204,6 +206,37 @@ INSTANTIATE_TEST_SUITE_P(
                                 SearchResult::DeriveFailed},
                       FaultCase{"OpenFromTemp", SearchFaultForTests::OpenResult, true, SearchResult::OpenFailed}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// A collection file damaged on the disk: the derivation fails with the
+// engine's reason instead of finding part of the videos.
+TEST(RunSearch, ADamagedCollectionFailsTheDerivationWithItsReason)
+{
+    Collection c;
+    AppState& a = c.app;
+    ASSERT_TRUE(a.engine.BeginBulk(a.Session));
+    for (int i = 0; i < 3000; ++i) {
+        VideoRecord r;
+        r.Title = QStringLiteral("Video %1").arg(i);
+        r.Description = QString(200, QLatin1Char('d'));
+        ASSERT_TRUE(a.engine.InsertRecord(a.Session, a.CollectionTable, AssignmentListOf(r)));
+    }
+    ASSERT_TRUE(a.engine.EndBulk(a.Session));
+    a.engine.CloseSession(a.Session);
+    test::DamageMiddleThird(c.dir.file("K2TAB.DBF"));
+    a.Session = a.engine.OpenSession("VIDEO");
+    ASSERT_TRUE(a.engine.OpenDatabase(a.Session, kDatabaseName, c.dir.file("Kelvra2.SC")));
+    ASSERT_TRUE(a.engine.SelectDatabase(a.Session, kDatabaseName));
+    a.CollectionTable = a.engine.OpenTable(a.Session, kCollectionTableName);
+    ASSERT_NE(a.CollectionTable, 0);
+    ASSERT_TRUE(a.engine.SetOrder(a.Session, a.CollectionTable, Order::Title));
+    QStringList told;
+    a.engine.SetErrorCallback([&](const QString& m) { told << m; });
+    a.searchCriteria.Title = "Video";
+    EXPECT_EQ(RunSearch(a), SearchResult::DeriveFailed);
+    EXPECT_FALSE(a.SearchMode);
+    EXPECT_FALSE(a.SearchTableExists);
+    EXPECT_EQ(told, QStringList{"The table VidSrch could not be made from K2TAB: database disk image is malformed"});
+}
 
 TEST(RunSearch, LongestCriteriaSearchWithoutOverrun)
 {

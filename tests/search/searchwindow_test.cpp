@@ -1,5 +1,6 @@
 #include "search/ui/searchcriteriawindow.h"
 #include "searchfixture.h"
+#include "support/screenshot.h"
 #include "support/scriptedprompts.h"
 
 #include "mainwin/layer/focusorder.h"
@@ -106,6 +107,9 @@ TEST_F(SearchWindow, ControlsInFocusOrderAndListsSortedWithAnEmptyFirstItem)
     EXPECT_EQ(Edit("Year")->text(), "1234");
     Edit("Summary")->insert(QString(150, 's'));
     EXPECT_EQ(Edit("Summary")->text().size(), 110) << "a pasted text is cut to the limit, not refused";
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    Edit("MediaNum")->insert(smile.repeated(11));
+    EXPECT_EQ(Edit("MediaNum")->text(), smile.repeated(10)) << "the limit counts characters, not UTF-16 units";
 }
 
 TEST_F(SearchWindow, FoundVideosSwitchTheMainWindowIntoSearchMode)
@@ -225,7 +229,24 @@ TEST_F(SearchWindow, Screenshot)
     c.app.searchCriteria.CategoryText = "Horror";
     QWidget* w = Open();
     QApplication::processEvents();
-    EXPECT_TRUE(w->grab().save("/tmp/search.png"));
+    const test::Screenshot shot(w, c.dir.path(), "search");
+    // Each box shows what it holds, with its label painted to its left.
+    for (const char* name : {"Title", "KeyWords"})
+        EXPECT_LT(shot.Darkest(Edit(name)), 80) << name;
+    for (const char* name : {"Actor1", "Year", "OscarAward"})
+        EXPECT_GT(shot.Darkest(Edit(name)), 200) << name;
+    EXPECT_LT(shot.Darkest(List("Category")), 80);
+    QList<QWidget*> fields;
+    for (QLineEdit* e : w->findChildren<QLineEdit*>())
+        fields << e;
+    for (QComboBox* l : w->findChildren<QComboBox*>())
+        fields << l;
+    ASSERT_EQ(fields.size(), 16);
+    for (QWidget* field : fields) {
+        const QRect r = shot.RectOf(field);
+        EXPECT_LT(shot.Darkest(QRect(0, r.top(), r.left() - 4, r.height())), 80) << field->objectName().toStdString();
+    }
+    EXPECT_EQ(test::CutOrOutside(w), QStringList());
 }
 
 } // namespace

@@ -190,7 +190,8 @@ TEST_F(EngineTest, UpdateReplacesNamedFieldsAndReordersTheRecord)
     // A key taken by another record is refused like a duplicate insert.
     ASSERT_TRUE(engine.FindRecord(session, table, KeyCondition("1")));
     EXPECT_FALSE(engine.UpdateRecord(session, table, "KTABKey=2,Title=^E^"));
-    EXPECT_EQ(errors, QStringList{"Unique Key"});
+    EXPECT_EQ(errors, (QStringList{"The record could not be changed in K2TAB: its assignment list is not valid",
+                                   "Unique Key"}));
     EXPECT_EQ(engine.GetFieldText(session, table, "Title"), "D");
 }
 
@@ -252,7 +253,7 @@ TEST_F(EngineTest, RandomAssignmentListsNeverBreakTheTable)
             list += QString::fromUtf8(tokens[next() % std::size(tokens)]);
         stored += engine.InsertRecord(session, table, list);
         if (engine.CurrentPosition(session, table).valid)
-            engine.UpdateRecord(session, table, list);
+            (void)engine.UpdateRecord(session, table, list); // most lists are refused; none may break the table
     }
     EXPECT_GT(stored, 0);
     EXPECT_EQ(engine.RecordCount(session, table), stored);

@@ -25,7 +25,7 @@ protected:
         const int t = engine.OpenTable(session, name);
         if (!t)
             return {{"<no table>"}};
-        engine.SetOrder(session, t, "Title");
+        EXPECT_TRUE(engine.SetOrder(session, t, "Title"));
         const QStringList titles = Walk("Title", t);
         engine.CloseTable(session, t);
         return {titles.begin(), titles.end()};
@@ -179,7 +179,7 @@ TEST_F(EngineDerivedTest, RandomExpressionsFailOrSucceedButNeverBreakTheTable)
             condition += QString::fromUtf8(tokens[next() % std::size(tokens)]);
         if (engine.CreateDerivedTable(session, "Kelvra2", "TempSrch", "K2TAB RESTRICT (" + condition + ")"))
             ++parsed;
-        engine.FindRecord(session, table, condition);
+        (void)engine.FindRecord(session, table, condition); // found or not, it must not break the table
     }
     EXPECT_GT(parsed, 0);
     EXPECT_EQ(engine.RecordCount(session, table), 13);

@@ -149,14 +149,15 @@ int InsertInChildAndKill(const QString& dir, bool bulk, int after)
         close(fds[0]);
         Engine e;
         const int s = e.OpenSession("VIDEO");
-        e.OpenDatabase(s, "Kelvra2", dir + "/Kelvra2.SC");
-        e.SelectDatabase(s, "Kelvra2");
+        if (!e.OpenDatabase(s, "Kelvra2", dir + "/Kelvra2.SC") || !e.SelectDatabase(s, "Kelvra2"))
+            _exit(1);
         const int t = e.OpenTable(s, "K2TAB");
-        if (bulk)
-            e.BeginBulk(s);
+        if (t == 0 || (bulk && !e.BeginBulk(s)))
+            _exit(1);
         for (int i = 1;; ++i) {
             const QString title = QStringLiteral("Video %1").arg(i);
-            e.InsertRecord(s, t, "Title=^" + title + "^,Description=^" + title + " description^,ListPrice=1.5");
+            if (!e.InsertRecord(s, t, "Title=^" + title + "^,Description=^" + title + " description^,ListPrice=1.5"))
+                _exit(1);
             if (write(fds[1], &i, sizeof i) != sizeof i)
                 _exit(1);
         }

@@ -28,7 +28,7 @@ CollectionFixture::~CollectionFixture()
         return;
     e.CloseTable(app.Session, app.CollectionTable);
     if (app.SearchTableExists)
-        e.DropTable(app.Session, QString::fromLatin1(kSearchTableName));
+        (void)e.DropTable(app.Session, QString::fromLatin1(kSearchTableName)); // gone with the session anyway
     e.CloseSession(app.Session);
 }
 

@@ -1,8 +1,17 @@
 #include "scriptedprompts.h"
 
+#include <QPrinter>
+
 #include <gtest/gtest.h>
 
 namespace kelvra::test {
+
+ScriptedPrompts::~ScriptedPrompts()
+{
+    const QStringList unused = Unused();
+    if (!unused.isEmpty())
+        ADD_FAILURE() << "expected prompts that never came:\n  " << unused.join(QStringLiteral("\n  ")).toStdString();
+}
 
 ScriptedPrompts& ScriptedPrompts::Expect(const QString& text, PromptAnswer answer, const QString& caption)
 {
@@ -28,9 +37,9 @@ ScriptedPrompts& ScriptedPrompts::ExpectFont(std::optional<QFont> font)
     return *this;
 }
 
-ScriptedPrompts& ScriptedPrompts::ExpectPrinter(bool accepted)
+ScriptedPrompts& ScriptedPrompts::ExpectPrinter(bool accepted, const QString& pdfFile)
 {
-    printers_.push_back(accepted);
+    printers_.push_back({accepted, pdfFile});
     return *this;
 }
 
@@ -97,15 +106,19 @@ std::optional<QFont> ScriptedPrompts::ChooseFont(QWidget*, const QFont&)
     return f;
 }
 
-bool ScriptedPrompts::ChoosePrinter(QWidget*, QPrinter&)
+bool ScriptedPrompts::ChoosePrinter(QWidget*, QPrinter& printer)
 {
     if (printers_.empty()) {
         ADD_FAILURE() << "unexpected printer dialog";
         return false;
     }
-    const bool b = printers_.front();
+    const auto [accepted, pdfFile] = printers_.front();
     printers_.pop_front();
-    return b;
+    if (accepted && !pdfFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfFile);
+    }
+    return accepted;
 }
 
 QStringList ScriptedPrompts::Texts() const
@@ -119,6 +132,28 @@ QStringList ScriptedPrompts::Texts() const
 bool ScriptedPrompts::Done() const
 {
     return expected_.empty() && files_.empty() && colours_.empty() && fonts_.empty() && printers_.empty();
+}
+
+QStringList ScriptedPrompts::Unused() const
+{
+    QStringList out;
+    for (const ExpectedPrompt& e : expected_) {
+        out << QStringLiteral("message box \"%1\"%2")
+                   .arg(e.text.isEmpty() ? QStringLiteral("(any text)") : e.text,
+                        e.caption.isEmpty() ? QString() : QStringLiteral(" captioned \"%1\"").arg(e.caption));
+    }
+    for (const QString& f : files_)
+        out << QStringLiteral("file chooser answered \"%1\"").arg(f);
+    for (const auto& c : colours_)
+        out << QStringLiteral("colour chooser answered %1").arg(c ? c->name() : QStringLiteral("Cancel"));
+    for (const auto& f : fonts_)
+        out << QStringLiteral("font chooser answered %1").arg(f ? f->family() : QStringLiteral("Cancel"));
+    for (const auto& [accepted, pdfFile] : printers_)
+        out << QStringLiteral("printer dialog answered %1")
+                   .arg(accepted ? QStringLiteral("OK") +
+                                       (pdfFile.isEmpty() ? QString() : QStringLiteral(" with ") + pdfFile)
+                                 : QStringLiteral("Cancel"));
+    return out;
 }
 
 } // namespace kelvra::test

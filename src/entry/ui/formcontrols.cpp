@@ -2,10 +2,11 @@
 
 #include "store/fieldcatalogue.h"
 
+#include "mainwin/layer/controlservices.h"
+#include "mainwin/layer/windowlayer.h"
+
+#include <QAccessibleWidget>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextCursor>
 
 #include <algorithm>
 
@@ -13,61 +14,62 @@ namespace kelvra {
 
 namespace {
 
-const char* const kLimitProperty = "kelvraTypingLimit";
-const char* const kLastTextProperty = "kelvraLastText";
+// Qt names a checkable button that is not auto-exclusive a check box.
+class OptionButtonAccessible : public QAccessibleWidget {
+public:
+    explicit OptionButtonAccessible(OptionButton* button) : QAccessibleWidget(button, QAccessible::RadioButton) {}
 
-int LimitOf(const QObject* box)
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = Button()->isChecked();
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return ShownCaption(Button()->text());
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            ClickButton(Button());
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+QAccessibleInterface* OptionButtonFactory(const QString&, QObject* object)
 {
-    return box->property(kLimitProperty).toInt();
+    if (auto* button = dynamic_cast<OptionButton*>(object))
+        return new OptionButtonAccessible(button);
+    return nullptr;
 }
 
 } // namespace
 
-// QLineEdit cuts any text longer than its maximum, also one set by the
-// program; keeping the maximum at least as long as the present text shows a
-// stored value whole, while typing still cannot make it grow.
-void SetTypingLimit(QLineEdit* box, int limit)
+OptionButton::OptionButton(const QString& text, QWidget* parent) : QRadioButton(text, parent)
 {
-    box->setProperty(kLimitProperty, limit);
-    box->setMaxLength(std::max<int>(limit, box->text().size()));
-    QObject::connect(box, &QLineEdit::textEdited, box,
-                     [box](const QString& text) { box->setMaxLength(std::max<int>(LimitOf(box), text.size())); });
-}
-
-void SetBoxText(QLineEdit* box, const QString& text)
-{
-    box->setMaxLength(std::max<int>(LimitOf(box), text.size()));
-    box->setText(text);
-}
-
-void SetTypingLimit(QPlainTextEdit* box, int limit)
-{
-    box->setProperty(kLimitProperty, limit);
-    box->setProperty(kLastTextProperty, box->toPlainText());
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box] {
-        const QString last = box->property(kLastTextProperty).toString();
-        const QString now = box->toPlainText();
-        const int allowed = std::max(LimitOf(box), CharCount(last));
-        if (CharCount(now) <= allowed) {
-            box->setProperty(kLastTextProperty, now);
-            return;
-        }
-        // Refuse the edit that made the text too long, keeping the caret
-        // where it was before it.
-        const int position = std::max(0, box->textCursor().position() - int(now.size() - last.size()));
-        box->blockSignals(true);
-        box->setPlainText(last);
-        box->blockSignals(false);
-        QTextCursor cursor = box->textCursor();
-        cursor.setPosition(std::min<int>(position, last.size()));
-        box->setTextCursor(cursor);
-    });
-}
-
-void SetBoxText(QPlainTextEdit* box, const QString& text)
-{
-    box->setProperty(kLastTextProperty, text);
-    box->setPlainText(text);
+    static const bool installed = [] {
+        QAccessible::installFactory(&OptionButtonFactory);
+        return true;
+    }();
+    (void)installed;
+    // While the base class was being built a screen reader may already have
+    // asked for this button and got Qt's own interface, which names it a
+    // check box once it is not auto-exclusive; it asks anew.
+    if (QAccessibleInterface* early = QAccessible::queryAccessibleInterface(this);
+        early && !dynamic_cast<OptionButtonAccessible*>(early))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
 }
 
 QStringList SortedWithoutCase(QStringList entries)

@@ -1,8 +1,10 @@
 // Controls of the entry windows that behave as the form needs rather than as
 // Qt's defaults: option buttons and tick boxes that leave their state to the
-// window, edit boxes whose limit restricts typing only, drop lists filled in
-// sorted order behind a leading blank entry.
+// window, drop lists filled in sorted order behind a leading blank entry. The
+// edit boxes' typing limits are the window layer's (typinglimit.h).
 #pragma once
+
+#include "mainwin/layer/typinglimit.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -12,16 +14,16 @@
 #include <optional>
 
 class QComboBox;
-class QLineEdit;
-class QPlainTextEdit;
 class QWidget;
 
 namespace kelvra {
 
 // A radio button that a click does not select: the window sets the state.
+// Its group is the window's rule, not Qt's auto-exclusive one (a loaded video
+// may select no option of a group), yet screen readers hear a radio button.
 class OptionButton : public QRadioButton {
 public:
-    using QRadioButton::QRadioButton;
+    OptionButton(const QString& text, QWidget* parent);
 
 protected:
     void nextCheckState() override {}
@@ -35,13 +37,6 @@ public:
 protected:
     void nextCheckState() override {}
 };
-
-// The user can type up to limit characters; a longer text put in by the
-// program is shown whole and can only be shortened.
-void SetTypingLimit(QLineEdit* box, int limit);
-void SetBoxText(QLineEdit* box, const QString& text);
-void SetTypingLimit(QPlainTextEdit* box, int limit);
-void SetBoxText(QPlainTextEdit* box, const QString& text);
 
 // Empties the list and adds the blank entry, then the entries, sorted without
 // regard to case when sorted is set, otherwise in their order.

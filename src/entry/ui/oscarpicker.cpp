@@ -13,10 +13,11 @@ namespace kelvra {
 
 namespace {
 
-// Sorts without regard to case, as the list boxes of the program do.
+// Sorts without regard to case, as the list boxes of the program do. An
+// entry too long for the box ends in "..." and shows whole as its tool tip.
 class CaselessItem : public QListWidgetItem {
 public:
-    using QListWidgetItem::QListWidgetItem;
+    explicit CaselessItem(const QString& text) : QListWidgetItem(text) { setToolTip(text); }
     bool operator<(const QListWidgetItem& other) const override
     {
         return text().compare(other.text(), Qt::CaseInsensitive) < 0;
@@ -43,6 +44,9 @@ public:
         box_->setGeometry(8, 8, 224, 290);
         box_->setFont(MakeFont(12));
         box_->setSelectionMode(QAbstractItemView::MultiSelection);
+        // Vertical scrolling only, as the layout has it.
+        box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        box_->setTextElideMode(Qt::ElideRight);
         box_->setSortingEnabled(true);
         for (const QString& entry : app.lists.Oscars.entries)
             box_->addItem(new CaselessItem(entry));
@@ -102,8 +106,7 @@ void OpenOscarPicker(AppState& app, QWidget* videoInput, OscarTarget target,
                      std::function<void(const QString& text)> apply)
 {
     auto* picker = new OscarPicker(app, target, std::move(apply));
-    ShowOwnedWindow(videoInput, picker, true);
-    picker->move(50, target == OscarTarget::Nominations ? 10 : 50);
+    ShowOwnedWindow(videoInput, picker, true, QPoint(50, target == OscarTarget::Nominations ? 10 : 50));
     picker->setFocus();
 }
 

@@ -158,20 +158,22 @@ void VideoInputWindow::BuildControls()
 
     // Characteristics, lower right: two columns of groups, then the boxes.
     heading(414, 120, QStringLiteral("Characteristics"));
-    const auto optionColumn = [this](int x, int y, const QStringList& names, const QStringList& captions) {
+    // The right-hand columns are narrower, so that they end inside the
+    // area's frame and the window.
+    const auto optionColumn = [this](int x, int y, int width, const QStringList& names, const QStringList& captions) {
         for (int i = 0; i < names.size(); ++i)
-            AddOption(names[i], captions[i], QRect(x, y + i * 16, 108, 16));
+            AddOption(names[i], captions[i], QRect(x, y + i * 16, width, 16));
     };
     label(414, 140, QStringLiteral("Content"));
-    optionColumn(418, 158, {"Movie", "Television", "HomeVideo"}, {"Movie", "Television", "Home Video"});
+    optionColumn(418, 158, 108, {"Movie", "Television", "HomeVideo"}, {"Movie", "Television", "Home Video"});
     label(414, 206, QStringLiteral("Format"));
-    optionColumn(418, 222, {"VHS", "Beta", "LaserDisc", "OtherFormat"}, {"VHS", "Beta", "Laser Disc", "Other"});
+    optionColumn(418, 222, 108, {"VHS", "Beta", "LaserDisc", "OtherFormat"}, {"VHS", "Beta", "Laser Disc", "Other"});
     AddEdit(QStringLiteral("OtherFormatStr"), QStringLiteral("Other Format"), QRect(434, 288, 92, kBoxHeight),
             kFormatOtherLength);
     label(534, 140, QStringLiteral("Sound"));
-    optionColumn(538, 158, {"Mono", "Stereo", "HiFi"}, {"Mono", "Stereo", "Hi Fi"});
+    optionColumn(538, 158, 94, {"Mono", "Stereo", "HiFi"}, {"Mono", "Stereo", "Hi Fi"});
     label(534, 206, QStringLiteral("Picture"));
-    optionColumn(538, 222, {"BlackWhite", "Color"}, {"B && W", "Color"});
+    optionColumn(538, 222, 94, {"BlackWhite", "Color"}, {"B && W", "Color"});
     label(534, 256, QStringLiteral("Speed"));
     AddDropList(QStringLiteral("RecSpeed"), QStringLiteral("Speed"), QRect(530, 274, 102, kBoxHeight));
     label(534, 296, QStringLiteral("Laser Format"), 96);

@@ -162,10 +162,23 @@ void VideoInputWindow::Update()
     // here too: only a plain number may follow "ListPrice=".
     if (!CheckPriceBeforeStore())
         return;
-    WaitCursor wait;
     const bool insert = app_.entryMode != EntryMode::Edit;
-    if (StoreFormAsVideo(app_, ReadForm(), insert, key_) == ExchangeResult::VideoGone)
+    QString failure;
+    ExchangeResult result;
+    {
+        WaitCursor wait;
+        result = StoreFormAsVideo(app_, ReadForm(), insert, key_, &failure);
+    }
+    if (result == ExchangeResult::Failed) {
+        // Nothing was stored: the window stays with everything typed, so the
+        // user can try again once the cause is mended, or cancel.
+        prompts_.Warn(this, NotSavedText(failure), kNotSavedCaption);
+        activateWindow();
+        return;
+    }
+    if (result == ExchangeResult::VideoGone)
         prompts_.Warn(this, kVideoGoneText, kVideoGoneCaption);
+    WaitCursor wait;
     main_.ReloadPage();
     main_.EnableRecordCommands();
     close();

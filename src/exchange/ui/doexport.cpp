@@ -37,7 +37,9 @@ protected:
             return;
 
         StoreSelection(Input(), app_.config.ExportUse, app_.config.ExportOrder);
-        SaveConfig(app_.WorkDir, app_.config);
+        int error = 0;
+        if (!SaveConfig(app_.WorkDir, app_.config, &error))
+            prompts_.Warn(this, SettingsNotSavedText(app_.WorkDir, error), QStringLiteral("Error"));
         const std::vector<int> columns = ColumnList(app_.config.ExportUse, app_.config.ExportOrder);
         const int source = app_.ViewTable();
 

@@ -33,7 +33,9 @@ protected:
             return;
 
         StoreSelection(Input(), app_.config.ImportUse, app_.config.ImportOrder);
-        SaveConfig(app_.WorkDir, app_.config);
+        int error = 0;
+        if (!SaveConfig(app_.WorkDir, app_.config, &error))
+            prompts_.Warn(this, SettingsNotSavedText(app_.WorkDir, error), QStringLiteral("Error"));
         const std::vector<int> columns = ColumnList(app_.config.ImportUse, app_.config.ImportOrder);
 
         ImportResult result;

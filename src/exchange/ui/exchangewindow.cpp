@@ -67,7 +67,8 @@ ExchangeWindow::ExchangeWindow(ExchangeKind kind, AppState& app, Prompts& prompt
         edit->setGeometry(at.x() + kOrderBoxLeft, at.y(), 34, 20);
         edit->setFont(font);
         edit->setEnabled(box->isChecked());
-        connect(box, &QCheckBox::clicked, edit, [edit](bool checked) { edit->setEnabled(checked); });
+        // However the box changed (a click, a key, a screen reader's toggle).
+        connect(box, &QCheckBox::toggled, edit, [edit](bool checked) { edit->setEnabled(checked); });
         focus->SetFocusOrder(box, 2 * e - 1);
         focus->SetFocusOrder(edit, 2 * e);
         SubclassControl(box, keys);

@@ -3,6 +3,7 @@
 #include "lists/picklistfiles.h"
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/prompts.h"
+#include "mainwin/layer/typinglimit.h"
 #include "mainwin/layer/windowlayer.h"
 #include "store/fieldcatalogue.h"
 
@@ -22,10 +23,11 @@ const QString kPrefix = QStringLiteral("MaintainLists_");
 constexpr std::array<int, 4> kColumnX = {8, 164, 320, 476};
 constexpr std::array<int, 4> kColumnWidth = {148, 148, 148, 156};
 
-// The list boxes sort without regard to case.
+// The list boxes sort without regard to case. An entry too long for its box
+// ends in "..." and shows whole as its tool tip.
 class CaselessItem : public QListWidgetItem {
 public:
-    using QListWidgetItem::QListWidgetItem;
+    explicit CaselessItem(const QString& text) : QListWidgetItem(text) { setToolTip(text); }
     bool operator<(const QListWidgetItem& other) const override
     {
         return text().compare(other.text(), Qt::CaseInsensitive) < 0;
@@ -80,7 +82,7 @@ ListMaintenanceWindow::ListMaintenanceWindow(AppState& app, Prompts& prompts, st
         SetFieldLabel(col.entry, spec.label);
         col.entry->setGeometry(x, 30, w, 20);
         col.entry->setFont(font);
-        col.entry->setMaxLength(list.width);
+        SetTypingLimit(col.entry, list.width);
         order->SetFocusOrder(col.entry, position);
 
         col.add = button(spec.addName, QStringLiteral("Add"), QRect(x, 54, 64, 22), position + 1);
@@ -92,6 +94,9 @@ ListMaintenanceWindow::ListMaintenanceWindow(AppState& app, Prompts& prompts, st
         col.list->setGeometry(x, 82, w, 212);
         col.list->setFont(font);
         col.list->setSelectionMode(QAbstractItemView::SingleSelection);
+        // Vertical scrolling only, as the layout has it.
+        col.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        col.list->setTextElideMode(Qt::ElideRight);
         col.list->setSortingEnabled(true);
         for (const QString& entry : list.entries)
             col.list->addItem(new CaselessItem(entry));
@@ -215,8 +220,7 @@ void ListMaintenanceWindow::paintEvent(QPaintEvent*)
 void OpenListMaintenance(AppState& app, Prompts& prompts, QWidget* owner, std::function<void()> afterOk)
 {
     auto* window = new ListMaintenanceWindow(app, prompts, std::move(afterOk));
-    ShowOwnedWindow(owner, window, true);
-    window->move(0, 50);
+    ShowOwnedWindow(owner, window, true, QPoint(0, 50));
     window->FocusFirst();
 }
 

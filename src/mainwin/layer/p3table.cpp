@@ -1,5 +1,6 @@
 #include "p3table.h"
 
+#include "common/textformat.h"
 #include "store/fieldcatalogue.h"
 
 #include <QHeaderView>
@@ -32,6 +33,8 @@ int P3TablePage::columnCount(const QModelIndex& parent) const
 
 QVariant P3TablePage::data(const QModelIndex& index, int role) const
 {
+    if (role == Qt::TextAlignmentRole && index.isValid() && priceColumns_.contains(index.column()))
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
     if (!index.isValid() || index.row() >= int(rows_.size()))
@@ -52,6 +55,10 @@ void P3TablePage::SetColumns(const QStringList& fields)
     beginResetModel();
     fields_ = fields;
     headings_ = fields;
+    priceColumns_.clear();
+    for (int c = 0; c < fields.size(); ++c)
+        if (fields.at(c).compare(FieldName(kListPriceElement), Qt::CaseInsensitive) == 0)
+            priceColumns_ << c;
     rows_.clear();
     endResetModel();
 }
@@ -66,6 +73,12 @@ void P3TablePage::SetHeading(int column, const QString& text)
 
 void P3TablePage::SetRows(std::vector<RowData> rows)
 {
+    // The engine gives a price as its plain number ("12.5"); the user reads
+    // it with two decimals, as the entry form shows it.
+    for (RowData& row : rows)
+        for (int c : std::as_const(priceColumns_))
+            if (c < row.fields.size())
+                row.fields[c] = NumberText(row.fields.at(c).toDouble(), 1, 2);
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();
@@ -111,6 +124,7 @@ void P3Table::AttachTable(Engine& engine, int session, int table)
     table_ = table;
     page_.SetRows({});
     anchor_ = {};
+    startsAtFirst_ = true;
 }
 
 void P3Table::SetColumns(const QString& fieldNames)
@@ -151,6 +165,7 @@ void P3Table::GoTop()
 {
     page_.SetRows({});
     anchor_ = {};
+    startsAtFirst_ = true;
     Highlight(-1);
 }
 
@@ -158,6 +173,7 @@ void P3Table::StartAtCurrent()
 {
     page_.SetRows({});
     anchor_ = {};
+    startsAtFirst_ = true;
     Highlight(-1);
     if (!engine_)
         return;
@@ -184,6 +200,7 @@ void P3Table::PageForward(int pageSize)
     std::vector<RowData> next = Read(from, n, true);
     if (next.empty())
         return;
+    startsAtFirst_ = !from.valid;
     page_.SetRows(std::move(next));
     Highlight(0);
 }
@@ -192,22 +209,28 @@ void P3Table::PageBack(int pageSize)
 {
     const int n = ClampPageSize(pageSize);
     const auto& rows = page_.Rows();
-    if (rows.empty()) {
-        std::vector<RowData> last = Read({}, n, false);
-        if (last.empty())
-            return;
-        page_.SetRows(std::move(last));
-        Highlight(PageRowCount() - 1);
-        return;
-    }
-    std::vector<RowData> prev = Read(rows.front().position, n, false);
+    std::vector<RowData> prev = ReadPageBefore(rows.empty() ? RecordPosition{} : rows.front().position, n);
     if (prev.empty())
         return;
-    // Fewer than a page before this one: the first page, full.
-    if (int(prev.size()) < n)
-        prev = Read({}, n, true);
     page_.SetRows(std::move(prev));
     Highlight(PageRowCount() - 1);
+}
+
+std::vector<RowData> P3Table::ReadPageBefore(const RecordPosition& from, int n)
+{
+    // One record more than the page tells whether the page begins at the
+    // first record without a further read.
+    std::vector<RowData> rows = Read(from, n + 1, false);
+    if (rows.empty())
+        return rows;
+    if (int(rows.size()) > n) {
+        rows.erase(rows.begin());
+        startsAtFirst_ = false;
+        return rows;
+    }
+    // No more than a page before this one: the first page, full.
+    startsAtFirst_ = true;
+    return int(rows.size()) == n || !from.valid ? rows : Read({}, n, true);
 }
 
 void P3Table::ReloadPage(int pageSize)
@@ -217,17 +240,15 @@ void P3Table::ReloadPage(int pageSize)
     // An empty page had no row to keep: the first video added is highlighted,
     // as a page turn would, so the record commands have a row to act on.
     const int keep = rows.empty() ? 0 : GetCurrentRow();
-    RecordPosition from;
-    if (!rows.empty()) {
-        // The page starts after the record before its first row; that
-        // record may have changed since, so ask again.
-        std::vector<RowData> before = Read(rows.front().position, 1, false);
-        if (!before.empty())
-            from = before.front().position;
-    }
+    // Asking for the record before the first row would take in a video added
+    // just above it; the page keeps its own beginning instead.
+    const RecordPosition from =
+        rows.empty() || startsAtFirst_ ? RecordPosition{} : PositionBefore(rows.front().position);
     std::vector<RowData> page = Read(from, n, true);
     if (page.empty())
-        page = Read({}, n, false);
+        page = ReadPageBefore({}, n);
+    else
+        startsAtFirst_ = !from.valid;
     page_.SetRows(std::move(page));
     if (PageRowCount() == 0)
         Highlight(-1);

@@ -39,6 +39,7 @@ public:
 private:
     QStringList fields_;
     QStringList headings_;
+    QList<int> priceColumns_;
     std::vector<RowData> rows_;
 };
 
@@ -69,9 +70,12 @@ public:
     // A page turn highlights the first row (forward) or the last (back).
     void PageForward(int pageSize);
     void PageBack(int pageSize);
-    // Reads the current page again from its first record, keeping the
-    // highlighted row number (the first row when the page was empty); when
-    // nothing is left from there on, the last page of the table is shown.
+    // Reads the current page again where it begins, keeping the highlighted
+    // row number (the first row when the page was empty): a page that began
+    // at the first record of the order begins there again, so a video added
+    // above its first row shows; any other page begins at its first row, or
+    // at the next record when that one is gone. When nothing is left from
+    // there on, the last page of the table is shown.
     void ReloadPage(int pageSize);
     void RedrawTable();
     // Row of the highlight in the page from 0; -1 when no row is highlighted.
@@ -100,6 +104,9 @@ protected:
 
 private:
     std::vector<RowData> Read(const RecordPosition& from, int count, bool forward) const;
+    // The page of n records before from (the last page for an invalid
+    // position), or the full first page when no more than n are before it.
+    std::vector<RowData> ReadPageBefore(const RecordPosition& from, int n);
     void Highlight(int row);
     void FitRowHeight();
     int VisibleRows() const;
@@ -107,6 +114,8 @@ private:
     P3TablePage page_;
     // Where the next PageForward starts while the page is empty.
     RecordPosition anchor_;
+    // The page began at the first record of the order when it was read.
+    bool startsAtFirst_ = true;
     Engine* engine_ = nullptr;
     int session_ = 0;
     int table_ = 0;

@@ -1,12 +1,15 @@
 #include "prompts.h"
 
+#include "fontchooser.h"
+
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace kelvra {
 
@@ -151,17 +154,30 @@ std::optional<QColor> QtPrompts::ChooseColour(QWidget* parent, const QColor& ini
 
 std::optional<QFont> QtPrompts::ChooseFont(QWidget* parent, const QFont& initial)
 {
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, initial, parent);
-    if (!ok)
+    FontChooser chooser(initial, parent);
+    const int result = chooser.exec();
+    GiveKeyboardBack(parent);
+    if (result != QDialog::Accepted)
         return std::nullopt;
-    return f;
+    return chooser.SelectedFont();
 }
 
 bool QtPrompts::ChoosePrinter(QWidget* parent, QPrinter& printer)
 {
     QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    // The dialog chooses the printer and its settings; the program itself
+    // decides what is printed, so there are no page ranges, and accepting
+    // the choice does not print.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
+                      QAbstractPrintDialog::PrintCollateCopies);
+    dialog.setWindowTitle(QStringLiteral("Print Setup"));
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>()) {
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
+    }
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    GiveKeyboardBack(parent);
+    return accepted;
 }
 
 } // namespace kelvra

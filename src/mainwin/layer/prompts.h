@@ -49,6 +49,8 @@ public:
     // customColours is read and may be changed by the dialog.
     virtual std::optional<QColor> ChooseColour(QWidget* parent, const QColor& initial,
                                                QList<QColor>& customColours) = 0;
+    // Scalable faces that write Latin text, at the initial font's size, which
+    // the user cannot change; nothing when the user cancelled.
     virtual std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial) = 0;
     // Printer choice and setup; false when the user cancelled.
     virtual bool ChoosePrinter(QWidget* parent, QPrinter& printer) = 0;

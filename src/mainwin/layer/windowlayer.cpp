@@ -4,13 +4,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -65,6 +69,59 @@ ColourRef FromQColor(const QColor& colour)
     return ColourRef(colour.red()) | (ColourRef(colour.green()) << 8) | (ColourRef(colour.blue()) << 16);
 }
 
+namespace {
+
+// Between the text colour and the background, nearer the text: plainly
+// dimmer than enabled text, yet readable on any colour set's background.
+QColor DimmedText(const QColor& text, const QColor& background)
+{
+    constexpr double kTowardsBackground = 0.45;
+    const auto mix = [](int t, int b) { return int(t + (b - t) * kTowardsBackground + 0.5); };
+    return QColor(mix(text.red(), background.red()), mix(text.green(), background.green()),
+                  mix(text.blue(), background.blue()));
+}
+
+} // namespace
+
+QString ShownCaption(const QString& caption)
+{
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&'))
+                shown += caption.at(++i);
+            continue;
+        }
+        shown += caption.at(i);
+    }
+    return shown;
+}
+
+void FitCaption(QAbstractButton* button)
+{
+    if (!button)
+        return;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+    if (!radio && !qobject_cast<QCheckBox*>(button))
+        return;
+    const int room =
+        button->style()
+            ->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button)
+            .width();
+    const QString caption = ShownCaption(button->text());
+    QFont font = button->font();
+    for (int stretch = 100; stretch >= 85; stretch -= 1) {
+        font.setStretch(stretch);
+        if (QFontMetrics(font).horizontalAdvance(caption) <= room)
+            break;
+    }
+    if (font.stretch() != 100)
+        button->setFont(font);
+}
+
 void ApplyColourSet(QWidget* window, const ColourSet& colours)
 {
     if (!window)
@@ -73,14 +130,22 @@ void ApplyColourSet(QWidget* window, const ColourSet& colours)
     const QColor background = ToQColor(colours[Colour::Background]);
     palette.setColor(QPalette::Window, background);
     palette.setColor(QPalette::Button, background);
+    // Buttons, check boxes and radio buttons write in the Radio & Check
+    // colour, which every set pairs with its background.
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Base, ToQColor(colours[Colour::EditBackground]));
         palette.setColor(group, QPalette::Text, ToQColor(colours[Colour::EditText]));
+        palette.setColor(group, QPalette::WindowText, ToQColor(colours[Colour::RadioCheck]));
+        palette.setColor(group, QPalette::ButtonText, ToQColor(colours[Colour::RadioCheck]));
     }
     // A disabled field sits on the window's background with dark text, so it
     // does not look editable.
     palette.setColor(QPalette::Disabled, QPalette::Base, background);
     palette.setColor(QPalette::Disabled, QPalette::Text, ToQColor(colours[Colour::Dark3D]));
+    // A disabled caption is dimmed, yet stays readable on the background:
+    // the style's own greys nearly vanish on a grey window.
+    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText})
+        palette.setColor(QPalette::Disabled, role, DimmedText(palette.color(QPalette::Active, role), background));
     window->setPalette(palette);
     window->setAutoFillBackground(true);
 }
@@ -109,13 +174,21 @@ void PrepareBrush(QWidget* control, const QColor& background)
         return;
     QPalette palette = control->palette();
     palette.setColor(QPalette::Window, background);
-    palette.setColor(QPalette::Button, background);
-    // The disabled group keeps its grey text, so a disabled button looks it.
+    // A push button keeps the system's face under the system's text colour,
+    // so it stays readable on every background (a dark set would otherwise
+    // give black text on black).
+    palette.setColor(QPalette::Button, QApplication::palette().color(QPalette::Button));
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         const QColor text = QApplication::palette().color(group, QPalette::WindowText);
         palette.setColor(group, QPalette::WindowText, text);
         palette.setColor(group, QPalette::ButtonText, text);
     }
+    // A disabled button's caption is dimmed against the face it sits on, not
+    // against the window's background, so it stays readable there.
+    const QColor dimmed = DimmedText(QApplication::palette().color(QPalette::Active, QPalette::WindowText),
+                                     QApplication::palette().color(QPalette::Button));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, dimmed);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, dimmed);
     control->setPalette(palette);
 }
 
@@ -193,6 +266,66 @@ void ShowOwnedWindow(QWidget* owner, QWidget* window, bool disableOwner)
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+void ShowOwnedWindow(QWidget* owner, QWidget* window, bool disableOwner, const QPoint& frameTopLeft)
+{
+    if (window)
+        window->move(frameTopLeft);
+    ShowOwnedWindow(owner, window, disableOwner);
+}
+
+namespace {
+
+class FrameFitter : public QObject {
+public:
+    FrameFitter(QWidget* window, const QSize& frameSize) : QObject(window), frameSize_(frameSize)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+            Fit(static_cast<QWidget*>(watched));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void Fit(QWidget* window)
+    {
+        if (done_ || !window->isVisible() ||
+            window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+            return;
+        const QSize frame = window->frameGeometry().size() - window->geometry().size();
+        if (frame.isNull())
+            return; // not framed yet
+        done_ = true;
+        window->removeEventFilter(this);
+        window->resize(frameSize_ - frame);
+        deleteLater();
+    }
+
+    QSize frameSize_;
+    bool done_ = false;
+};
+
+} // namespace
+
+void SetFrameSize(QWidget* window, const QSize& frameSize)
+{
+    // Without a frame (no window manager) the client area is the whole size.
+    window->resize(frameSize);
+    new FrameFitter(window, frameSize);
 }
 
 void EndWindow(QWidget* window)

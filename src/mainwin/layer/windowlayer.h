@@ -13,9 +13,11 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QAction;
 class QPainter;
 class QPoint;
+class QSize;
 class QWidget;
 
 namespace kelvra {
@@ -32,14 +34,24 @@ void SetFieldLabel(QWidget* control, const QString& label);
 
 QColor ToQColor(ColourRef colour);
 ColourRef FromQColor(const QColor& colour);
-// Background, edit and button-text colours of a colour set on a window's palette.
+// Background, edit and button-text colours of a colour set on a window's
+// palette: its controls write in the Radio & Check colour.
 void ApplyColourSet(QWidget* window, const ColourSet& colours);
+
+// A caption as it is drawn: a single "&" marks the access key and is not
+// shown, "&&" shows one "&".
+QString ShownCaption(const QString& caption);
+// A check box or radio button whose caption is wider than the room its fixed
+// size leaves draws it a little narrower (down to 85 % of its width), so the
+// whole caption shows. Call it once the button has its font and size.
+void FitCaption(QAbstractButton* button);
 
 // Raised when topLeft is the light colour and bottomRight the dark one.
 void DrawBevel(QPainter& painter, const QRect& rect, int thickness, const QColor& topLeft, const QColor& bottomRight);
 
 // Before a control's background is painted: the window's background colour
-// behind it and the system's window-text colour for its text.
+// behind it, the system's button face and the system's window-text colour
+// for its text.
 void PrepareBrush(QWidget* control, const QColor& background);
 
 // A picture file (BMP, PNG, ...); a null pixmap when it cannot be read.
@@ -63,6 +75,15 @@ public:
 // disabled while window exists and enabled again on every way of closing.
 // The window is deleted when it closes.
 void ShowOwnedWindow(QWidget* owner, QWidget* window, bool disableOwner);
+// The same with the window's frame at frameTopLeft on the screen. The place
+// is given before the window shows: a window manager frames a shown window
+// only later, and a move() made before that puts the client area at the
+// point and the title bar above it.
+void ShowOwnedWindow(QWidget* owner, QWidget* window, bool disableOwner, const QPoint& frameTopLeft);
+// Sizes a top-level window so that its frame, title bar and menu included,
+// is frameSize. The frame's thickness is known only once the window manager
+// has framed the shown window, so the client area is fitted then, once.
+void SetFrameSize(QWidget* window, const QSize& frameSize);
 // Delivers a window's close request, so that its close handling runs.
 void EndWindow(QWidget* window);
 

@@ -102,8 +102,8 @@ MainWindow::MainWindow(AppState& app, Prompts& prompts, MainWindowCommands comma
     if (app_.regional.iCountry == 44)
         SetMenuItemState(MenuAction(604), false);
 
-    resize(640, 480);
     move(0, 0);
+    SetFrameSize(this, QSize(640, 480));
 }
 
 MainWindow::~MainWindow()
@@ -336,7 +336,9 @@ void MainWindow::Delete()
         WaitCursor wait;
         // Without a highlighted row there is nothing the user chose to delete.
         if (table_->SyncCurrent()) {
-            DeleteHighlightedVideo(app_);
+            // A failure was told by the engine with its reason; the page is
+            // read again either way, so it shows what is stored.
+            (void)DeleteHighlightedVideo(app_);
             if (CollectionIsEmpty(app_))
                 DisableRecordCommands();
             ReloadPage();
@@ -407,7 +409,9 @@ void MainWindow::PackTables()
         return;
     {
         WaitCursor wait;
-        app_.engine.PackTable(app_.Session, app_.CollectionTable);
+        // A failure was told by the engine with its reason; the table is
+        // shown again either way.
+        (void)app_.engine.PackTable(app_.Session, app_.CollectionTable);
         ShowTableAgainAfterMaintenance();
     }
     FocusTable();
@@ -440,11 +444,12 @@ void MainWindow::ResetKey()
     if (!AskMaintenance(MaintenanceText::ResetKeyQuestion))
         return;
     BeginWait();
-    app_.engine.PackTable(app_.Session, app_.CollectionTable);
-    const KeyReset outcome = ResetKeyCounter(app_);
+    QString reason;
+    const KeyReset outcome = app_.engine.PackTable(app_.Session, app_.CollectionTable) ? ResetKeyCounter(app_, &reason)
+                                                                                       : KeyReset::NotPacked;
     EndWait();
     if (outcome != KeyReset::Written)
-        prompts_.Warn(this, KeyResetMessage(outcome), QStringLiteral("Error"));
+        prompts_.Warn(this, KeyResetMessage(outcome, reason), QStringLiteral("Error"));
     {
         WaitCursor wait;
         ShowTableAgainAfterMaintenance();

@@ -128,13 +128,18 @@ void MainWindow::RunConversion()
         conversionBox_ = nullptr;
         client_->update(Corners(145, 175, 395, 295));
         EndWait();
-        prompts_.Message(this, {QStringLiteral("Old database now converted to new database format."),
-                                QStringLiteral("Update Status"), PromptIcon::Exclamation, PromptButtons::Ok,
-                                PromptAnswer::Ok, Beep::None});
     };
     const ConversionOutcome outcome = ConvertOldCollection(app_, progress);
     if (!outcome.opened)
         return;
+    // Told once the outcome is known: the records are kept only when their
+    // one commit at the end worked.
+    if (!outcome.failure.isEmpty())
+        prompts_.Warn(this, ConversionFailedText(outcome), QStringLiteral("Update Status"));
+    else if (outcome.records > 0)
+        prompts_.Message(this, {QStringLiteral("Old database now converted to new database format."),
+                                QStringLiteral("Update Status"), PromptIcon::Exclamation, PromptButtons::Ok,
+                                PromptAnswer::Ok, Beep::None});
     ShowTable(app_.CollectionTable);
     if (outcome.inserted > 0)
         EnableRecordCommands();

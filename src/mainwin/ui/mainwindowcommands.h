@@ -1,9 +1,12 @@
 // The other subsystems' windows as the main window reaches them: functions
 // the application fills in, so the main window links none of those windows.
-// An empty function makes its command do nothing.
+// An empty function makes its command do nothing, so a debug build of the
+// program refuses to start while UnwiredCommands names any.
 #pragma once
 
 #include "store/appstate.h"
+
+#include <QStringList>
 
 #include <functional>
 
@@ -25,5 +28,8 @@ struct MainWindowCommands {
     // goes away.
     std::function<void()> endProgram;
 };
+
+// The names of the commands left empty, in the order above.
+QStringList UnwiredCommands(const MainWindowCommands& commands);
 
 } // namespace kelvra

@@ -117,6 +117,7 @@ void SetViewerWindow::CreateControls()
         box->setFont(font);
         box->setPalette(buttonPalette);
         box->setGeometry(BlockX(i, 10, 290), RowTop(i), 120, 20);
+        FitCaption(box);
         order->SetFocusOrder(box, 3 * i - 2);
         SubclassControl(box, keys);
         connect(box, &QCheckBox::toggled, this, [this, i](bool checked) { Toggled(i, checked); });
@@ -187,8 +188,10 @@ void SetViewerWindow::Ok()
     }
     StoreViewerInput(in, app_.config);
     // A settings file that cannot be written leaves the new layout in force
-    // for the run without a message, as at every other save of the record.
-    SaveConfig(app_.WorkDir, app_.config);
+    // for the run; the user is told it will not be kept.
+    int error = 0;
+    if (!SaveConfig(app_.WorkDir, app_.config, &error))
+        prompts_.Warn(this, SettingsNotSavedText(app_.WorkDir, error), QStringLiteral("Error"));
     main_.ShowTable(app_.ViewTable());
     EndWindow(this);
 }

@@ -7,6 +7,7 @@
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/mainwindowlink.h"
 #include "mainwin/layer/prompts.h"
+#include "mainwin/layer/typinglimit.h"
 #include "mainwin/layer/windowlayer.h"
 
 #include <QCloseEvent>
@@ -97,8 +98,8 @@ void SearchCriteriaWindow::CreateControls()
         SetFieldLabel(edit, QLatin1String(info.label));
         edit->setFont(fieldFont);
         edit->setGeometry(kFieldLeft, RowTop(e), kEditWidths[e], kRowHeight);
-        // The box's own limit cuts a pasted text to fit, as typing stops at it.
-        edit->setMaxLength(info.typeable);
+        // A pasted text is cut to fit, as typing stops at the limit.
+        SetTypingLimit(edit, info.typeable);
         order->SetFocusOrder(edit, position++);
         SubclassControl(edit, keys);
         edits_[e] = edit;

@@ -1,0 +1,382 @@
+#include "doreports.h"
+
+#include "reportdisplay.h"
+
+#include "reports/reportfile.h"
+#include "store/appstate.h"
+
+#include "mainwin/layer/controlservices.h"
+#include "mainwin/layer/focusorder.h"
+#include "mainwin/layer/mainwindowlink.h"
+#include "mainwin/layer/prompts.h"
+#include "mainwin/layer/windowlayer.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kelvra {
+
+namespace {
+
+const QString kWindowName = QStringLiteral("DoReports");
+const QString kNewReport = QStringLiteral("<NEW REPORT>");
+constexpr int kReportColourSet = 3; // colour set 4
+constexpr int kClientWidth = 302;
+constexpr int kClientHeight = 395;
+
+struct SortSpec {
+    const char* name;
+    const char* text;
+    QRect geometry;
+    SortChoice sort;
+};
+
+// In screen order, the order of the Up and Down keys.
+const SortSpec kSorts[] = {
+    {"SortTitle", "Title", {19, 31, 102, 20}, SortChoice::Title},
+    {"SortYear", "Year", {19, 53, 110, 20}, SortChoice::Year},
+    {"SortCategory", "Category", {19, 75, 80, 20}, SortChoice::Category},
+    {"SortRating", "Rating", {19, 97, 80, 20}, SortChoice::Rating},
+    {"SortPersRate", "Personal Rating", {19, 119, 128, 21}, SortChoice::PersonalRating},
+    {"SortMediaNum", "Media Number", {19, 141, 128, 21}, SortChoice::MediaNumber},
+};
+
+QString ControlName(const char* name)
+{
+    return kWindowName + QLatin1Char('_') + QLatin1String(name);
+}
+
+// The old window system's rectangle: right and bottom lie outside.
+QRect Area(int left, int top, int right, int bottom)
+{
+    return QRect(left, top, right - left, bottom - top);
+}
+
+// The whole control answers a click, not only its mark and text.
+class SortButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+} // namespace
+
+void OpenReports(AppState& app, Prompts& prompts, MainWindowLink& main, OpenUserReportsFunction openUserReports)
+{
+    QWidget* owner = main.Window();
+    if (owner) {
+        if (auto* open = owner->findChild<DoReportsWindow*>(kWindowName)) {
+            open->raise();
+            open->activateWindow();
+            return;
+        }
+    }
+    auto* window = new DoReportsWindow(app, prompts, main, std::move(openUserReports));
+    // Screen coordinates, like every other window's place.
+    window->move(170, 30);
+    ShowOwnedWindow(owner, window, true);
+    window->findChild<QRadioButton*>(ControlName("SortTitle"))->setFocus(Qt::OtherFocusReason);
+}
+
+DoReportsWindow::DoReportsWindow(AppState& app, Prompts& prompts, MainWindowLink& main,
+                                 OpenUserReportsFunction openUserReports)
+    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), app_(app), prompts_(prompts), main_(main),
+      openUserReports_(std::move(openUserReports)), current_(NewReportDefinition())
+{
+    setObjectName(kWindowName);
+    setWindowTitle(QStringLiteral("Reports"));
+    setFixedSize(kClientWidth, kClientHeight);
+    AttachFocusOrder(this);
+    ApplyColourSet(this, app_.config.ColourSets[kReportColourSet]);
+    CreateControls();
+    RebuildList(0);
+    CheckSort(0);
+    // Whenever the window itself takes the focus, the list gets it.
+    setFocusProxy(list_);
+    sorts_[0]->setFocus(Qt::OtherFocusReason);
+}
+
+void DoReportsWindow::CreateControls()
+{
+    FocusOrder* order = FocusOrderOf(this);
+    auto* keys = new KeyFilter(this);
+    keys->SetExtraHandler([this](QWidget* control, QKeyEvent* event) { return Key(control, event); });
+    const ColourSet& colours = app_.config.ColourSets[kReportColourSet];
+    QPalette radioPalette = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        radioPalette.setColor(group, QPalette::WindowText, ToQColor(colours[Colour::RadioCheck]));
+        radioPalette.setColor(group, QPalette::ButtonText, ToQColor(colours[Colour::RadioCheck]));
+    }
+
+    const QFont sortFont = MakeFont(13);
+    for (int i = 0; i < int(std::size(kSorts)); ++i) {
+        auto* radio = new SortButton(QLatin1String(kSorts[i].text), this);
+        SetControlName(radio, ControlName(kSorts[i].name));
+        radio->setFont(sortFont);
+        radio->setPalette(radioPalette);
+        radio->setGeometry(kSorts[i].geometry);
+        // The window sets and clears the marks itself.
+        radio->setAutoExclusive(false);
+        radio->setFocusPolicy(Qt::StrongFocus);
+        SubclassControl(radio, keys);
+        connect(radio, &QRadioButton::clicked, this, [this, i] { CheckSort(i); });
+        sorts_[size_t(i)] = radio;
+    }
+
+    struct ButtonSpec {
+        QPushButton** button;
+        const char* name;
+        const char* caption;
+        QRect geometry;
+        int pixels;
+        QChar alt;
+        void (DoReportsWindow::*action)();
+    };
+    const ButtonSpec buttons[] = {
+        {&modify_, "Modify", "&Modify", {208, 180, 78, 21}, 12, QLatin1Char('M'), &DoReportsWindow::Modify},
+        {&view_, "View", "&View/Print", {15, 323, 90, 50}, 16, QLatin1Char('V'), &DoReportsWindow::ViewPrint},
+        {&help_, "Help", "&Help", {115, 323, 80, 50}, 16, QLatin1Char('H'), &DoReportsWindow::Help},
+        {&cancel_, "Cancel", "&Cancel", {205, 323, 80, 50}, 16, QLatin1Char('X'), nullptr},
+    };
+    for (const ButtonSpec& spec : buttons) {
+        auto* button = new QPushButton(QLatin1String(spec.caption), this);
+        SetControlName(button, ControlName(spec.name));
+        button->setFont(MakeFont(spec.pixels));
+        button->setGeometry(spec.geometry);
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::StrongFocus);
+        // The window's own Alt letters click the buttons; the underlined
+        // letter of "&Cancel" must not (Alt+X does).
+        button->setShortcut(QKeySequence());
+        SubclassControl(button, keys);
+        keys->AddAltKey(spec.alt, button);
+        *spec.button = button;
+        if (spec.action)
+            connect(button, &QPushButton::clicked, this, spec.action);
+        else
+            connect(button, &QPushButton::clicked, this, [this] { EndWindow(this); });
+    }
+
+    list_ = new QListWidget(this);
+    SetControlName(list_, ControlName("Reports"));
+    list_->setAccessibleName(QStringLiteral("Style"));
+    list_->setFont(MakeFont(12));
+    list_->setGeometry(19, 203, 267, 98);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SubclassControl(list_, keys);
+
+    // The checked sort button stands first; TabTarget gives the exceptions.
+    order->SetFocusOrder(list_, 2);
+    order->SetFocusOrder(modify_, 3);
+    order->SetFocusOrder(view_, 4);
+    order->SetFocusOrder(help_, 5);
+    order->SetFocusOrder(cancel_, 6);
+}
+
+void DoReportsWindow::RebuildList(int selected)
+{
+    ClearItems(list_);
+    AddItem(list_, kNewReport);
+    SelectItemText(list_, kNewReport);
+    for (const QString& name : ListReportNames(app_.WorkDir))
+        AddItem(list_, name);
+    if (selected > 0 && selected < GetItemCount(list_))
+        SetSelectedIndex(list_, selected);
+}
+
+void DoReportsWindow::CheckSort(int index)
+{
+    for (int i = 0; i < int(sorts_.size()); ++i)
+        SetChecked(sorts_[size_t(i)], i == index);
+    FocusOrderOf(this)->SetFocusOrder(sorts_[size_t(index)], 1);
+}
+
+SortChoice DoReportsWindow::CheckedSort() const
+{
+    for (int i = 0; i < int(sorts_.size()); ++i) {
+        if (IsChecked(sorts_[size_t(i)]))
+            return kSorts[i].sort;
+    }
+    return SortChoice::Title;
+}
+
+QWidget* DoReportsWindow::TabTarget(QWidget* from, bool forward) const
+{
+    const auto sort = std::find(sorts_.begin(), sorts_.end(), from);
+    if (sort != sorts_.end())
+        return forward ? static_cast<QWidget*>(list_) : cancel_;
+    return nullptr;
+}
+
+bool DoReportsWindow::Key(QWidget* control, QKeyEvent* event)
+{
+    if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier))
+        return false;
+    const auto sort = std::find(sorts_.begin(), sorts_.end(), control);
+    if (sort == sorts_.end())
+        return false;
+    const int at = int(sort - sorts_.begin());
+    const int count = int(sorts_.size());
+    switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+        TabTarget(control, forward)->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    case Qt::Key_Up:
+        sorts_[size_t((at + count - 1) % count)]->setFocus(Qt::OtherFocusReason);
+        return true;
+    case Qt::Key_Down:
+        sorts_[size_t((at + 1) % count)]->setFocus(Qt::OtherFocusReason);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DoReportsWindow::Modify()
+{
+    const int position = GetSelectedIndex(list_);
+    if (position > 0) {
+        if (!ReadReport(app_.WorkDir, position, current_)) {
+            // Opening the editor on another report's contents could write
+            // them over this one.
+            prompts_.Warn(this,
+                          QStringLiteral("The report could not be read from the report file %1.").arg(kReportFileName),
+                          QStringLiteral("Modify"));
+            list_->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        newReport_ = false;
+        modifyPosition_ = position;
+    } else {
+        current_ = NewReportDefinition();
+        newReport_ = true;
+        modifyPosition_ = 0;
+    }
+    if (openUserReports_)
+        openUserReports_(*this);
+}
+
+void DoReportsWindow::ViewPrint()
+{
+    const int position = GetSelectedIndex(list_);
+    if (position < 1) {
+        prompts_.Warn(this, QStringLiteral("No Report has been selected.  Please choose one."),
+                      QStringLiteral("Error"));
+        list_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    running_ = true;
+    collectionBefore_ = app_.CollectionTable;
+    const SortChoice sort = CheckedSort();
+    (void)PrepareReport(app_, current_, position, sort, app_.SearchMode, *this);
+    ReattachCollection();
+    running_ = false;
+    if (closeRequested_)
+        EndWindow(this);
+}
+
+void DoReportsWindow::Help()
+{
+    ShowHelp(this, app_.WorkFile(QStringLiteral("Kelvra2.Hlp")), QStringLiteral("Report Window"));
+}
+
+void DoReportsWindow::DisableReportsWindow()
+{
+    setEnabled(false);
+}
+
+void DoReportsWindow::EnableReportsWindow()
+{
+    setEnabled(true);
+    // Without a window manager nothing else gives the keyboard back.
+    activateWindow();
+    cancel_->setFocus(Qt::OtherFocusReason);
+}
+
+void DoReportsWindow::BeginWait()
+{
+    kelvra::BeginWait();
+}
+
+void DoReportsWindow::EndWait()
+{
+    kelvra::EndWait();
+}
+
+void DoReportsWindow::ShowMessage(const QString& text, const QString& caption)
+{
+    prompts_.Message(this, {text, caption});
+}
+
+void DoReportsWindow::ShowReportDisplay(ReportRun& run)
+{
+    // The run opened the collection afresh; the main window's view must not
+    // read through the closed handle while the display is open.
+    ReattachCollection();
+    kelvra::ShowReportDisplay(app_, prompts_, this, run);
+}
+
+void DoReportsWindow::ReattachCollection()
+{
+    if (app_.CollectionTable == collectionBefore_)
+        return;
+    collectionBefore_ = app_.CollectionTable;
+    if (!app_.SearchMode)
+        main_.ShowTable(app_.CollectionTable);
+}
+
+void DoReportsWindow::closeEvent(QCloseEvent* event)
+{
+    // The report being shown still uses the current definition: the display
+    // closes first, and this window once the report has ended.
+    if (running_) {
+        closeRequested_ = true;
+        if (auto* display = findChild<ReportDisplay*>())
+            display->close();
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void DoReportsWindow::paintEvent(QPaintEvent*)
+{
+    const ColourSet& colours = app_.config.ColourSets[kReportColourSet];
+    const QColor light = ToQColor(colours[Colour::Light3D]);
+    const QColor dark = ToQColor(colours[Colour::Dark3D]);
+    QPainter painter(this);
+
+    painter.setPen(ToQColor(colours[Colour::MajorTitles]));
+    painter.setFont(MakeFont(15));
+    painter.drawText(Area(32, 12, 125, 32), Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("Sort By"));
+    painter.drawText(Area(113, 180, 194, 198), Qt::AlignCenter, QStringLiteral("Style"));
+    painter.setFont(MakeFont(21));
+    const char* heading[] = {"Videos", "To", "Print"};
+    for (int i = 0; i < 3; ++i)
+        painter.drawText(Area(175, 33 + 20 * i, 281, 53 + 20 * i), Qt::AlignCenter, QLatin1String(heading[i]));
+    painter.setPen(ToQColor(colours[Colour::MinorTitles]));
+    painter.drawText(Area(176, 102, 282, 122), Qt::AlignCenter,
+                     app_.SearchMode ? QStringLiteral("Search") : QStringLiteral("Entire"));
+    painter.drawText(Area(176, 122, 282, 142), Qt::AlignCenter,
+                     app_.SearchMode ? QStringLiteral("Criteria") : QStringLiteral("Database"));
+
+    DrawBevel(painter, Area(8, 8, 154, 168), 1, light, dark);
+    DrawBevel(painter, Area(8, 176, 294, 307), 1, light, dark);
+    DrawBevel(painter, Area(8, 315, 294, 380), 2, light, dark);
+    DrawBevel(painter, Area(167, 24, 289, 151), 2, light, dark);
+    DrawBevel(painter, Area(169, 26, 288, 150), 2, dark, light);
+    DrawBevel(painter, Area(175, 100, 281, 144), 1, dark, light);
+}
+
+} // namespace kelvra

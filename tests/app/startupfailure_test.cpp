@@ -1,0 +1,123 @@
+// Start-up when the working files cannot be made or read: the user is told
+// why before the program ends, and the report and settings files that could
+// not be written or read are reported while the program goes on.
+#include "app/startup.h"
+
+#include "store/appstate.h"
+#include "support/filesizelimit.h"
+#include "support/tempworkdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+using namespace kelvra;
+using kelvra::test::FileSizeLimit;
+using kelvra::test::TempWorkDir;
+
+TEST(StartupFailure, FirstStartWithoutRoomSaysWhyBeforeEnding)
+{
+    // No room at all (the catalogue fails), and room for the catalogue but
+    // not for the table (the database engine fails): the same words.
+    for (const rlim_t limit : {rlim_t(0), FileSizeLimit::kNoRoomForRecords * 4}) {
+        SCOPED_TRACE(limit);
+        TempWorkDir dir;
+        AppState app;
+        app.WorkDir = dir.path();
+        QString why;
+        {
+            const FileSizeLimit full(limit);
+            why = OpenCollectionAtStart(app);
+        }
+        EXPECT_EQ(why, "The working files could not be created in " + dir.path() + ": the disk is full.");
+        EXPECT_EQ(app.Session, 0);
+        EXPECT_EQ(QFileInfo::exists(dir.file("Kelvra2.SC")), limit > 0) << "which file failed";
+        // With room, the next start makes them.
+        AppState next;
+        next.WorkDir = dir.path();
+        EXPECT_EQ(OpenCollectionAtStart(next), QString());
+        EXPECT_NE(next.CollectionTable, 0);
+        EXPECT_TRUE(EndProgram(next).isEmpty());
+    }
+}
+
+TEST(StartupFailure, OtherReasonsAndExistingCollectionsAreToldAsTheyAre)
+{
+    TempWorkDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("K2TAB.DBF")); // a folder where the table must go
+    AppState app;
+    app.WorkDir = dir.path();
+    const QString why = OpenCollectionAtStart(app);
+    EXPECT_TRUE(why.startsWith("The working files could not be created in " + dir.path() + ": unable to open"))
+        << why.toStdString();
+    ASSERT_TRUE(QDir(dir.path()).rmdir("K2TAB.DBF"));
+
+    AppState made;
+    made.WorkDir = dir.path();
+    ASSERT_EQ(OpenCollectionAtStart(made), QString());
+    (void)EndProgram(made);
+    // An existing catalogue that is damaged.
+    QFile catalogue(dir.file("Kelvra2.SC"));
+    ASSERT_TRUE(catalogue.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    catalogue.write("not a catalogue");
+    catalogue.close();
+    AppState damaged;
+    damaged.WorkDir = dir.path();
+    EXPECT_EQ(OpenCollectionAtStart(damaged), "The collection in " + dir.path() +
+                                                  " could not be opened: its catalogue " + dir.file("Kelvra2.SC") +
+                                                  " cannot be read or is damaged.");
+}
+
+// The collection opens, but there is no room for the settings and report
+// files: both are told, with the reason, and the program goes on.
+TEST(StartupFailure, SettingsAndReportFilesThatCannotBeWrittenAreTold)
+{
+    TempWorkDir dir;
+    AppState app;
+    app.WorkDir = dir.path();
+    ASSERT_EQ(OpenCollectionAtStart(app), QString());
+    QStringList problems;
+    {
+        const FileSizeLimit full(100);
+        problems = LoadSettings(app);
+    }
+    EXPECT_EQ(problems,
+              (QStringList{"The settings file " + dir.file("Kelvra2.CFG") +
+                               " could not be written: the disk is full.  The default settings are used for this run.",
+                           "The report file " + dir.file("Kelvra2.CFR") +
+                               " could not be written: the disk is full.  The predefined reports are not available."}));
+    EXPECT_EQ(app.config.PageSize, DefaultConfig().PageSize);
+    EXPECT_FALSE(QFileInfo::exists(dir.file("Kelvra2.CFR")));
+    QStringList atEnd;
+    {
+        const FileSizeLimit full(100);
+        atEnd = EndProgram(app);
+    }
+    EXPECT_EQ(atEnd, QStringList{"The settings file " + dir.file("Kelvra2.CFG") +
+                                 " could not be written: the disk is full.  It keeps the settings it had before."});
+}
+
+// An existing report file that cannot be read is told and kept as it is.
+TEST(StartupFailure, UnreadableReportFileIsToldAndKept)
+{
+    TempWorkDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Kelvra2.CFR"));
+    AppState app;
+    app.WorkDir = dir.path();
+    ASSERT_EQ(OpenCollectionAtStart(app), QString());
+    EXPECT_EQ(LoadSettings(app),
+              QStringList{"The report file " + dir.file("Kelvra2.CFR") +
+                          " cannot be read: a folder has that name.  It was left as it is, so that none of its reports "
+                          "is lost, but no report can be used until it can be read."});
+    EXPECT_TRUE(QFileInfo(dir.file("Kelvra2.CFR")).isDir());
+    EXPECT_TRUE(EndProgram(app).isEmpty());
+}
