@@ -1,5 +1,7 @@
 #include "reports/linebalance.h"
 
+#include <algorithm>
+
 namespace kelvra {
 
 int BalanceLine(ReportLine& line, int target)
@@ -23,11 +25,11 @@ int BalanceLine(ReportLine& line, int target)
     return used;
 }
 
-void BalanceReportLines(ReportDefinition& definition, int newWidth)
+void BalanceReportLines(ReportDefinition& definition, int newWidth, int lineCount)
 {
-    for (ReportLine& line : definition.Lines)
-        BalanceLine(line, newWidth);
-    BalanceLine(definition.TotalsLine, newWidth);
+    const int used = std::clamp(lineCount, 0, int(definition.Lines.size()));
+    for (int i = 0; i < used; ++i)
+        BalanceLine(definition.Lines[i], newWidth);
 }
 
 } // namespace kelvra

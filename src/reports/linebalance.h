@@ -19,9 +19,10 @@ namespace kelvra {
 // 1 to 20; every one of them has a width of at least 1 afterwards.
 int BalanceLine(ReportLine& line, int target);
 
-// After the report width changed: every layout line and the totals line
-// re-balanced to newWidth (90 or 120), so that none prints wider or narrower
-// than the page, also a line brought into use later by a higher line count.
-void BalanceReportLines(ReportDefinition& definition, int newWidth);
+// After the report width changed: the first lineCount layout lines (those in
+// use) re-balanced to newWidth (90 or 120), so that none prints wider or
+// narrower than the page. The totals line and the lines not in use keep
+// their widths.
+void BalanceReportLines(ReportDefinition& definition, int newWidth, int lineCount);
 
 } // namespace kelvra

@@ -3,6 +3,7 @@
 #include "reports/reportfile.h"
 
 #include "common/chartext.h"
+#include "common/windows1252.h"
 
 namespace kelvra {
 
@@ -77,10 +78,45 @@ ReportFileChange Failed(const QString& what, const QString& reason)
     return change;
 }
 
+// The report file keeps its texts in the Western European character set; a
+// text with other characters would come back with "?" in their place.
+bool Storable(const QString& text)
+{
+    return DecodeWindows1252(EncodeWindows1252(text)) == text;
+}
+
 } // namespace
+
+QString UnstorableReportText(const ReportDefinition& definition)
+{
+    if (!Storable(definition.Name))
+        return definition.Name;
+    for (const QString& header : definition.Headers) {
+        if (!Storable(header))
+            return header;
+    }
+    const auto inLine = [](const ReportLine& line) -> QString {
+        for (const ReportItem& item : line.Items) {
+            if (!Storable(item.Label))
+                return item.Label;
+        }
+        return {};
+    };
+    for (const ReportLine& line : definition.Lines) {
+        if (const QString text = inLine(line); !text.isEmpty())
+            return text;
+    }
+    return inLine(definition.TotalsLine);
+}
 
 ReportFileChange StoreReport(const QString& workDir, const ReportDefinition& definition, bool asNew, int position)
 {
+    if (const QString text = UnstorableReportText(definition); !text.isEmpty()) {
+        return Failed(QStringLiteral("The report was not saved."),
+                      QStringLiteral("The report file holds Western European letters and signs only, and \"%1\" has "
+                                     "others.  Please change it.")
+                          .arg(text));
+    }
     QString reason;
     if (asNew) {
         const int added = AppendReport(workDir, definition, &reason);

@@ -67,7 +67,11 @@ struct ReportFileChange {
     QStringList names; // the file's names in order, for the Reports window's list
     QString message;   // why nothing was written, for the user
 };
+// The first of the definition's texts (name, titles, labels) that the report
+// file cannot hold as it is; empty when all of them can.
+QString UnstorableReportText(const ReportDefinition& definition);
 // Update: a new report is appended, an existing one replaced at position.
+// A definition with a text the file cannot hold is not written.
 [[nodiscard]] ReportFileChange StoreReport(const QString& workDir, const ReportDefinition& definition, bool asNew,
                                            int position);
 // Delete: the report at position is removed; "<NEW REPORT>" is selected.

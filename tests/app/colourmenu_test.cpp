@@ -60,8 +60,9 @@ struct Program {
     QWidget* Opened(const char* name)
     {
         QWidget* w = main->findChild<QWidget*>(QLatin1String(name));
-        if (w)
+        if (w) {
             EXPECT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; })) << name;
+        }
         return w;
     }
     QColor ClientPixel(int x, int y) { return main->centralWidget()->grab().toImage().pixelColor(x, y); }

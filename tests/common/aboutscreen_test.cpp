@@ -27,8 +27,9 @@ protected:
     {
         OpenAbout(main);
         QWidget* w = Window();
-        if (w)
+        if (w) {
             EXPECT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }));
+        }
         return w;
     }
     QWidget* Window() { return main.Window()->findChild<QWidget*>("AboutScreen"); }

@@ -39,8 +39,9 @@ protected:
     {
         OpenOtherProducts(app, prompts, main);
         QWidget* w = Window();
-        if (w)
+        if (w) {
             EXPECT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }));
+        }
         return w;
     }
     QWidget* Window() { return main.Window()->findChild<QWidget*>("OtherProducts"); }

@@ -79,8 +79,9 @@ protected:
     {
         OpenColours(app, prompts, main, menuId);
         SetColorsWindow* w = Window();
-        if (w)
+        if (w) {
             EXPECT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }));
+        }
         return w;
     }
     SetColorsWindow* Window() { return main.Window()->findChild<SetColorsWindow*>("SetColors"); }

@@ -92,21 +92,26 @@ TEST(LineBalance, BalancingKeepsNamesLabelsAndElements)
     }
 }
 
-TEST(LineBalance, AWidthSwitchBalancesEveryLineAndTheTotalsLine)
+TEST(LineBalance, AWidthSwitchBalancesTheLinesInUseOnly)
 {
     for (const int width : {90, 120}) {
-        for (ReportDefinition report : PredefinedReports()) {
-            BalanceReportLines(report, width);
-            for (const ReportLine& line : report.Lines)
-                EXPECT_EQ(LineWidth(line), width) << report.Name.toStdString();
-            EXPECT_EQ(LineWidth(report.TotalsLine), width) << report.Name.toStdString();
+        for (const ReportDefinition& predefined : PredefinedReports()) {
+            ReportDefinition report = predefined;
+            BalanceReportLines(report, width, report.LineCount);
+            for (int i = 0; i < kMaxReportLines; ++i) {
+                if (i < report.LineCount)
+                    EXPECT_EQ(LineWidth(report.Lines[i]), width) << report.Name.toStdString() << " line " << i + 1;
+                else
+                    EXPECT_EQ(Widths(report.Lines[i]), Widths(predefined.Lines[i])) << "a line not in use is kept";
+            }
+            EXPECT_EQ(Widths(report.TotalsLine), Widths(predefined.TotalsLine)) << "the totals line is kept";
         }
     }
-    // The default totals line keeps its seven items; a filler takes the rest.
-    ReportDefinition report = PredefinedReports()[0];
-    BalanceReportLines(report, 120);
-    EXPECT_EQ(Widths(report.TotalsLine), (std::vector<int>{7, 15, 1, 12, 15, 1, 12, 57}));
-    EXPECT_EQ(report.TotalsLine.Items[7].ItemName, kFillerItemName);
+    // The Complete Report's third line (130 wide) is cut back at the item
+    // that crosses the edge of a 90-character page.
+    ReportDefinition complete = PredefinedReports()[4];
+    BalanceReportLines(complete, 90, complete.LineCount);
+    EXPECT_EQ(Widths(complete.Lines[2]), (std::vector<int>{9, 1, 28, 11, 1, 28, 12}));
 }
 
 TEST(LineMap, CellsShareTheSpanByWidth)

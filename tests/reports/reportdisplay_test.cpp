@@ -264,6 +264,27 @@ TEST_F(ReportDisplayTest, PrintReportIsOneJobPerPageAndReturnsToThePageShown)
     EXPECT_LT(rightmost, paper.width() - 10) << "nothing in the right margin";
 }
 
+TEST_F(ReportDisplayTest, ACloseAskedForWhilePrintReportRunsComesWhenTheLastJobIsDone)
+{
+    int jobs = 0;
+    QPointer<ReportDisplay> display;
+    SetPrintJobHookForTests([&](QWidget*) {
+        if (++jobs == 1 && display)
+            display->close();
+    });
+    bool closedByItself = false;
+    ViewComplete([&](ReportDisplay& d) {
+        display = &d;
+        ChoosePdf(d, "videos.pdf");
+        Command(d, 902);
+        EXPECT_EQ(jobs, 3) << "every page is printed first";
+        QApplication::processEvents();
+        closedByItself = !display || !display->isVisible();
+    });
+    EXPECT_TRUE(closedByItself);
+    EXPECT_EQ(PdfFiles().size(), 3);
+}
+
 TEST_F(ReportDisplayTest, ACancelledJobStopsPrintReport)
 {
     int job = 0;

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace kelvra;
 using kelvra::test::FileSizeLimit;
 using kelvra::test::ReadAll;
@@ -173,6 +176,49 @@ TEST(ReportEditor, AFailedWriteSaysWhyAndLeavesTheFileWhole)
     const ReportFileChange gone = StoreReport(dir.path(), mine, false, 9);
     EXPECT_FALSE(gone.ok);
     EXPECT_EQ(gone.message, "The report was not saved.  The report file Kelvra2.CFR holds no report at position 9.");
+}
+
+// The file keeps Western European text; anything else would come back as
+// "?", so such a report is refused with the text that cannot be kept.
+TEST(ReportEditor, TextsTheFileCannotHoldAreRefusedNotTurnedIntoQuestionMarks)
+{
+    TempWorkDir dir;
+    ASSERT_TRUE(WritePredefinedReports(dir.path()));
+    const QByteArray before = ReadAll(dir.file("Kelvra2.CFR"));
+    struct Case {
+        const char* where;
+        std::function<void(ReportDefinition&)> set;
+        QString refused;
+    };
+    const std::vector<Case> cases = {
+        {"name", [](ReportDefinition& d) { d.Name = QStringLiteral("七人の侍"); }, QStringLiteral("七人の侍")},
+        {"second title", [](ReportDefinition& d) { d.Headers[1] = QStringLiteral("Tapes 📼"); },
+         QStringLiteral("Tapes 📼")},
+        {"label of line 3",
+         [](ReportDefinition& d) {
+             d.Lines[2].Items[1].ItemName = kLabelItemName;
+             d.Lines[2].Items[1].Label = QStringLiteral("Ζ:");
+         },
+         QStringLiteral("Ζ:")},
+        {"label of the totals line", [](ReportDefinition& d) { d.TotalsLine.Items[0].Label = QStringLiteral("Σ"); },
+         QStringLiteral("Σ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ReportDefinition mine = NewReportDefinition();
+        mine.Name = QStringLiteral("Amélie, Ærø & Straße €");
+        c.set(mine);
+        EXPECT_EQ(UnstorableReportText(mine), c.refused);
+        const ReportFileChange change = StoreReport(dir.path(), mine, true, 0);
+        EXPECT_FALSE(change.ok);
+        EXPECT_TRUE(change.message.startsWith("The report was not saved."));
+        EXPECT_TRUE(change.message.contains(c.refused)) << change.message.toStdString();
+        EXPECT_EQ(ReadAll(dir.file("Kelvra2.CFR")), before);
+    }
+    ReportDefinition western = NewReportDefinition();
+    western.Name = QStringLiteral("Amélie, Ærø & Straße €");
+    EXPECT_EQ(UnstorableReportText(western), QString());
+    EXPECT_TRUE(StoreReport(dir.path(), western, true, 0).ok);
 }
 
 TEST(LineEditor, ChoicesAndWhatTheyStore)

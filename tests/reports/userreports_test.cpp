@@ -221,7 +221,7 @@ TEST_F(UserReportsTest, NewReportWithTwoLinesAndATotalsLineIsAppended)
     expected.LineCount = 2;
     expected.PageNumbers = 0;
     expected.Headers[0] = "My Tapes by Media";
-    BalanceReportLines(expected, 90);
+    BalanceReportLines(expected, 90, expected.LineCount);
     auto set = [](ReportLine& line, std::initializer_list<ReportItem> items) {
         int i = 0;
         for (const ReportItem& item : items)
@@ -407,7 +407,7 @@ TEST_F(UserReportsTest, TheLinesFieldRefusesWhatIsNotACountFrom0To12)
     EXPECT_EQ(stars.LineCount, 2) << "the refused text was selected whole, so typing replaced it";
 }
 
-TEST_F(UserReportsTest, SwitchingTo90AsksAndBalancesEveryLine)
+TEST_F(UserReportsTest, SwitchingTo90AsksAndBalancesTheLinesInUse)
 {
     Open(3); // Star Report: 120 wide, line 1 is 111 and line 2 119 characters
     prompts.Expect(kNarrowQuestion, PromptAnswer::No, "Warning");
@@ -422,18 +422,20 @@ TEST_F(UserReportsTest, SwitchingTo90AsksAndBalancesEveryLine)
     QTest::keyClick(Focus(), Qt::Key_Return);
     EXPECT_TRUE(Button("80Chars")->isChecked());
     EXPECT_FALSE(Button("120Chars")->isChecked());
-    for (const ReportLine& line : current.Lines)
-        EXPECT_EQ(LineWidth(line), 90);
-    EXPECT_EQ(LineWidth(current.TotalsLine), 90);
+    const ReportDefinition star = PredefinedReports()[2];
+    for (int i = 0; i < kMaxReportLines; ++i)
+        EXPECT_EQ(LineWidth(current.Lines[i]), i < star.LineCount ? 90 : LineWidth(star.Lines[i])) << i + 1;
+    EXPECT_EQ(current.TotalsLine, star.TotalsLine) << "the totals line is not touched";
     EXPECT_EQ(current.Lines[1].Items[6].Width, 25) << "Actor 3 ends the line at 90";
     EXPECT_EQ(current.Lines[1].Items[7].Width, 0);
 
-    // Back to 120 without a question: every line as wide as the report again.
+    // Back to 120 without a question: the lines in use as wide as the report
+    // again.
     Click("120Chars");
     EXPECT_TRUE(Button("120Chars")->isChecked());
-    for (const ReportLine& line : current.Lines)
-        EXPECT_EQ(LineWidth(line), 120);
-    EXPECT_EQ(LineWidth(current.TotalsLine), 120);
+    for (int i = 0; i < star.LineCount; ++i)
+        EXPECT_EQ(LineWidth(current.Lines[i]), 120) << i + 1;
+    EXPECT_EQ(current.TotalsLine, star.TotalsLine);
     Click("120Chars");
     EXPECT_TRUE(Button("120Chars")->isChecked()) << "the checked width does nothing";
 

@@ -335,6 +335,21 @@ void EndWindow(QWidget* window)
 }
 
 namespace {
+const char* const kClosePending = "kelvraClosePending";
+} // namespace
+
+void MarkClosePending(QWidget* window)
+{
+    if (window)
+        window->setProperty(kClosePending, true);
+}
+
+bool IsClosePending(const QWidget* window)
+{
+    return window && window->property(kClosePending).toBool();
+}
+
+namespace {
 
 class HelpViewer : public QWidget {
 public:

@@ -86,6 +86,12 @@ void ShowOwnedWindow(QWidget* owner, QWidget* window, bool disableOwner, const Q
 void SetFrameSize(QWidget* window, const QSize& frameSize);
 // Delivers a window's close request, so that its close handling runs.
 void EndWindow(QWidget* window);
+// A window asked to close while it must first finish what it is doing (a
+// report whose display is still unwinding) refuses the request but marks
+// itself as closing, and closes as soon as it can: its owner may wait for it
+// rather than take the refusal as the user's wish to stay.
+void MarkClosePending(QWidget* window);
+bool IsClosePending(const QWidget* window);
 
 // Opens the help file (HTML sections keyed by the windows' key words) in a
 // help viewer window at key; an empty key shows the contents.

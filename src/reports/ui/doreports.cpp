@@ -342,6 +342,7 @@ void DoReportsWindow::closeEvent(QCloseEvent* event)
     // closes first, and this window once the report has ended.
     if (running_) {
         closeRequested_ = true;
+        MarkClosePending(this);
         if (auto* display = findChild<ReportDisplay*>())
             display->close();
         event->ignore();

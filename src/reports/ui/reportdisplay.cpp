@@ -187,7 +187,7 @@ void ReportDisplay::PrintPage()
 {
     busy_ = true;
     (void)PrintCurrentPage();
-    busy_ = false;
+    Done();
 }
 
 void ReportDisplay::PrintReport()
@@ -196,6 +196,7 @@ void ReportDisplay::PrintReport()
     // A failed or cancelled job has told the user why and ends the run.
     (void)run_.RenderAllPages([this] { return PrintCurrentPage(); });
     Thaw();
+    Done();
 }
 
 void ReportDisplay::NextPage()
@@ -236,9 +237,9 @@ void ReportDisplay::SendPageToFile()
         return;
     busy_ = true;
     const ReportFileResult result = kelvra::SendPageToFile(run_, path);
-    busy_ = false;
     if (!result.ok)
         prompts_.Warn(this, result.message, QStringLiteral("Print File"));
+    Done();
 }
 
 void ReportDisplay::SendReportToFile()
@@ -251,6 +252,7 @@ void ReportDisplay::SendReportToFile()
     Thaw();
     if (!result.ok)
         prompts_.Warn(this, result.message, QStringLiteral("Print File"));
+    Done();
 }
 
 void ReportDisplay::Freeze()
@@ -262,13 +264,22 @@ void ReportDisplay::Freeze()
 void ReportDisplay::Thaw()
 {
     view_->Thaw();
+}
+
+void ReportDisplay::Done()
+{
     busy_ = false;
+    if (closeRequested_)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void ReportDisplay::closeEvent(QCloseEvent* event)
 {
-    // A command still composes pages of the run.
+    // A command still composes pages of the run: the display closes when
+    // it is done.
     if (busy_) {
+        closeRequested_ = true;
+        MarkClosePending(this);
         event->ignore();
         return;
     }

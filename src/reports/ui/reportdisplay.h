@@ -64,6 +64,8 @@ private:
     // page as it was and does not compose.
     void Freeze();
     void Thaw();
+    // After a command: a close asked for while it ran is carried out.
+    void Done();
 
     AppState& app_;
     Prompts& prompts_;
@@ -72,6 +74,7 @@ private:
     ReportPageView* view_ = nullptr;
     std::map<int, QAction*> actions_;
     bool busy_ = false;
+    bool closeRequested_ = false;
 };
 
 } // namespace kelvra

@@ -225,7 +225,7 @@ void UserReportsWindow::SwitchTo(int width)
             return;
         }
     }
-    BalanceReportLines(def_, width);
+    BalanceReportLines(def_, width, acceptedLines_);
     ShowWidth(width);
     update();
 }
