@@ -100,7 +100,10 @@ public:
     // "de_DE"; empty for the order common to all languages) for databases
     // opened from now on. Without it, DefaultCollationLocale(): the regional
     // settings' or the system's. An index built under another language or
-    // collator version is built anew when its table is opened.
+    // collator version is built anew when its table is opened. A language
+    // whose collation cannot be had is told through the error callback when
+    // the next database is opened; that database still opens, its orders in
+    // the common order of all languages.
     void SetCollationLocale(const QString& locale);
 
     [[nodiscard]] int OpenSession(const QString& name);

@@ -168,11 +168,20 @@ public:
     std::optional<QString> collationLocale; // the default one until set
     std::shared_ptr<const SortCollator> collator;
 
-    // The collator of databases opened from now on, made at first use.
+    // The collator of databases opened from now on, made at first use. A
+    // language whose collation cannot be had is told then, once; the orders
+    // still work, in the order the collator falls back to.
     const std::shared_ptr<const SortCollator>& Collator()
     {
-        if (!collator)
-            collator = std::make_shared<const SortCollator>(collationLocale.value_or(DefaultCollationLocale()));
+        if (!collator) {
+            const QString locale = collationLocale.value_or(DefaultCollationLocale());
+            collator = std::make_shared<const SortCollator>(locale);
+            if (!collator->Failure().isEmpty())
+                Fail(locale.isEmpty()
+                         ? QStringLiteral("The orders could not take the collation common to all languages")
+                         : QStringLiteral("The orders could not take the collation of %1").arg(locale),
+                     collator->Failure());
+        }
         return collator;
     }
 

@@ -25,6 +25,22 @@ QString VersionText(const UVersionInfo v)
     return QString::fromLatin1(text);
 }
 
+// Why ICU could not give a collator, in words where the cause is plain.
+QString CollationErrorText(UErrorCode status)
+{
+    switch (status) {
+    case U_ILLEGAL_ARGUMENT_ERROR:
+        return QStringLiteral("the language name is not valid");
+    case U_MEMORY_ALLOCATION_ERROR:
+        return QStringLiteral("out of memory");
+    case U_FILE_ACCESS_ERROR:
+    case U_MISSING_RESOURCE_ERROR:
+        return QStringLiteral("ICU's collation data is missing");
+    default:
+        return QStringLiteral("ICU reports %1").arg(QLatin1String(u_errorName(status)));
+    }
+}
+
 } // namespace
 
 SortCollator::SortCollator(const QString& locale)
@@ -33,11 +49,13 @@ SortCollator::SortCollator(const QString& locale)
     const QByteArray name = locale.toUtf8();
     collator_ = ucol_open(name.constData(), &status);
     if (U_FAILURE(status)) {
+        failure_ = CollationErrorText(status);
         ucol_close(collator_);
         status = U_ZERO_ERROR;
         collator_ = ucol_open("", &status);
     }
     if (U_FAILURE(status)) {
+        failure_ = CollationErrorText(status);
         ucol_close(collator_);
         collator_ = nullptr;
         identity_ = QStringLiteral("code points, folded");
@@ -46,6 +64,14 @@ SortCollator::SortCollator(const QString& locale)
     // Secondary strength: accents count after the letters, case not at all.
     ucol_setAttribute(collator_, UCOL_STRENGTH, UCOL_SECONDARY, &status);
     ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+    if (U_FAILURE(status)) {
+        // Keys of some other strength would not be the ones described.
+        failure_ = CollationErrorText(status);
+        ucol_close(collator_);
+        collator_ = nullptr;
+        identity_ = QStringLiteral("code points, folded");
+        return;
+    }
     UVersionInfo version;
     ucol_getVersion(collator_, version);
     UErrorCode localeStatus = U_ZERO_ERROR;

@@ -45,10 +45,15 @@ public:
     // index built from these keys; an index kept under another identity is out
     // of order under this collator and is built anew.
     const QString& Identity() const { return identity_; }
+    // Why the language's collation could not be had (the keys then follow
+    // the common order of all languages, or without ICU at all the folded
+    // characters); empty when it was.
+    const QString& Failure() const { return failure_; }
 
 private:
     UCollator* collator_ = nullptr;
     QString identity_;
+    QString failure_;
 };
 
 // The language of the orders: that of the regional settings' country when

@@ -250,3 +250,23 @@ TEST_F(EngineFailureTest, ReadsOfADamagedFileSaySo)
             session, table, {}, 3000, {"Title", "Description"}, [](const std::vector<std::string_view>&) {}, nullptr),
         -1);
 }
+
+// A language whose collation cannot be had is told when the collection
+// opens; the collection opens all the same, in the common order.
+TEST_F(EngineFailureTest, CollationThatCannotBeHadIsToldAndTheOrdersStillWork)
+{
+    for (const char* title : {"Zorro", "\u00C4rger", "Apa"})
+        ASSERT_TRUE(Add(QString::fromUtf8(title)));
+    engine.CloseSession(session);
+    const QString language(300, QLatin1Char('x'));
+    engine.SetCollationLocale(language);
+    errors.clear();
+    Open();
+    EXPECT_EQ(errors, QStringList{"The orders could not take the collation of " + language +
+                                  ": the language name is not valid"});
+    EXPECT_EQ(Walk(), (QStringList{"Apa", "\u00C4rger", "Zorro"}));
+    // Told once, not at every open.
+    errors.clear();
+    Reopen();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+}
