@@ -121,3 +121,72 @@ TEST(StartupFailure, UnreadableReportFileIsToldAndKept)
     EXPECT_TRUE(QFileInfo(dir.file("Kelvra2.CFR")).isDir());
     EXPECT_TRUE(EndProgram(app).isEmpty());
 }
+
+// A collection whose contains index must be built at open (written before
+// the index existed, or left without it by a full disk earlier), started
+// without room for the index: told as the reason the program cannot go on,
+// and the next start with room builds it over every video. The same
+// collection with its index opens under the same limit.
+TEST(StartupFailure, ContainsIndexThatCannotBeBuiltAtOpenIsToldAndLosesNothing)
+{
+    TempWorkDir dir;
+    {
+        AppState app;
+        app.WorkDir = dir.path();
+        ASSERT_EQ(OpenCollectionAtStart(app), QString());
+        ASSERT_TRUE(app.engine.BeginBulk(app.Session));
+        for (int i = 0; i < 3000; ++i)
+            ASSERT_TRUE(app.engine.InsertRecord(
+                app.Session, app.CollectionTable,
+                QStringLiteral("Title=^Video %1^,KeyWords=^words %1 of video %2^").arg(i).arg(i * 7919 % 3001)));
+        ASSERT_TRUE(app.engine.EndBulk(app.Session));
+        (void)EndProgram(app);
+    }
+    // Room for the shared-memory index and a few pages of the log, not for
+    // the contains index.
+    const rlim_t room = 64 * 1024;
+    {
+        AppState control;
+        control.WorkDir = dir.path();
+        QString why;
+        {
+            const FileSizeLimit full(room);
+            why = OpenCollectionAtStart(control);
+        }
+        EXPECT_EQ(why, QString());
+        (void)EndProgram(control);
+    }
+    const QString descriptor = dir.file("K2TAB001.NDX");
+    QFile f(descriptor);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray text = f.readAll();
+    f.close();
+    ASSERT_TRUE(text.contains("\nContains="));
+    text.truncate(text.indexOf("Contains="));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(text), text.size());
+    f.close();
+
+    AppState app;
+    app.WorkDir = dir.path();
+    QString why;
+    {
+        const FileSizeLimit full(room);
+        why = OpenCollectionAtStart(app);
+    }
+    EXPECT_EQ(why, "The collection in " + dir.path() + " could not be opened: the disk is full.");
+    EXPECT_EQ(app.Session, 0);
+
+    AppState next;
+    next.WorkDir = dir.path();
+    ASSERT_EQ(OpenCollectionAtStart(next), QString());
+    EXPECT_EQ(next.engine.RecordCount(next.Session, next.CollectionTable), 3000);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("\nContains=Title,KeyWords; "));
+    f.close();
+    ASSERT_TRUE(next.engine.CreateDerivedTable(next.Session, "Kelvra2", "VidSrch",
+                                               "K2TAB RESTRICT (KeyWords ~ ^*of video 2999*^)"));
+    const int found = next.engine.OpenTable(next.Session, "VidSrch");
+    EXPECT_EQ(next.engine.RecordCount(next.Session, found), 1);
+    EXPECT_TRUE(EndProgram(next).isEmpty());
+}

@@ -315,3 +315,23 @@ TEST_F(EngineContainsTest, OrdersFollowTheLanguageAndAreBuiltAgainForAnother)
     EXPECT_TRUE(again.readAll().contains("\nCollation=ICU collator "));
     EXPECT_EQ(Walk(), (QStringList{"Apa", "\u00C4rger", "Zorro"}));
 }
+
+// A Whole bulk (the conversion) keeps the index with every record; nothing
+// of either is committed before its end, and taking the work back takes
+// back the index's entries too.
+TEST_F(EngineContainsTest, WholeBulkWorkIsKeptOrTakenBackWithItsIndex)
+{
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "ended" : "abandoned");
+        ASSERT_TRUE(engine.BeginBulk(session, BulkCommit::Whole));
+        for (int i = 0; i < 1500; ++i)
+            ASSERT_TRUE(Add(QStringLiteral("Heat %1").arg(i)));
+        EXPECT_EQ(TitleIndexCount("hea"), 0);
+        ASSERT_TRUE(keep ? engine.EndBulk(session) : engine.AbandonBulk(session));
+        EXPECT_EQ(TitleIndexCount("hea"), keep ? 1500 : 0);
+        ASSERT_TRUE(Derive("VidSrch", "K2TAB RESTRICT (Title ~ ^*heat 14*^)"));
+        EXPECT_EQ(Titles("VidSrch").size(), keep ? 111u : 0u);
+    }
+    ASSERT_TRUE(Add("Heat again"));
+    EXPECT_EQ(TitleIndexCount("hea"), 1501);
+}

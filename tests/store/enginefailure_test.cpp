@@ -251,6 +251,91 @@ TEST_F(EngineFailureTest, ReadsOfADamagedFileSaySo)
         -1);
 }
 
+// The contains index left for the end of a load from empty, on a full disk:
+// EndBulk says why, every video stays and a search still finds them all (by
+// a scan), and the next open builds the index.
+TEST_F(EngineFailureTest, ContainsIndexThatCannotBeBuiltAtTheEndOfALoadLosesNothing)
+{
+    const QString search = QStringLiteral("K2TAB RESTRICT (Title ~ ^*heat*^)");
+    auto found = [&] {
+        if (!engine.CreateDerivedTable(session, "Kelvra2", "VidSrch", search))
+            return std::int64_t{-1};
+        const int t = engine.OpenTable(session, "VidSrch");
+        const std::int64_t n = engine.RecordCount(session, t);
+        engine.CloseTable(session, t);
+        return n;
+    };
+    auto described = [&] {
+        return kelvra::test::ReadAll(dir.file("K2TAB001.NDX")).contains("\nContains=Title,KeyWords; ");
+    };
+    ASSERT_TRUE(engine.BeginBulk(session));
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_TRUE(Add(i % 100 ? QStringLiteral("Video %1").arg(i) : QStringLiteral("Heat %1").arg(i)));
+    // Orders used during the load are built then, so the end of this one has
+    // only the contains index left to build.
+    for (const QString& order : OrderNames())
+        ASSERT_TRUE(engine.SetOrder(session, table, order));
+    ASSERT_TRUE(engine.SetOrder(session, table, "Title"));
+    errors.clear();
+    bool ended = true;
+    {
+        const FileSizeLimit full(FileSizeLimit::kNoRoomForRecords);
+        ended = engine.EndBulk(session);
+    }
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(errors, QStringList{"The contains index of K2TAB could not be built: database or disk is full"});
+    EXPECT_TRUE(engine.LastFailure().diskFull);
+    EXPECT_FALSE(described());
+    EXPECT_EQ(engine.RecordCount(session, table), 2000);
+    EXPECT_EQ(found(), 20);
+    errors.clear();
+    ASSERT_TRUE(Add("Heat again"));
+    EXPECT_EQ(found(), 21);
+
+    Reopen();
+    EXPECT_TRUE(described());
+    EXPECT_EQ(engine.RecordCount(session, table), 2001);
+    EXPECT_EQ(found(), 21);
+    ASSERT_TRUE(Add("Heat last"));
+    EXPECT_EQ(found(), 22);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+}
+
+// A search result that cannot be stored for want of room: told, and the
+// result before it stays. Its store is given back each time, so failures do
+// not pile up attached stores.
+TEST_F(EngineFailureTest, SearchResultWithoutRoomIsToldAndKeepsTheOneBefore)
+{
+    ASSERT_TRUE(engine.BeginBulk(session));
+    // More than a search result's page cache holds, so that the new result
+    // is written out, not only kept in memory.
+    const QString more = "Description=^" + QString(110, 'd') + "^,OscarNom=^" + QString(110, 'o') +
+                         "^,Miscellaneous=^" + QString(80, 'm') + "^";
+    for (int i = 0; i < 10000; ++i)
+        ASSERT_TRUE(Add(QStringLiteral("Video %1").arg(i), more));
+    ASSERT_TRUE(engine.EndBulk(session));
+    ASSERT_TRUE(engine.CreateDerivedTable(session, "Kelvra2", "VidSrch", "K2TAB RESTRICT (Title ~ ^*1*^)"));
+    const int before = engine.OpenTable(session, "VidSrch");
+    const std::int64_t kept = engine.RecordCount(session, before);
+    ASSERT_GT(kept, 0);
+    errors.clear();
+    {
+        const FileSizeLimit full(FileSizeLimit::kNoRoomForRecords);
+        // More than the engine may attach at once, had the failed ones stayed.
+        for (int i = 0; i < 12; ++i)
+            EXPECT_FALSE(engine.CreateDerivedTable(session, "Kelvra2", "VidSrch", "K2TAB"));
+    }
+    EXPECT_EQ(errors, QStringList(12, "The table VidSrch could not be made from K2TAB: database or disk is full"));
+    EXPECT_TRUE(engine.LastFailure().diskFull);
+    EXPECT_EQ(engine.RecordCount(session, before), kept);
+    errors.clear();
+    ASSERT_TRUE(engine.CreateDerivedTable(session, "Kelvra2", "VidSrch", "K2TAB"));
+    const int after = engine.OpenTable(session, "VidSrch");
+    EXPECT_EQ(engine.RecordCount(session, after), 10000);
+    EXPECT_TRUE(engine.DropTable(session, "VidSrch"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+}
+
 // A language whose collation cannot be had is told when the collection
 // opens; the collection opens all the same, in the common order.
 TEST_F(EngineFailureTest, CollationThatCannotBeHadIsToldAndTheOrdersStillWork)
