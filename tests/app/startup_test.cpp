@@ -108,8 +108,9 @@ TEST(Startup, ReadOnlyDirectoryAnswers)
         EXPECT_EQ(prompts.messages[0].icon, PromptIcon::Stop);
         EXPECT_EQ(prompts.messages[0].buttons, PromptButtons::YesNoCancel);
         EXPECT_EQ(prompts.messages[0].defaultButton, PromptAnswer::No);
-        if (c.tempMode)
+        if (c.tempMode) {
             EXPECT_EQ(app.WorkDir, temp.path());
+        }
         qunsetenv("TEMP");
     }
 }

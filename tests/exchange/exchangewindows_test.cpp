@@ -53,8 +53,9 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QWidget* w = main.window.findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
         // As for the user, the window is on screen before its button is used.
-        if (w)
+        if (w) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        }
         return w;
     }
     template <class T> T* Control(QWidget* window, const QString& name) const

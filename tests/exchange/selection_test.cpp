@@ -68,8 +68,9 @@ TEST(Selection, Checks)
         EXPECT_EQ(check.valid, c.message.isEmpty());
         EXPECT_EQ(check.message, c.message);
         EXPECT_EQ(check.focusElement, c.focusElement);
-        if (!check.valid)
+        if (!check.valid) {
             EXPECT_EQ(check.focusOrderBox, c.focusElement != 1 || !c.message.startsWith(QStringLiteral("No ")));
+        }
     }
 }
 

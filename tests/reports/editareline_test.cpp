@@ -78,8 +78,9 @@ TEST_F(LineEditorWindow, DefaultLineOfA120Report)
         EXPECT_EQ(Width(r)->text(), "0") << r;
         EXPECT_FALSE(Width(r)->isEnabled()) << r;
         EXPECT_FALSE(Label(r)->isEnabled()) << r;
-        if (r > 2)
+        if (r > 2) {
             EXPECT_FALSE(Chooser(r)->isEnabled()) << r;
+        }
     }
 
     // Width limits: three characters for 120 columns, forty for labels.

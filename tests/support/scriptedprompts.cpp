@@ -53,10 +53,12 @@ PromptAnswer ScriptedPrompts::Message(QWidget*, const MessageRequest& request)
     }
     const ExpectedPrompt e = expected_.front();
     expected_.pop_front();
-    if (!e.text.isEmpty())
+    if (!e.text.isEmpty()) {
         EXPECT_EQ(request.text.toStdString(), e.text.toStdString());
-    if (!e.caption.isEmpty())
+    }
+    if (!e.caption.isEmpty()) {
         EXPECT_EQ(request.caption.toStdString(), e.caption.toStdString());
+    }
     return e.answer;
 }
 
