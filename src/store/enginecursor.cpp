@@ -198,6 +198,7 @@ RowStream::RowStream(EngineImpl& d, const Cursor& c, bool forward, const RecordP
         if (pinnedKeys_.Size() > 0) {
             pinnedKeys_.Sort();
             keys_ = &pinnedKeys_;
+            deletedOnly_ = true;
         }
     } else {
         keys_ = &*rows.keys[size_t(order)];
@@ -258,7 +259,8 @@ bool RowStream::StepKeys()
         BindNamed(fetch_, ":i", id);
         const int rc = sqlite3_step(fetch_);
         if (rc == SQLITE_ROW) {
-            if (!rows.Has(id, sqlite3_column_int(fetch_, delColumn) != 0, false))
+            const bool deleted = sqlite3_column_int(fetch_, delColumn) != 0;
+            if (!rows.Has(id, deleted, false) || (deletedOnly_ && !deleted))
                 continue;
             keysHead_ = true;
             keysKey_ = keys_->Key(i);

@@ -305,7 +305,8 @@ private:
     // The keys part: entries read one by one, each record fetched by its id.
     const OrderKeys* keys_ = nullptr;
     OrderKeys pinnedKeys_;
-    std::ptrdiff_t at_ = 0; // the next entry to try
+    bool deletedOnly_ = false; // the pinned records: the order index gives the others
+    std::ptrdiff_t at_ = 0;    // the next entry to try
     sqlite3_stmt* fetch_ = nullptr;
     bool fetchOwned_ = false;
     bool keysHead_ = false;
@@ -570,9 +571,9 @@ bool RebuildMissingIndexes(DatabaseState& db, TableState& t);
 // Builds the contains index of a catalogue table in one pass over its records
 // when it is not there (a table without contains fields has none).
 bool EnsureContainsIndex(DatabaseState& db, TableState& t);
-// Builds an order's index that is not there yet (derived tables, or a table
-// bulk-loaded from empty); for catalogue tables its descriptor is written
-// after the index is committed.
+// Builds an order's index of a catalogue table that is not there yet (after a
+// bulk load from empty, or a lost descriptor); its descriptor is written after
+// the index is committed.
 bool EnsureIndex(DatabaseState& db, TableState& t, int order);
 // Commits an open bulk group, counters synced first. False when the commit
 // failed (the group is then rolled back, the reason noted). A Whole group is

@@ -237,6 +237,13 @@ TEST_F(EngineFailureTest, ReadsOfADamagedFileSaySo)
          }},
         {"derive",
          [&] { return engine.CreateDerivedTable(session, "Kelvra2", "VidSrch", "K2TAB RESTRICT (Year = ^1^)"); }},
+        {"derived table walk",
+         [&] {
+             if (!engine.CreateDerivedTable(session, "Kelvra2", "VidPrintTable", "K2TAB"))
+                 return false;
+             const int t = engine.OpenTable(session, "VidPrintTable");
+             return Walk("Title", t).size() == 3000;
+         }},
     };
     for (const ReadCase& r : reads) {
         SCOPED_TRACE(r.name);
