@@ -204,6 +204,29 @@ TEST(WindowLayerTest, WindowsArePlacedAndSizedByTheirFrame)
     EXPECT_EQ(sized.size(), QSize(400, 300)) << "fitted once; the user may size it later";
 }
 
+TEST(WindowLayerTest, AnOpenWindowIsRaisedInsteadOfOpenedTwice)
+{
+    QWidget owner;
+    owner.show();
+    EXPECT_FALSE(RaiseOwnedWindow(&owner, "Owned"));
+    EXPECT_FALSE(RaiseOwnedWindow(nullptr, "Owned"));
+
+    auto* closed = new QWidget;
+    closed->setObjectName("Owned");
+    ShowOwnedWindow(&owner, closed, false);
+    closed->hide();
+    EXPECT_FALSE(RaiseOwnedWindow(&owner, "Owned")) << "a closed window waiting for its deletion is not open";
+
+    auto* open = new QWidget;
+    open->setObjectName("Owned");
+    ShowOwnedWindow(&owner, open, false);
+    open->showMinimized();
+    EXPECT_TRUE(RaiseOwnedWindow(&owner, "Owned"));
+    EXPECT_FALSE(open->isMinimized());
+    EXPECT_TRUE(QTest::qWaitFor([open] { return QApplication::activeWindow() == open; }));
+    EXPECT_FALSE(RaiseOwnedWindow(&owner, "Other"));
+}
+
 TEST(WindowLayerTest, WaitCursorNests)
 {
     BeginWait();

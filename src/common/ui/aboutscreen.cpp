@@ -45,17 +45,10 @@ AboutTexts AboutScreenTexts()
 void OpenAbout(MainWindowLink& main)
 {
     QWidget* owner = main.Window();
-    if (owner) {
-        if (auto* open = owner->findChild<AboutScreen*>(kWindowName)) {
-            open->raise();
-            open->activateWindow();
-            return;
-        }
-    }
+    if (RaiseOwnedWindow(owner, kWindowName))
+        return;
     auto* window = new AboutScreen;
-    // Screen coordinates, like every other window's place.
-    window->move(120, 90);
-    ShowOwnedWindow(owner, window, true);
+    ShowOwnedWindow(owner, window, true, QPoint(120, 90));
     window->setFocus();
 }
 

@@ -47,14 +47,8 @@ QRect TextBoxRect()
 void OpenOtherProducts(AppState& app, Prompts& prompts, MainWindowLink& main)
 {
     QWidget* owner = main.Window();
-    if (owner) {
-        if (auto* open = owner->findChild<OtherProductsWindow*>(kWindowName)) {
-            open->showNormal();
-            open->raise();
-            open->activateWindow();
-            return;
-        }
-    }
+    if (RaiseOwnedWindow(owner, kWindowName))
+        return;
     ProductsText products;
     {
         WaitCursor wait;
@@ -75,10 +69,7 @@ void OpenOtherProducts(AppState& app, Prompts& prompts, MainWindowLink& main)
                      kCaption);
         return;
     }
-    auto* window = new OtherProductsWindow(products.Text());
-    // Screen coordinates, like every other window's place.
-    window->move(0, 20);
-    ShowOwnedWindow(owner, window, false);
+    ShowOwnedWindow(owner, new OtherProductsWindow(products.Text()), false, QPoint(0, 20));
 }
 
 OtherProductsWindow::OtherProductsWindow(const QString& text)

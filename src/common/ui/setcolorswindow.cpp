@@ -77,17 +77,10 @@ void OpenColours(AppState& app, Prompts& prompts, MainWindowLink& main, int menu
     if (!target)
         return;
     QWidget* owner = main.Window();
-    if (owner) {
-        if (auto* open = owner->findChild<SetColorsWindow*>(kWindowName)) {
-            open->raise();
-            open->activateWindow();
-            return;
-        }
-    }
+    if (RaiseOwnedWindow(owner, kWindowName))
+        return;
     auto* window = new SetColorsWindow(app, prompts, main, *target);
-    // Screen coordinates, like every other window's place.
-    window->move(20, 20);
-    ShowOwnedWindow(owner, window, true);
+    ShowOwnedWindow(owner, window, true, QPoint(20, 20));
     window->setFocus();
 }
 

@@ -82,7 +82,7 @@ protected:
 
 void OpenExport(AppState& app, Prompts& prompts, MainWindowLink& main)
 {
-    if (ExchangeWindow::RaiseExisting(main, kWindowName))
+    if (RaiseOwnedWindow(main.Window(), kWindowName))
         return;
     ShowOwnedWindow(main.Window(), new DoExportWindow(app, prompts, main), false);
 }

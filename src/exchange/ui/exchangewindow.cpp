@@ -108,23 +108,6 @@ QString ExchangeWindow::ControlName(const QString& name) const
     return windowName_ + QLatin1Char('_') + name;
 }
 
-bool ExchangeWindow::RaiseExisting(MainWindowLink& main, const QString& windowName)
-{
-    QWidget* owner = main.Window();
-    if (!owner)
-        return false;
-    for (QWidget* w : owner->findChildren<QWidget*>(windowName, Qt::FindDirectChildrenOnly)) {
-        if (w->isWindow() && w->isVisible()) {
-            if (w->isMinimized())
-                w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-            w->raise();
-            w->activateWindow();
-            return true;
-        }
-    }
-    return false;
-}
-
 SelectionInput ExchangeWindow::Input() const
 {
     SelectionInput input;

@@ -275,6 +275,24 @@ void ShowOwnedWindow(QWidget* owner, QWidget* window, bool disableOwner, const Q
     ShowOwnedWindow(owner, window, disableOwner);
 }
 
+bool RaiseOwnedWindow(QWidget* owner, const QString& windowName)
+{
+    if (!owner)
+        return false;
+    // A closed window may linger, hidden, until its deferred deletion: only a
+    // shown one counts as open.
+    for (QWidget* w : owner->findChildren<QWidget*>(windowName, Qt::FindDirectChildrenOnly)) {
+        if (w->isWindow() && w->isVisible()) {
+            if (w->isMinimized())
+                w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+            w->raise();
+            w->activateWindow();
+            return true;
+        }
+    }
+    return false;
+}
+
 namespace {
 
 class FrameFitter : public QObject {

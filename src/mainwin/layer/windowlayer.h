@@ -75,11 +75,16 @@ public:
 // disabled while window exists and enabled again on every way of closing.
 // The window is deleted when it closes.
 void ShowOwnedWindow(QWidget* owner, QWidget* window, bool disableOwner);
-// The same with the window's frame at frameTopLeft on the screen. The place
-// is given before the window shows: a window manager frames a shown window
-// only later, and a move() made before that puts the client area at the
-// point and the title bar above it.
+// The same with the window's frame at frameTopLeft on the screen (screen
+// coordinates, like every window's place, not the owner's). The place is
+// given before the window shows: a window manager frames a shown window only
+// later, and a move() made before that puts the client area at the point and
+// the title bar above it.
 void ShowOwnedWindow(QWidget* owner, QWidget* window, bool disableOwner, const QPoint& frameTopLeft);
+// A command whose window is already open brings that one to the front
+// (restored when minimised) instead of opening a second: true when owner
+// shows a window of that object name, which is then raised and active.
+bool RaiseOwnedWindow(QWidget* owner, const QString& windowName);
 // Sizes a top-level window so that its frame, title bar and menu included,
 // is frameSize. The frame's thickness is known only once the window manager
 // has framed the shown window, so the client area is fitted then, once.

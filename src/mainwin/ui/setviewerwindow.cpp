@@ -51,17 +51,10 @@ QString Named(const char* name)
 void OpenViewerConfig(AppState& app, Prompts& prompts, MainWindowLink& main)
 {
     QWidget* owner = main.Window();
-    if (owner) {
-        if (auto* open = owner->findChild<SetViewerWindow*>(kWindowName)) {
-            open->raise();
-            open->activateWindow();
-            return;
-        }
-    }
+    if (RaiseOwnedWindow(owner, kWindowName))
+        return;
     auto* window = new SetViewerWindow(app, prompts, main);
-    // Screen coordinates, like every other window's place.
-    window->move(50, 5);
-    ShowOwnedWindow(owner, window, false);
+    ShowOwnedWindow(owner, window, false, QPoint(50, 5));
     window->setFocus();
 }
 

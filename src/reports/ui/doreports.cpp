@@ -70,17 +70,10 @@ protected:
 void OpenReports(AppState& app, Prompts& prompts, MainWindowLink& main, OpenUserReportsFunction openUserReports)
 {
     QWidget* owner = main.Window();
-    if (owner) {
-        if (auto* open = owner->findChild<DoReportsWindow*>(kWindowName)) {
-            open->raise();
-            open->activateWindow();
-            return;
-        }
-    }
+    if (RaiseOwnedWindow(owner, kWindowName))
+        return;
     auto* window = new DoReportsWindow(app, prompts, main, std::move(openUserReports));
-    // Screen coordinates, like every other window's place.
-    window->move(170, 30);
-    ShowOwnedWindow(owner, window, true);
+    ShowOwnedWindow(owner, window, true, QPoint(170, 30));
     window->findChild<QRadioButton*>(ControlName("SortTitle"))->setFocus(Qt::OtherFocusReason);
 }
 

@@ -52,8 +52,7 @@ void OpenEditARepLine(AppState& app, QWidget* owner, ReportLine& line, LineIdent
                       std::function<void()> closed)
 {
     auto* window = new EditARepLineWindow(app, line, identity, reportWidth, std::move(closed));
-    window->move(5, 40);
-    ShowOwnedWindow(owner, window, true);
+    ShowOwnedWindow(owner, window, true, QPoint(5, 40));
     window->setFocus();
 }
 

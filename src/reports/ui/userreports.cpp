@@ -36,16 +36,10 @@ void OpenUserReports(AppState& app, Prompts& prompts, ReportsWindowLink& reports
                      int position)
 {
     QWidget* owner = reports.Window();
-    if (owner) {
-        if (auto* open = owner->findChild<UserReportsWindow*>(kWindowName)) {
-            open->raise();
-            open->activateWindow();
-            return;
-        }
-    }
+    if (RaiseOwnedWindow(owner, kWindowName))
+        return;
     auto* window = new UserReportsWindow(app, prompts, reports, current, isNew, position);
-    window->move(0, 0);
-    ShowOwnedWindow(owner, window, true);
+    ShowOwnedWindow(owner, window, true, QPoint(0, 0));
     window->Control(QStringLiteral("Title"))->setFocus();
 }
 

@@ -55,17 +55,10 @@ int RowTop(int row)
 void OpenSearchCriteria(AppState& app, Prompts& prompts, MainWindowLink& main)
 {
     QWidget* owner = main.Window();
-    if (owner) {
-        if (auto* open = owner->findChild<SearchCriteriaWindow*>(kWindowName)) {
-            open->raise();
-            open->activateWindow();
-            return;
-        }
-    }
+    if (RaiseOwnedWindow(owner, kWindowName))
+        return;
     auto* window = new SearchCriteriaWindow(app, prompts, main);
-    // Screen coordinates, like every other window's place.
-    window->move(15, 20);
-    ShowOwnedWindow(owner, window, true);
+    ShowOwnedWindow(owner, window, true, QPoint(15, 20));
     window->setFocus();
 }
 
