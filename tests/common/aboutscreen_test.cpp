@@ -4,6 +4,7 @@
 #include "mainwin/layer/windowlayer.h"
 #include "support/screenshot.h"
 #include "support/tempworkdir.h"
+#include "support/windowtests.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -14,7 +15,7 @@
 namespace kelvra {
 namespace {
 
-using test::FakeMain;
+using test::MainWindowStandIn;
 
 class About : public ::testing::Test {
 protected:
@@ -28,7 +29,7 @@ protected:
         OpenAbout(main);
         QWidget* w = Window();
         if (w) {
-            EXPECT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }));
+            EXPECT_TRUE(test::WaitUntilActive(w));
         }
         return w;
     }
@@ -40,7 +41,7 @@ protected:
         return Window() == nullptr;
     }
 
-    FakeMain main;
+    MainWindowStandIn main;
     test::TempWorkDir pictures;
 };
 
@@ -102,8 +103,7 @@ TEST_F(About, OkEnterAndTheCloseCommandCloseIt)
             Window()->close();
         ASSERT_TRUE(Closed());
         EXPECT_TRUE(main.Window()->isEnabled());
-        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == main.Window(); }))
-            << "the main window has the keyboard back";
+        EXPECT_TRUE(test::WaitUntilActive(main.Window())) << "the main window has the keyboard back";
     }
 }
 

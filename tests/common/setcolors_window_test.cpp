@@ -7,6 +7,7 @@
 #include "support/files.h"
 #include "support/screenshot.h"
 #include "support/tempworkdir.h"
+#include "support/windowtests.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -24,7 +25,7 @@ namespace kelvra {
 namespace {
 
 using test::ChooserPrompts;
-using test::FakeMain;
+using test::MainWindowStandIn;
 using test::PixelsOf;
 using test::TempWorkDir;
 
@@ -80,7 +81,7 @@ protected:
         OpenColours(app, prompts, main, menuId);
         SetColorsWindow* w = Window();
         if (w) {
-            EXPECT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }));
+            EXPECT_TRUE(test::WaitUntilActive(w));
         }
         return w;
     }
@@ -134,7 +135,7 @@ protected:
 
     TempWorkDir dir;
     AppState app;
-    FakeMain main;
+    MainWindowStandIn main;
     ChooserPrompts prompts;
 };
 
@@ -160,8 +161,7 @@ TEST_F(SetColors, OpensOnTheTargetsSetWithItsControls)
         Click("Cancel");
         EXPECT_TRUE(Closed());
         EXPECT_TRUE(main.Window()->isEnabled());
-        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == main.Window(); }))
-            << "the main window has the keyboard back";
+        EXPECT_TRUE(test::WaitUntilActive(main.Window())) << "the main window has the keyboard back";
     }
     EXPECT_EQ(app.config.ColourSets, DistinctSets());
     EXPECT_EQ(main.settingsChanges, 0);

@@ -7,6 +7,7 @@
 #include "support/collectionfixture.h"
 #include "support/screenshot.h"
 #include "support/scriptedprompts.h"
+#include "support/windowtests.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -87,12 +88,7 @@ protected:
     QWidget* Open()
     {
         OpenViewerConfig(c.app, prompts, *link);
-        QWidget* w = Window();
-        if (w) {
-            w->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        }
-        return w;
+        return test::Activate(Window());
     }
     QWidget* Window() { return mainWindow->findChild<QWidget*>("SetViewer"); }
     template <class T> T* Control(const QString& name)
@@ -110,8 +106,7 @@ protected:
     void Click(const char* name) { QTest::mouseClick(Control<QPushButton>(name), Qt::LeftButton); }
     bool Closed()
     {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::LetClosedWindowsGo();
         return Window() == nullptr;
     }
     QStringList Headings()

@@ -5,6 +5,7 @@
 #include "support/scriptedprompts.h"
 #include "support/showplacement.h"
 #include "support/tempworkdir.h"
+#include "support/windowtests.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -223,7 +224,7 @@ TEST(WindowLayerTest, AnOpenWindowIsRaisedInsteadOfOpenedTwice)
     open->showMinimized();
     EXPECT_TRUE(RaiseOwnedWindow(&owner, "Owned"));
     EXPECT_FALSE(open->isMinimized());
-    EXPECT_TRUE(QTest::qWaitFor([open] { return QApplication::activeWindow() == open; }));
+    EXPECT_TRUE(test::WaitUntilActive(open));
     EXPECT_FALSE(RaiseOwnedWindow(&owner, "Other"));
 }
 

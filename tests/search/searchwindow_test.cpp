@@ -39,12 +39,7 @@ protected:
     QWidget* Open()
     {
         OpenSearchCriteria(c.app, prompts, main);
-        QWidget* w = Window();
-        if (w) {
-            w->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        }
-        return w;
+        return test::Activate(Window());
     }
     QWidget* Window() { return main.Window()->findChild<QWidget*>("GetSearchCriteria"); }
     template <class T> T* Control(const char* name)
@@ -56,11 +51,9 @@ protected:
     QLineEdit* Edit(const char* name) { return Control<QLineEdit>(name); }
     QComboBox* List(const char* name) { return Control<QComboBox>(name); }
     void Click(const char* name) { QTest::mouseClick(Control<QPushButton>(name), Qt::LeftButton); }
-    // Lets the deferred deletion of a closed window happen.
     bool Closed()
     {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::LetClosedWindowsGo();
         return Window() == nullptr;
     }
 
