@@ -5,6 +5,7 @@
 
 #include "store/appstate.h"
 #include "support/filesizelimit.h"
+#include "support/qtprinting.h"
 #include "support/tempworkdir.h"
 
 #include <QDir>
@@ -14,11 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace kelvra;
 using kelvra::test::FileSizeLimit;

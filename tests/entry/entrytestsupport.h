@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/collectionfixture.h"
+#include "support/qtprinting.h"
 #include "support/scriptedprompts.h"
 #include "support/windowtests.h"
 
@@ -19,11 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace kelvra::test {
 

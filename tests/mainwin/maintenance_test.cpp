@@ -5,6 +5,7 @@
 #include "mainwin/layer/p3table.h"
 #include "support/collectionfixture.h"
 #include "support/filesizelimit.h"
+#include "support/qtprinting.h"
 #include "support/scriptedprompts.h"
 
 #include "store/conversion.h"
@@ -20,11 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace kelvra {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "store/appstate.h"
 #include "store/fieldcatalogue.h"
+#include "support/qtprinting.h"
 #include "support/tempworkdir.h"
 #include "support/windowtests.h"
 
@@ -13,11 +14,6 @@
 #include <algorithm>
 #include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace kelvra::test {
 
