@@ -153,6 +153,38 @@ TEST(ReportSelection, FailuresTellTheUserAndLeaveNoTableBehind)
     }
 }
 
+// Without a window the same failures are one line each, and no file is left.
+TEST(ReportSelection, AReportToAFileThatFindsNothingToPrintSaysWhy)
+{
+    const struct {
+        ReportFaultForTests fault;
+        int position;
+        bool emptyCollection;
+        QString message;
+    } cases[] = {
+        {ReportFaultForTests::Derive, 1, false, "Could not create Derived Table"},
+        {ReportFaultForTests::Open, 1, false, "Could not Open Table"},
+        {ReportFaultForTests::SummaryRead, 6, false, "Could not read the Table"},
+        {ReportFaultForTests::None, 1, true, "No Database elements found matching the sort criteria."},
+    };
+    for (const auto& k : cases) {
+        Selection s;
+        AppState& app = s.fixture.app;
+        if (k.emptyCollection) {
+            while (app.engine.FirstRecord(app.Session, app.CollectionTable))
+                ASSERT_TRUE(app.engine.DeleteRecord(app.Session, app.CollectionTable));
+        }
+        const QString path = s.fixture.dir.file("report.txt");
+        SetReportFaultForTests(k.fault);
+        const ReportFileResult result = WriteReportToFile(app, Predefined(k.position), SortChoice::Year, false, path);
+        SetReportFaultForTests(ReportFaultForTests::None);
+        EXPECT_FALSE(result.ok) << k.message.toStdString();
+        EXPECT_EQ(result.message, k.message);
+        EXPECT_FALSE(QFile::exists(path)) << k.message.toStdString();
+        EXPECT_FALSE(s.PrintTableExists()) << k.message.toStdString();
+    }
+}
+
 TEST(ReportSelection, SummaryInOnePass)
 {
     Selection s;
