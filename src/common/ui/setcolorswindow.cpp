@@ -270,11 +270,7 @@ void SetColorsWindow::closeEvent(QCloseEvent* event)
 {
     // The main window comes back enabled and with the keyboard: no window
     // system hands the focus on by itself.
-    if (QWidget* owner = parentWidget()) {
-        owner->setEnabled(true);
-        owner->activateWindow();
-        owner->setFocus(Qt::ActiveWindowFocusReason);
-    }
+    GiveBackTo(parentWidget());
     event->accept();
 }
 

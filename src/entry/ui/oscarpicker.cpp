@@ -79,8 +79,7 @@ protected:
     {
         // The Video Input window comes back before this one goes; its focus
         // rule puts the keyboard on Title.
-        if (QWidget* owner = parentWidget())
-            GiveBackTo(owner);
+        GiveBackTo(parentWidget());
         event->accept();
     }
 

@@ -193,11 +193,7 @@ void ListMaintenanceWindow::closeEvent(QCloseEvent* event)
 {
     // The opener comes back enabled and with the keyboard, where its own
     // focus rule puts it: no window system hands the focus on by itself.
-    if (QWidget* owner = parentWidget()) {
-        owner->setEnabled(true);
-        owner->activateWindow();
-        owner->setFocus(Qt::ActiveWindowFocusReason);
-    }
+    GiveBackTo(parentWidget());
     app_.ListsFromMain = false;
     event->accept();
 }

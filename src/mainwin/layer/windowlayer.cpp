@@ -275,6 +275,15 @@ void ShowOwnedWindow(QWidget* owner, QWidget* window, bool disableOwner, const Q
     ShowOwnedWindow(owner, window, disableOwner);
 }
 
+void GiveBackTo(QWidget* opener)
+{
+    if (!opener)
+        return;
+    opener->setEnabled(true);
+    opener->activateWindow();
+    opener->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 bool RaiseOwnedWindow(QWidget* owner, const QString& windowName)
 {
     if (!owner)

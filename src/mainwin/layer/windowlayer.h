@@ -85,6 +85,10 @@ void ShowOwnedWindow(QWidget* owner, QWidget* window, bool disableOwner, const Q
 // (restored when minimised) instead of opening a second: true when owner
 // shows a window of that object name, which is then raised and active.
 bool RaiseOwnedWindow(QWidget* owner, const QString& windowName);
+// A closing window hands its opener back enabled and active, with the focus
+// where the opener's own focus rule puts it: no window system hands the
+// keyboard on by itself. Nothing happens without an opener.
+void GiveBackTo(QWidget* opener);
 // Sizes a top-level window so that its frame, title bar and menu included,
 // is frameSize. The frame's thickness is known only once the window manager
 // has framed the shown window, so the client area is fitted then, once.

@@ -231,11 +231,7 @@ void EditARepLineWindow::Ok()
 void EditARepLineWindow::closeEvent(QCloseEvent* event)
 {
     closing_ = true;
-    if (QWidget* owner = parentWidget()) {
-        owner->setEnabled(true);
-        owner->activateWindow();
-        owner->setFocus(Qt::ActiveWindowFocusReason);
-    }
+    GiveBackTo(parentWidget());
     if (closed_)
         closed_();
     event->accept();

@@ -330,11 +330,7 @@ void UserReportsWindow::closeEvent(QCloseEvent* event)
     closing_ = true;
     // The owner comes back before this window goes, on every way of closing,
     // and takes the keyboard: no window system hands it on by itself.
-    if (QWidget* owner = parentWidget()) {
-        owner->setEnabled(true);
-        owner->activateWindow();
-        owner->setFocus(Qt::ActiveWindowFocusReason);
-    }
+    GiveBackTo(parentWidget());
     event->accept();
 }
 
