@@ -1,5 +1,6 @@
 #include "mainwin/layer/controlservices.h"
 #include "mainwin/layer/focusorder.h"
+#include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/windowlayer.h"
 
 #include "support/scriptedprompts.h"
@@ -113,6 +114,34 @@ TEST(KeyFilterTest, AltLettersEnterAndDisabledButtons)
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(helpClicks.count(), 3);
+}
+
+TEST(KeyFilterTest, PushButtonsAreNamedPlacedAndClickedByEnterOnly)
+{
+    Window w;
+    auto* edit = w.Add<QLineEdit>("Edit", 1);
+    QPushButton* ok =
+        AddPushButton(w.window.get(), "Window_Ok", "&Ok", {10, 20, 60, 25}, MakeFont(13), w.order, 2, w.keys);
+    QPushButton* unplaced =
+        AddPushButton(w.window.get(), "Window_Later", "Later", {80, 20, 60, 25}, MakeFont(11), w.order, 0, w.keys);
+    EXPECT_EQ(ok->objectName(), "Window_Ok");
+    EXPECT_EQ(ok->accessibleDescription(), "Window_Ok");
+    EXPECT_EQ(ok->geometry(), QRect(10, 20, 60, 25));
+    EXPECT_EQ(ok->font().pixelSize(), 13);
+    EXPECT_FALSE(ok->autoDefault());
+    EXPECT_EQ(w.order->ControlAt(2), ok);
+    EXPECT_EQ(w.order->ControlAt(3), nullptr) << unplaced->objectName().toStdString() << " is the caller's to place";
+
+    QSignalSpy clicks(ok, &QPushButton::clicked);
+    w.window->show();
+    QApplication::setActiveWindow(w.window.get());
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(clicks.count(), 0) << "no default button takes Enter from an edit";
+    QTest::keyClick(edit, Qt::Key_Tab);
+    ASSERT_TRUE(ok->hasFocus());
+    QTest::keyClick(ok, Qt::Key_Return);
+    EXPECT_EQ(clicks.count(), 1);
 }
 
 TEST(KeyFilterTest, ExtraHandlerRunsFirst)

@@ -3,6 +3,7 @@
 #include "common/version.h"
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/mainwindowlink.h"
+#include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/windowlayer.h"
 
 #include <QCloseEvent>
@@ -68,14 +69,10 @@ AboutScreen::AboutScreen()
 
     AttachFocusOrder(this);
     auto* keys = new KeyFilter(this);
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    SetControlName(ok_, QStringLiteral("AboutScreen_OK"));
-    ok_->setFont(MakeFont(13));
-    ok_->setGeometry((kClientWidth - 60) / 2, kClientHeight - 34, 60, 26);
-    ok_->setAutoDefault(false);
+    ok_ = AddPushButton(this, QStringLiteral("AboutScreen_OK"), QStringLiteral("OK"),
+                        QRect((kClientWidth - 60) / 2, kClientHeight - 34, 60, 26), MakeFont(13), FocusOrderOf(this), 1,
+                        keys);
     PrepareBrush(ok_, Qt::white);
-    FocusOrderOf(this)->SetFocusOrder(ok_, 1);
-    SubclassControl(ok_, keys);
     connect(ok_, &QPushButton::clicked, this, [this] { EndWindow(this); });
     setFocusProxy(ok_);
 }

@@ -3,6 +3,7 @@
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/mainwindowlink.h"
 #include "mainwin/layer/prompts.h"
+#include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/windowlayer.h"
 #include "store/appstate.h"
 
@@ -106,14 +107,7 @@ void SetColorsWindow::CreateControls()
     int position = 1;
 
     const auto button = [&](const char* name, const char* caption, const QRect& rect) {
-        auto* b = new QPushButton(QLatin1String(caption), this);
-        SetControlName(b, ControlName(name));
-        b->setFont(font);
-        b->setGeometry(rect);
-        b->setAutoDefault(false);
-        order->SetFocusOrder(b, position++);
-        SubclassControl(b, keys);
-        return b;
+        return AddPushButton(this, ControlName(name), QLatin1String(caption), rect, font, order, position++, keys);
     };
     for (const ColourButton& spec : kColourButtons) {
         QPushButton* b = button(spec.name, spec.caption, spec.rect);

@@ -3,6 +3,7 @@
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/mainwindowlink.h"
 #include "mainwin/layer/prompts.h"
+#include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/windowlayer.h"
 #include "store/appstate.h"
 #include "store/fieldcatalogue.h"
@@ -83,13 +84,8 @@ ExchangeWindow::ExchangeWindow(ExchangeKind kind, AppState& app, Prompts& prompt
     const QStringList names = {QStringLiteral("Ok"), QStringLiteral("Cancel"), QStringLiteral("Help")};
     std::array<QPushButton*, 3> buttons{};
     for (int b = 0; b < 3; ++b) {
-        buttons[b] = new QPushButton(captions[b], this);
-        SetControlName(buttons[b], ControlName(names[b]));
-        buttons[b]->setGeometry(buttonsLeft + 90 * b, 409, 68, 28);
-        buttons[b]->setFont(font);
-        buttons[b]->setAutoDefault(false);
-        focus->SetFocusOrder(buttons[b], 71 + b);
-        SubclassControl(buttons[b], keys);
+        buttons[b] = AddPushButton(this, ControlName(names[b]), captions[b], QRect(buttonsLeft + 90 * b, 409, 68, 28),
+                                   font, focus, 71 + b, keys);
     }
     ok_ = buttons[0];
     connect(ok_, &QPushButton::clicked, this, [this] {

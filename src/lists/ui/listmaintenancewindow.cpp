@@ -3,6 +3,7 @@
 #include "lists/picklistfiles.h"
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/prompts.h"
+#include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/typinglimit.h"
 #include "mainwin/layer/windowlayer.h"
 #include "store/fieldcatalogue.h"
@@ -58,16 +59,10 @@ ListMaintenanceWindow::ListMaintenanceWindow(AppState& app, Prompts& prompts, st
     const QColor buttonText = ToQColor(colours[Colour::RadioCheck]);
 
     const auto button = [&](const QString& name, const QString& caption, const QRect& rect, int position) {
-        auto* b = new QPushButton(caption, this);
-        SetControlName(b, kPrefix + name);
-        b->setGeometry(rect);
-        b->setFont(font);
-        b->setAutoDefault(false);
+        auto* b = AddPushButton(this, kPrefix + name, caption, rect, font, order, position, keys);
         QPalette p = b->palette();
         p.setColor(QPalette::ButtonText, buttonText);
         b->setPalette(p);
-        order->SetFocusOrder(b, position);
-        SubclassControl(b, keys);
         return b;
     };
 

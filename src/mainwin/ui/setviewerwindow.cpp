@@ -5,6 +5,7 @@
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/mainwindowlink.h"
 #include "mainwin/layer/prompts.h"
+#include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/windowlayer.h"
 
 #include <QCheckBox>
@@ -125,14 +126,9 @@ void SetViewerWindow::CreateControls()
     int position = kPageSizePosition + 1;
     for (const ButtonSpec& spec :
          {ButtonSpec{&ok_, "Ok", 121}, ButtonSpec{&cancel_, "Cancel", 211}, ButtonSpec{&help_, "Help", 301}}) {
-        auto* button = new QPushButton(QLatin1String(spec.name), this);
-        SetControlName(button, Named(spec.name));
-        button->setFont(font);
+        auto* button = AddPushButton(this, Named(spec.name), QLatin1String(spec.name), QRect(spec.x, 409, 68, 28), font,
+                                     order, position++, keys);
         button->setPalette(buttonPalette);
-        button->setGeometry(spec.x, 409, 68, 28);
-        button->setAutoDefault(false);
-        order->SetFocusOrder(button, position++);
-        SubclassControl(button, keys);
         *spec.button = button;
     }
     connect(ok_, &QPushButton::clicked, this, &SetViewerWindow::Ok);

@@ -9,6 +9,7 @@
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/mainwindowlink.h"
 #include "mainwin/layer/prompts.h"
+#include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/windowlayer.h"
 
 #include <QCloseEvent>
@@ -138,16 +139,13 @@ void DoReportsWindow::CreateControls()
         {&cancel_, "Cancel", "&Cancel", {205, 323, 80, 50}, 16, QLatin1Char('X'), nullptr},
     };
     for (const ButtonSpec& spec : buttons) {
-        auto* button = new QPushButton(QLatin1String(spec.caption), this);
-        SetControlName(button, ControlName(spec.name));
-        button->setFont(MakeFont(spec.pixels));
-        button->setGeometry(spec.geometry);
-        button->setAutoDefault(false);
+        // Placed in the focus order below, after the list.
+        auto* button = AddPushButton(this, ControlName(spec.name), QLatin1String(spec.caption), spec.geometry,
+                                     MakeFont(spec.pixels), order, 0, keys);
         button->setFocusPolicy(Qt::StrongFocus);
         // The window's own Alt letters click the buttons; the underlined
         // letter of "&Cancel" must not (Alt+X does).
         button->setShortcut(QKeySequence());
-        SubclassControl(button, keys);
         keys->AddAltKey(spec.alt, button);
         *spec.button = button;
         if (spec.action)

@@ -7,6 +7,7 @@
 
 #include "common/textformat.h"
 #include "mainwin/layer/focusorder.h"
+#include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/typinglimit.h"
 #include "mainwin/layer/windowlayer.h"
 #include "store/appstate.h"
@@ -123,18 +124,13 @@ void EditARepLineWindow::CreateControls()
         order->SetFocusOrder(row.label, 4 * r);
     }
     const auto button = [&](const char* name, const char* caption, const QRect& rect, int position) {
-        auto* b = new QPushButton(QLatin1String(caption), this);
-        SetControlName(b, kWindowName + QLatin1Char('_') + QLatin1String(name));
-        b->setGeometry(rect);
-        b->setFont(font);
-        b->setAutoDefault(false);
+        // Beyond the rows, so the keyboard reaches the buttons too.
+        auto* b = AddPushButton(this, kWindowName + QLatin1Char('_') + QLatin1String(name), QLatin1String(caption),
+                                rect, font, order, position, keys);
         QPalette palette = b->palette();
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
             palette.setColor(group, QPalette::ButtonText, ToQColor(colours[Colour::RadioCheck]));
         b->setPalette(palette);
-        // Beyond the rows, so the keyboard reaches the buttons too.
-        order->SetFocusOrder(b, position);
-        SubclassControl(b, keys);
         return b;
     };
     ok_ = button("Ok", "Ok", QRect(12, 315, 114, 33), kOkPosition);

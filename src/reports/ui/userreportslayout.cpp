@@ -10,6 +10,7 @@
 #include "reports/reportfontchoice.h"
 
 #include "mainwin/layer/focusorder.h"
+#include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/typinglimit.h"
 #include "mainwin/layer/windowlayer.h"
 #include "store/appstate.h"
@@ -115,9 +116,7 @@ void UserReportsWindow::CreateControls()
     };
     const auto button = [&](const QString& name, const QString& text, const QRect& rect, int position,
                             std::function<void()> action) {
-        auto* b = new QPushButton(text, this);
-        b->setAutoDefault(false);
-        place(b, name, rect, position);
+        auto* b = AddPushButton(this, ControlName(name), text, rect, font, order, position, keys);
         tinted(b, QPalette::ButtonText);
         connect(b, &QPushButton::clicked, this, [this, b, action = std::move(action)] { Command(b, action); });
         return b;

@@ -7,6 +7,7 @@
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/mainwindowlink.h"
 #include "mainwin/layer/prompts.h"
+#include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/typinglimit.h"
 #include "mainwin/layer/windowlayer.h"
 
@@ -130,14 +131,10 @@ void SearchCriteriaWindow::CreateControls()
     };
     int top = kButtonFrame.top() + 12;
     for (const ButtonSpec& spec : buttons) {
-        auto* button = new QPushButton(QLatin1String(spec.caption), this);
-        SetControlName(button, ControlName(spec.name));
-        button->setFont(buttonFont);
-        button->setGeometry(kButtonFrame.left() + 12, top, kButtonFrame.width() - 24, 30);
-        button->setAutoDefault(false);
+        auto* button = AddPushButton(this, ControlName(spec.name), QLatin1String(spec.caption),
+                                     QRect(kButtonFrame.left() + 12, top, kButtonFrame.width() - 24, 30), buttonFont,
+                                     order, position++, keys);
         top += 40;
-        order->SetFocusOrder(button, position++);
-        SubclassControl(button, keys);
         keys->AddAltKey(spec.alt, button);
         *spec.button = button;
         if (spec.action)
