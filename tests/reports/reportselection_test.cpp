@@ -44,6 +44,12 @@ struct Selection {
         EXPECT_TRUE(fixture.ok() && AddVideos(fixture, FixtureVideos()));
         EXPECT_TRUE(EnsureReportFile(fixture.app.WorkDir));
     }
+    void DeleteEveryVideo()
+    {
+        AppState& app = fixture.app;
+        while (app.engine.FirstRecord(app.Session, app.CollectionTable))
+            ASSERT_TRUE(app.engine.DeleteRecord(app.Session, app.CollectionTable));
+    }
     bool PrintTableExists()
     {
         AppState& app = fixture.app;
@@ -134,10 +140,8 @@ TEST(ReportSelection, FailuresTellTheUserAndLeaveNoTableBehind)
     for (const auto& k : cases) {
         Selection s;
         AppState& app = s.fixture.app;
-        if (k.emptyCollection) {
-            while (app.engine.FirstRecord(app.Session, app.CollectionTable))
-                ASSERT_TRUE(app.engine.DeleteRecord(app.Session, app.CollectionTable));
-        }
+        if (k.emptyCollection)
+            s.DeleteEveryVideo();
         s.current = UserDefinition();
         SetReportFaultForTests(k.fault);
         const PrepareOutcome outcome = PrepareReport(app, s.current, k.position, SortChoice::Year, false, s.host);
@@ -170,10 +174,8 @@ TEST(ReportSelection, AReportToAFileThatFindsNothingToPrintSaysWhy)
     for (const auto& k : cases) {
         Selection s;
         AppState& app = s.fixture.app;
-        if (k.emptyCollection) {
-            while (app.engine.FirstRecord(app.Session, app.CollectionTable))
-                ASSERT_TRUE(app.engine.DeleteRecord(app.Session, app.CollectionTable));
-        }
+        if (k.emptyCollection)
+            s.DeleteEveryVideo();
         const QString path = s.fixture.dir.file("report.txt");
         SetReportFaultForTests(k.fault);
         const ReportFileResult result = WriteReportToFile(app, Predefined(k.position), SortChoice::Year, false, path);
