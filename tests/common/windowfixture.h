@@ -1,13 +1,10 @@
 // What the tests of this folder's windows share beyond the window tests'
-// support: a colour chooser that records what it was offered, and pixel
-// checks of a screenshot.
+// support: a colour chooser that records what it was offered.
 #pragma once
 
+#include "support/screenshot.h"
 #include "support/scriptedprompts.h"
 #include "support/windowtests.h"
-
-#include <QImage>
-#include <QRect>
 
 #include <vector>
 
@@ -32,19 +29,5 @@ public:
     std::vector<Call> calls;
     QList<QColor> customAfter;
 };
-
-// How many pixels of rect have exactly this colour.
-inline int PixelsOf(const QImage& image, const QRect& rect, const QColor& colour)
-{
-    int n = 0;
-    const QRect r = rect.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            if (image.pixelColor(x, y).rgb() == colour.rgb())
-                ++n;
-        }
-    }
-    return n;
-}
 
 } // namespace kelvra::test
