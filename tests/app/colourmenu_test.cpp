@@ -53,14 +53,7 @@ struct Program {
         LetClosedWindowsGo();
         EXPECT_TRUE(prompts.Done());
     }
-    QWidget* Opened(const char* name)
-    {
-        QWidget* w = main->findChild<QWidget*>(QLatin1String(name));
-        if (w) {
-            EXPECT_TRUE(test::WaitUntilActive(w)) << name;
-        }
-        return w;
-    }
+    QWidget* Opened(const char* name) { return test::OnceActive(main->findChild<QWidget*>(QLatin1String(name))); }
     QColor ClientPixel(int x, int y) { return main->centralWidget()->grab().toImage().pixelColor(x, y); }
 
     CollectionFixture f;

@@ -27,11 +27,7 @@ protected:
     QWidget* Open()
     {
         OpenAbout(main);
-        QWidget* w = Window();
-        if (w) {
-            EXPECT_TRUE(test::WaitUntilActive(w));
-        }
-        return w;
+        return test::OnceActive(Window());
     }
     QWidget* Window() { return main.Window()->findChild<QWidget*>("AboutScreen"); }
     QPushButton* Ok() { return Window()->findChild<QPushButton*>("AboutScreen_OK"); }

@@ -39,11 +39,7 @@ protected:
     QWidget* Open()
     {
         OpenOtherProducts(app, prompts, main);
-        QWidget* w = Window();
-        if (w) {
-            EXPECT_TRUE(test::WaitUntilActive(w));
-        }
-        return w;
+        return test::OnceActive(Window());
     }
     QWidget* Window() { return main.Window()->findChild<QWidget*>("OtherProducts"); }
     QPlainTextEdit* TextBox() { return Window()->findChild<QPlainTextEdit*>("OtherProducts_TextBox"); }

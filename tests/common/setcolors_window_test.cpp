@@ -79,11 +79,7 @@ protected:
     SetColorsWindow* Open(int menuId)
     {
         OpenColours(app, prompts, main, menuId);
-        SetColorsWindow* w = Window();
-        if (w) {
-            EXPECT_TRUE(test::WaitUntilActive(w));
-        }
-        return w;
+        return test::OnceActive(Window());
     }
     SetColorsWindow* Window() { return main.Window()->findChild<SetColorsWindow*>("SetColors"); }
     template <class T> T* Control(const char* name)

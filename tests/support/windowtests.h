@@ -54,6 +54,16 @@ private:
     return window && QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
 }
 
+// A window just opened, once the program has made it the active one (the
+// test does not activate it); a null window stays null.
+template <class W> W* OnceActive(W* window)
+{
+    if (window) {
+        EXPECT_TRUE(WaitUntilActive(window)) << window->objectName().toStdString();
+    }
+    return window;
+}
+
 // Makes window the active one, as the user's click would; returns it (a
 // null window stays null).
 template <class W> W* Activate(W* window)
