@@ -84,9 +84,7 @@ protected:
     SetColorsWindow* Window() { return main.Window()->findChild<SetColorsWindow*>("SetColors"); }
     template <class T> T* Control(const char* name)
     {
-        T* control = Window() ? Window()->findChild<T*>(QStringLiteral("SetColors_") + QLatin1String(name)) : nullptr;
-        EXPECT_NE(control, nullptr) << name;
-        return control;
+        return test::ControlNamed<T>(Window(), QStringLiteral("SetColors_") + QLatin1String(name));
     }
     void Click(const char* name) { QTest::mouseClick(Control<QPushButton>(name), Qt::LeftButton); }
     // As a user picks from a closed drop-down list: each arrow key applies

@@ -59,12 +59,7 @@ protected:
         }
         return w;
     }
-    template <class T> T* Control(QWidget* window, const QString& name) const
-    {
-        T* control = window->findChild<T*>(name);
-        EXPECT_NE(control, nullptr) << name.toStdString();
-        return control;
-    }
+    template <class T> T* Control(QWidget* window, const QString& name) const { return ControlNamed<T>(window, name); }
     // In the window's picture, the order boxes of the fields in use (1-based)
     // show their numbers in dark text and the others are greyed; nothing is
     // cut or outside the window.

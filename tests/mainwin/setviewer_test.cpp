@@ -93,9 +93,7 @@ protected:
     QWidget* Window() { return mainWindow->findChild<QWidget*>("SetViewer"); }
     template <class T> T* Control(const QString& name)
     {
-        T* control = Window()->findChild<T*>(QStringLiteral("SetViewer_") + name);
-        EXPECT_NE(control, nullptr) << name.toStdString();
-        return control;
+        return test::ControlNamed<T>(Window(), QStringLiteral("SetViewer_") + name);
     }
     QCheckBox* Use(int i) { return Control<QCheckBox>(QStringLiteral("UseCol[%1]").arg(i)); }
     QLineEdit* Order(int i) { return Control<QLineEdit>(QStringLiteral("ColOrder[%1]").arg(i)); }

@@ -26,9 +26,7 @@ protected:
     QWidget* Window() { return reports.window.findChild<QWidget*>("EditARepLine"); }
     template <class T> T* Row(const char* kind, int r)
     {
-        T* control = Window()->findChild<T*>(QStringLiteral("EditARepLine_%1[%2]").arg(kind).arg(r));
-        EXPECT_NE(control, nullptr) << kind << r;
-        return control;
+        return test::ControlNamed<T>(Window(), QStringLiteral("EditARepLine_%1[%2]").arg(kind).arg(r));
     }
     QComboBox* Chooser(int r) { return Row<QComboBox>("Combo", r); }
     QLineEdit* Width(int r) { return Row<QLineEdit>("Width", r); }

@@ -51,9 +51,7 @@ protected:
     DoReportsWindow* Window() { return main.Window()->findChild<DoReportsWindow*>("DoReports"); }
     template <class T> T* Control(const char* name)
     {
-        T* control = Window()->findChild<T*>(QStringLiteral("DoReports_") + QLatin1String(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
+        return ControlNamed<T>(Window(), QStringLiteral("DoReports_") + QLatin1String(name));
     }
     QPushButton* Button(const char* name) { return Control<QPushButton>(name); }
     QRadioButton* Sort(const char* name) { return Control<QRadioButton>(name); }

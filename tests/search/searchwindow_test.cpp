@@ -44,9 +44,7 @@ protected:
     QWidget* Window() { return main.Window()->findChild<QWidget*>("GetSearchCriteria"); }
     template <class T> T* Control(const char* name)
     {
-        T* control = Window()->findChild<T*>(QStringLiteral("GetSearchCriteria_") + QLatin1String(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
+        return test::ControlNamed<T>(Window(), QStringLiteral("GetSearchCriteria_") + QLatin1String(name));
     }
     QLineEdit* Edit(const char* name) { return Control<QLineEdit>(name); }
     QComboBox* List(const char* name) { return Control<QComboBox>(name); }

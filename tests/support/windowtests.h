@@ -75,6 +75,15 @@ template <class W> W* Activate(W* window)
     return window;
 }
 
+// The control of that object name in window; asking for one that is not
+// there fails the test, naming it.
+template <class T = QWidget> T* ControlNamed(const QWidget* window, const QString& name)
+{
+    T* control = window ? window->findChild<T*>(name) : nullptr;
+    EXPECT_NE(control, nullptr) << name.toStdString();
+    return control;
+}
+
 // Lets the deferred deletion of closed windows happen.
 inline void LetClosedWindowsGo()
 {
