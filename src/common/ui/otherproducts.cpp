@@ -6,7 +6,6 @@
 #include "mainwin/layer/windowlayer.h"
 #include "store/appstate.h"
 
-#include <QFontDatabase>
 #include <QPainter>
 #include <QPlainTextEdit>
 
@@ -19,23 +18,6 @@ const QString kCaption = QStringLiteral("File Not Loaded");
 constexpr int kClientWidth = 640;
 constexpr int kClientHeight = 420;
 constexpr int kMargin = 8;
-
-// "Courier New", or the font with its metrics where it is not installed.
-QFont CourierNew(int pixelHeight)
-{
-    static const QString family = [] {
-        const QStringList families = QFontDatabase::families();
-        for (const char* name : {"Courier New", "Liberation Mono"}) {
-            if (families.contains(QString::fromLatin1(name), Qt::CaseInsensitive))
-                return QString::fromLatin1(name);
-        }
-        return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-    }();
-    QFont font(family);
-    font.setPixelSize(pixelHeight);
-    font.setStyleHint(QFont::TypeWriter);
-    return font;
-}
 
 QRect TextBoxRect()
 {
@@ -88,7 +70,7 @@ OtherProductsWindow::OtherProductsWindow(const QString& text)
     SetControlName(textBox_, QStringLiteral("OtherProducts_TextBox"));
     textBox_->setAccessibleName(QStringLiteral("Other Products"));
     textBox_->setGeometry(TextBoxRect());
-    textBox_->setFont(CourierNew(12));
+    textBox_->setFont(MakeCourierNewFont(12));
     textBox_->setReadOnly(true);
     textBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     textBox_->setFrameStyle(QFrame::Box | QFrame::Plain);

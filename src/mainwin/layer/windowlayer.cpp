@@ -20,23 +20,42 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <initializer_list>
 
 namespace kelvra {
+
+namespace {
+
+// The first of the families that is installed, else otherwise.
+QString InstalledFamily(std::initializer_list<const char*> names, const QString& otherwise)
+{
+    const QStringList families = QFontDatabase::families();
+    for (const char* name : names) {
+        if (families.contains(QString::fromLatin1(name), Qt::CaseInsensitive))
+            return QString::fromLatin1(name);
+    }
+    return otherwise;
+}
+
+} // namespace
 
 QFont MakeFont(int pixelHeight)
 {
     // Liberation Sans has Arial's metrics, so texts fit the fixed layouts.
-    static const QString family = [] {
-        const QStringList families = QFontDatabase::families();
-        for (const char* name : {"Arial", "Liberation Sans"}) {
-            if (families.contains(QString::fromLatin1(name), Qt::CaseInsensitive))
-                return QString::fromLatin1(name);
-        }
-        return QStringLiteral("Sans Serif");
-    }();
+    static const QString family = InstalledFamily({"Arial", "Liberation Sans"}, QStringLiteral("Sans Serif"));
     QFont font(family);
     font.setPixelSize(pixelHeight > 0 ? pixelHeight : 1);
     font.setBold(true);
+    return font;
+}
+
+QFont MakeCourierNewFont(int pixelHeight)
+{
+    static const QString family = InstalledFamily({"Courier New", "Liberation Mono"},
+                                                  QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    QFont font(family);
+    font.setPixelSize(pixelHeight > 0 ? pixelHeight : 1);
+    font.setStyleHint(QFont::TypeWriter);
     return font;
 }
 

@@ -26,6 +26,9 @@ class Prompts;
 
 // Bold "Arial" (resolved to its metric-compatible font) of a pixel height.
 QFont MakeFont(int pixelHeight);
+// Regular "Courier New", or the font with its metrics where it is not
+// installed, of a pixel height.
+QFont MakeCourierNewFont(int pixelHeight);
 
 // A control's Qt object name and accessible description are its control name.
 void SetControlName(QWidget* control, const QString& controlName);
