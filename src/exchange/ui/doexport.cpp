@@ -63,7 +63,7 @@ protected:
 
     void PaintExtra(QPainter& painter) override
     {
-        const ColourSet& colours = app_.config.ColourSets[4];
+        const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Maintenance];
         const QColor light = ToQColor(colours[Colour::Light3D]);
         const QColor dark = ToQColor(colours[Colour::Dark3D]);
         const QRect frame(10, 390, 200, 52);

@@ -42,11 +42,12 @@ ExchangeWindow::ExchangeWindow(ExchangeKind kind, AppState& app, Prompts& prompt
                             : QStringLiteral("Ascii Delimited Import"));
     setFixedSize(540, 450);
     move(50, 5);
-    ApplyColourSet(this, app.config.ColourSets[4]);
+    ApplyColourSet(this, app.config.ColourSets[ColourSetIndex::Maintenance]);
     // The order box of an unused element reads as switched off.
     QPalette palette = this->palette();
     palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Window));
-    palette.setColor(QPalette::Disabled, QPalette::Text, ToQColor(app.config.ColourSets[4][Colour::Dark3D]));
+    palette.setColor(QPalette::Disabled, QPalette::Text,
+                     ToQColor(app.config.ColourSets[ColourSetIndex::Maintenance][Colour::Dark3D]));
     setPalette(palette);
 
     FocusOrder* focus = AttachFocusOrder(this);
@@ -133,7 +134,7 @@ bool ExchangeWindow::Validate()
 void ExchangeWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const ColourSet& colours = app_.config.ColourSets[4];
+    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Maintenance];
     painter.setPen(ToQColor(colours[Colour::MajorTitles]));
     painter.setFont(MakeFont(15));
     const QString orderHeading =

@@ -18,7 +18,6 @@ namespace kelvra {
 
 namespace {
 
-constexpr int kMaintenanceColourSet = 4;
 const QString kPrefix = QStringLiteral("MaintainLists_");
 
 constexpr std::array<int, 4> kColumnX = {8, 164, 320, 476};
@@ -51,7 +50,7 @@ ListMaintenanceWindow::ListMaintenanceWindow(AppState& app, Prompts& prompts, st
     setObjectName(QStringLiteral("MaintainLists"));
     setWindowTitle(QStringLiteral("List Maintenance"));
     setFixedSize(640, 380);
-    const ColourSet& colours = app_.config.ColourSets[kMaintenanceColourSet];
+    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Maintenance];
     ApplyColourSet(this, colours);
     FocusOrder* order = AttachFocusOrder(this);
     auto* keys = new KeyFilter(this);
@@ -196,7 +195,7 @@ void ListMaintenanceWindow::closeEvent(QCloseEvent* event)
 void ListMaintenanceWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const ColourSet& colours = app_.config.ColourSets[kMaintenanceColourSet];
+    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Maintenance];
     const QColor light = ToQColor(colours[Colour::Light3D]);
     const QColor dark = ToQColor(colours[Colour::Dark3D]);
     painter.setFont(MakeFont(12));

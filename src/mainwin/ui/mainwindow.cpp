@@ -121,7 +121,7 @@ QPushButton* MainWindow::MakeButton(const QString& name, const QString& caption,
         FatalError(prompts_, QStringLiteral("Error creating window \"%1\"").arg(name));
     button->setProperty("commandId", id);
     button->setFocusPolicy(Qt::StrongFocus);
-    PrepareBrush(button, ToQColor(app_.config.ColourSets[0][Colour::Background]));
+    PrepareBrush(button, ToQColor(app_.config.ColourSets[ColourSetIndex::Main][Colour::Background]));
     return button;
 }
 

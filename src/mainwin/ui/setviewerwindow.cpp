@@ -19,7 +19,6 @@ namespace kelvra {
 namespace {
 
 const QString kWindowName = QStringLiteral("SetViewer");
-constexpr int kViewerColourSet = 4; // colour set 5
 constexpr int kLeftBlockRows = 15;
 
 // Element i (1..28): the left block holds 1..15, the right one 16..28; both
@@ -65,7 +64,7 @@ SetViewerWindow::SetViewerWindow(AppState& app, Prompts& prompts, MainWindowLink
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("Video Viewer Configuration"));
     setFixedSize(540, 450);
-    const ColourSet& colours = app_.config.ColourSets[kViewerColourSet];
+    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Maintenance];
     ApplyColourSet(this, colours);
     // The colour set paints every state alike; an unused element's fields
     // must look disabled, as system edit fields do.
@@ -84,7 +83,7 @@ void SetViewerWindow::CreateControls()
     FocusOrder* order = FocusOrderOf(this);
     auto* keys = new KeyFilter(this);
     const QFont font = MakeFont(12);
-    const ColourSet& colours = app_.config.ColourSets[kViewerColourSet];
+    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Maintenance];
     QPalette buttonPalette = palette();
     buttonPalette.setColor(QPalette::WindowText, ToQColor(colours[Colour::RadioCheck]));
     buttonPalette.setColor(QPalette::ButtonText, ToQColor(colours[Colour::RadioCheck]));
@@ -217,7 +216,7 @@ void SetViewerWindow::closeEvent(QCloseEvent* event)
 
 void SetViewerWindow::paintEvent(QPaintEvent*)
 {
-    const ColourSet& colours = app_.config.ColourSets[kViewerColourSet];
+    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Maintenance];
     QPainter painter(this);
     painter.setFont(MakeFont(15));
     painter.setPen(ToQColor(colours[Colour::MajorTitles]));

@@ -25,7 +25,6 @@ namespace {
 
 const QString kWindowName = QStringLiteral("DoReports");
 const QString kNewReport = QStringLiteral("<NEW REPORT>");
-constexpr int kReportColourSet = 3; // colour set 4
 constexpr int kClientWidth = 302;
 constexpr int kClientHeight = 395;
 
@@ -87,7 +86,7 @@ DoReportsWindow::DoReportsWindow(AppState& app, Prompts& prompts, MainWindowLink
     setWindowTitle(QStringLiteral("Reports"));
     setFixedSize(kClientWidth, kClientHeight);
     AttachFocusOrder(this);
-    ApplyColourSet(this, app_.config.ColourSets[kReportColourSet]);
+    ApplyColourSet(this, app_.config.ColourSets[ColourSetIndex::Report]);
     CreateControls();
     RebuildList(0);
     CheckSort(0);
@@ -101,7 +100,7 @@ void DoReportsWindow::CreateControls()
     FocusOrder* order = FocusOrderOf(this);
     auto* keys = new KeyFilter(this);
     keys->SetExtraHandler([this](QWidget* control, QKeyEvent* event) { return Key(control, event); });
-    const ColourSet& colours = app_.config.ColourSets[kReportColourSet];
+    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Report];
     QPalette radioPalette = palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         radioPalette.setColor(group, QPalette::WindowText, ToQColor(colours[Colour::RadioCheck]));
@@ -344,7 +343,7 @@ void DoReportsWindow::closeEvent(QCloseEvent* event)
 
 void DoReportsWindow::paintEvent(QPaintEvent*)
 {
-    const ColourSet& colours = app_.config.ColourSets[kReportColourSet];
+    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Report];
     const QColor light = ToQColor(colours[Colour::Light3D]);
     const QColor dark = ToQColor(colours[Colour::Dark3D]);
     QPainter painter(this);

@@ -25,7 +25,6 @@ namespace kelvra {
 namespace {
 
 const QString kWindowName = QStringLiteral("EditARepLine");
-constexpr int kReportColourSet = 3; // colour set 4
 constexpr int kRowsPerColumn = 10;
 constexpr int kRowHeight = 20;
 const QRect kMapRect(12, 281, 607, 20); // 12, 281 to 618, 300
@@ -66,7 +65,7 @@ EditARepLineWindow::EditARepLineWindow(AppState& app, ReportLine& line, LineIden
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("Edit Report Line"));
     setFixedSize(630, 365);
-    ApplyColourSet(this, app_.config.ColourSets[kReportColourSet]);
+    ApplyColourSet(this, app_.config.ColourSets[ColourSetIndex::Report]);
     AttachFocusOrder(this);
     CreateControls();
     FillRows();
@@ -85,7 +84,7 @@ void EditARepLineWindow::CreateControls()
     FocusOrder* order = FocusOrderOf(this);
     auto* keys = new KeyFilter(this);
     const QFont font = MakeFont(12);
-    const ColourSet& colours = app_.config.ColourSets[kReportColourSet];
+    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Report];
     for (int r = 1; r <= kItemsPerLine; ++r) {
         Row& row = rows_[r - 1];
         const int top = RowTop(r), shift = ColumnShift(r);
@@ -236,7 +235,7 @@ void EditARepLineWindow::closeEvent(QCloseEvent* event)
 void EditARepLineWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const ColourSet& colours = app_.config.ColourSets[kReportColourSet];
+    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Report];
     painter.setFont(MakeFont(12));
     painter.setPen(ToQColor(colours[Colour::MinorTitles]));
     for (const int shift : {0, 310}) {

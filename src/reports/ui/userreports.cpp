@@ -29,7 +29,6 @@
 namespace kelvra {
 
 using userreports::ControlName;
-using userreports::kReportColourSet;
 using userreports::kWindowName;
 
 void OpenUserReports(AppState& app, Prompts& prompts, ReportsWindowLink& reports, ReportDefinition& current, bool isNew,
@@ -51,7 +50,7 @@ UserReportsWindow::UserReportsWindow(AppState& app, Prompts& prompts, ReportsWin
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("User Defined Reports"));
     setFixedSize(640, 460);
-    ApplyColourSet(this, app_.config.ColourSets[kReportColourSet]);
+    ApplyColourSet(this, app_.config.ColourSets[ColourSetIndex::Report]);
     AttachFocusOrder(this);
     CreateControls();
     ShowDefinition();

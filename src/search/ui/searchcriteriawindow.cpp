@@ -25,7 +25,6 @@ namespace kelvra {
 namespace {
 
 const QString kWindowName = QStringLiteral("GetSearchCriteria");
-constexpr int kSearchColourSet = 1; // colour set 2
 constexpr int kClientWidth = 610;
 constexpr int kClientHeight = 409;
 constexpr int kFirstRow = 14;
@@ -69,7 +68,7 @@ SearchCriteriaWindow::SearchCriteriaWindow(AppState& app, Prompts& prompts, Main
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("Search Criteria"));
     setFixedSize(kClientWidth, kClientHeight);
-    ApplyColourSet(this, app_.config.ColourSets[kSearchColourSet]);
+    ApplyColourSet(this, app_.config.ColourSets[ColourSetIndex::Search]);
     AttachFocusOrder(this);
     CreateControls();
     ShowCriteria(app_.searchCriteria);
@@ -263,7 +262,7 @@ void SearchCriteriaWindow::closeEvent(QCloseEvent* event)
 
 void SearchCriteriaWindow::paintEvent(QPaintEvent*)
 {
-    const ColourSet& colours = app_.config.ColourSets[kSearchColourSet];
+    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Search];
     QPainter painter(this);
     painter.setFont(MakeFont(12));
     painter.setPen(ToQColor(colours[Colour::MinorTitles]));
