@@ -913,6 +913,7 @@ TEST_F(VideoInputTest, OscarPickerListHasNoHorizontalBar)
     QApplication::processEvents();
     const QImage shot = picker->grab().toImage();
     ASSERT_TRUE(shot.save(test::ScreenshotPath(c.dir.path(), "oscarpicker")));
+    EXPECT_EQ(test::ButtonsThatLookEnabledWhenDisabled(picker), QStringList());
     EXPECT_TRUE(box->verticalScrollBar()->isVisible());
     EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
     EXPECT_EQ(box->viewport()->geometry().bottom(), box->height() - 1 - box->frameWidth());

@@ -337,6 +337,7 @@ TEST_F(ListMaintenanceTest, ListsHaveNoHorizontalBar)
     QApplication::processEvents();
     const QImage shot = window->grab().toImage();
     ASSERT_TRUE(shot.save(test::ScreenshotPath(dir.path(), "listmaintenance")));
+    EXPECT_EQ(test::ButtonsThatLookEnabledWhenDisabled(window), QStringList());
     for (const char* name : {"CategoryList", "TopicList", "RatingList", "OscarList"}) {
         QListWidget* list = List(name);
         EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << name;

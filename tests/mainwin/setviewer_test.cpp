@@ -285,6 +285,7 @@ TEST_F(SetViewer, Screenshot)
     for (const char* button : {"Ok", "Cancel", "Help"})
         EXPECT_TRUE(shot.ShowsWhole(Control<QPushButton>(button))) << button;
     EXPECT_EQ(test::CutOrOutside(w), QStringList());
+    EXPECT_EQ(test::ButtonsThatLookEnabledWhenDisabled(w), QStringList());
 }
 
 } // namespace

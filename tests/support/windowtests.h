@@ -9,6 +9,8 @@
 #include "mainwin/layer/mainwindowlink.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 
@@ -114,6 +116,19 @@ inline QString FocusName()
 // Answers from the script like ScriptedPrompts, but each message box first
 // takes the keyboard as a real one does, and leaves no window active when it
 // goes, as on a display without a window manager.
+// The push buttons of window whose caption would look the same disabled as
+// enabled: a disabled button must look it.
+inline QStringList ButtonsThatLookEnabledWhenDisabled(const QWidget* window)
+{
+    QStringList out;
+    for (const QPushButton* b : window->findChildren<QPushButton*>()) {
+        const QPalette& p = b->palette();
+        if (p.color(QPalette::Disabled, QPalette::ButtonText) == p.color(QPalette::Active, QPalette::ButtonText))
+            out << b->objectName();
+    }
+    return out;
+}
+
 class BoxesTakeTheKeyboard : public ScriptedPrompts {
 public:
     PromptAnswer Message(QWidget* parent, const MessageRequest& request) override

@@ -55,12 +55,9 @@ public:
         order->SetFocusOrder(box_, 1);
 
         const auto button = [&](const QString& name, const QString& caption, int x, int position) {
-            auto* b = AddPushButton(this, QStringLiteral("GetOscars_") + name, caption, QRect(x, 308, 100, 32),
-                                    MakeFont(16), order, position, keys);
-            QPalette p = b->palette();
-            p.setColor(QPalette::ButtonText, ToQColor(colours[Colour::RadioCheck]));
-            b->setPalette(p);
-            return b;
+            // In the window's Radio & Check colour, dimmed while disabled.
+            return AddPushButton(this, QStringLiteral("GetOscars_") + name, caption, QRect(x, 308, 100, 32),
+                                 MakeFont(16), order, position, keys);
         };
         connect(button(QStringLiteral("OK"), QStringLiteral("OK"), 10, 2), &QPushButton::clicked, this,
                 &OscarPicker::Ok);

@@ -55,14 +55,10 @@ ListMaintenanceWindow::ListMaintenanceWindow(AppState& app, Prompts& prompts, st
     FocusOrder* order = AttachFocusOrder(this);
     auto* keys = new KeyFilter(this);
     const QFont font = MakeFont(12);
-    const QColor buttonText = ToQColor(colours[Colour::RadioCheck]);
-
+    // The buttons write in the window's Radio & Check colour, dimmed while
+    // they are disabled (the window's colour set gives both).
     const auto button = [&](const QString& name, const QString& caption, const QRect& rect, int position) {
-        auto* b = AddPushButton(this, kPrefix + name, caption, rect, font, order, position, keys);
-        QPalette p = b->palette();
-        p.setColor(QPalette::ButtonText, buttonText);
-        b->setPalette(p);
-        return b;
+        return AddPushButton(this, kPrefix + name, caption, rect, font, order, position, keys);
     };
 
     for (int c = 0; c < 4; ++c) {

@@ -83,10 +83,8 @@ void SetViewerWindow::CreateControls()
     FocusOrder* order = FocusOrderOf(this);
     auto* keys = new KeyFilter(this);
     const QFont font = MakeFont(12);
-    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Maintenance];
-    QPalette buttonPalette = palette();
-    buttonPalette.setColor(QPalette::WindowText, ToQColor(colours[Colour::RadioCheck]));
-    buttonPalette.setColor(QPalette::ButtonText, ToQColor(colours[Colour::RadioCheck]));
+    // Buttons and check boxes take the window's palette: the Radio & Check
+    // colour, dimmed while they are disabled.
 
     auto makeEdit = [&](const QString& name, const QString& label, int x, int y, int w, int position) {
         auto* edit = new QLineEdit(this);
@@ -108,7 +106,6 @@ void SetViewerWindow::CreateControls()
         auto* box = new QCheckBox(DisplayLabel(i), this);
         SetControlName(box, Indexed("UseCol", i));
         box->setFont(font);
-        box->setPalette(buttonPalette);
         box->setGeometry(BlockX(i, 10, 290), RowTop(i), 120, 20);
         FitCaption(box);
         order->SetFocusOrder(box, 3 * i - 2);
@@ -127,7 +124,6 @@ void SetViewerWindow::CreateControls()
          {ButtonSpec{&ok_, "Ok", 121}, ButtonSpec{&cancel_, "Cancel", 211}, ButtonSpec{&help_, "Help", 301}}) {
         auto* button = AddPushButton(this, Named(spec.name), QLatin1String(spec.name), QRect(spec.x, 409, 68, 28), font,
                                      order, position++, keys);
-        button->setPalette(buttonPalette);
         *spec.button = button;
     }
     connect(ok_, &QPushButton::clicked, this, &SetViewerWindow::Ok);
