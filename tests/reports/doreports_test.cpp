@@ -76,7 +76,7 @@ TEST_F(ReportsWindow, ControlsTextsAndFramesAsOpened)
     // default), the scope box in the minor-titles colour (black), the
     // raised frame's light edge white and its dark edge grey.
     const QImage shot = w->grab().toImage();
-    shot.save(collection.dir.file("reports-window.png"));
+    EXPECT_TRUE(shot.save(test::ScreenshotPath(collection.dir.path(), "reports-window")));
     EXPECT_GT(test::PixelsOf(shot, QRect(175, 33, 106, 60), QColor(255, 0, 0)), 0) << "Videos To Print";
     EXPECT_GT(test::PixelsOf(shot, QRect(32, 12, 93, 20), QColor(255, 0, 0)), 0) << "Sort By";
     EXPECT_GT(test::PixelsOf(shot, QRect(113, 180, 81, 18), QColor(255, 0, 0)), 0) << "Style";
@@ -100,7 +100,7 @@ TEST_F(ReportsWindow, TheScopeBoxTellsASearchFromTheWholeCollection)
     app().SearchMode = true;
     Open();
     const QImage search = Window()->grab().toImage().copy(176, 102, 106, 40);
-    Window()->grab().save(collection.dir.file("reports-window-search.png"));
+    EXPECT_TRUE(Window()->grab().save(test::ScreenshotPath(collection.dir.path(), "reports-window-search")));
     EXPECT_NE(entire, search) << "\"Search\" / \"Criteria\" in place of \"Entire\" / \"Database\"";
     app().SearchMode = false;
 }
