@@ -24,6 +24,7 @@
 #include "store/fieldcatalogue.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace kelvra {
 
@@ -175,15 +176,13 @@ bool ReportRun::RenderAllPages(const PageAction& action)
     State& r = *s;
     const int shownPage = r.pageNumber;
     const bool shownPending = r.endReached && r.totalsPending;
-    struct Kept {
-        QString currentGroup, pageStartGroup;
-        bool subtotalPrinted, pageStartSubtotalPrinted;
-        Accumulators acc;
-        bool endReached, totalsPending, subtotalPending, grandPending;
-        int lastVideoIndex;
-    } const kept{r.currentGroup, r.pageStartGroup, r.subtotalPrinted, r.pageStartSubtotalPrinted,
-                 r.acc,          r.endReached,     r.totalsPending,   r.subtotalPending,
-                 r.grandPending, r.lastVideoIndex};
+    // What the run changes of the composer's place in the report, put back
+    // when an action fails.
+    const auto place = [&r] {
+        return std::tie(r.currentGroup, r.pageStartGroup, r.subtotalPrinted, r.pageStartSubtotalPrinted, r.acc,
+                        r.endReached, r.totalsPending, r.subtotalPending, r.grandPending, r.lastVideoIndex);
+    };
+    const auto kept = std::apply([](const auto&... field) { return std::make_tuple(field...); }, place());
 
     r.subtotalPrinted = false;
     r.currentGroup = kSentinelGroup;
@@ -200,18 +199,8 @@ bool ReportRun::RenderAllPages(const PageAction& action)
             Composer(r, nullptr, nullptr).Compose();
     } while (!r.endReached && !failed);
 
-    if (failed) {
-        r.currentGroup = kept.currentGroup;
-        r.pageStartGroup = kept.pageStartGroup;
-        r.subtotalPrinted = kept.subtotalPrinted;
-        r.pageStartSubtotalPrinted = kept.pageStartSubtotalPrinted;
-        r.acc = kept.acc;
-        r.endReached = kept.endReached;
-        r.totalsPending = kept.totalsPending;
-        r.subtotalPending = kept.subtotalPending;
-        r.grandPending = kept.grandPending;
-        r.lastVideoIndex = kept.lastVideoIndex;
-    }
+    if (failed)
+        place() = kept;
     r.afterFullRun = true;
     r.totalsPending = shownPending;
     r.pageNumber = shownPage + 1;

@@ -33,6 +33,34 @@ const QString kNothingCaption = QStringLiteral("Nothing to Print");
 
 enum class Selection { Ready, DeriveFailed, OpenFailed, NothingToPrint, ReadFailed };
 
+// What a selection that leaves nothing to print tells the user, and the
+// outcome the Reports window is given.
+struct SelectionFailure {
+    PrepareOutcome outcome;
+    const QString& text;
+    const QString& caption;
+    // Without a window, one line says it: the caption names what failed
+    // where the box's text only says that printing did.
+    const QString& Reason() const { return text == kPrintFailed ? caption : text; }
+};
+
+SelectionFailure FailureOf(Selection selection)
+{
+    switch (selection) {
+    case Selection::DeriveFailed:
+        return {PrepareOutcome::DeriveFailed, kPrintFailed, kDeriveFailedCaption};
+    case Selection::OpenFailed:
+        return {PrepareOutcome::OpenFailed, kPrintFailed, kOpenFailedCaption};
+    case Selection::NothingToPrint:
+        return {PrepareOutcome::NothingToPrint, kNothingText, kNothingCaption};
+    case Selection::Ready:
+    case Selection::ReadFailed:
+        break;
+    }
+    Q_ASSERT(selection == Selection::ReadFailed);
+    return {PrepareOutcome::ReadFailed, kPrintFailed, kReadFailedCaption};
+}
+
 // The wait cursor for as long as the object lives, through the host's hooks.
 class Waiting {
 public:
@@ -136,6 +164,36 @@ QString WriteFailure(const TextFileTarget& file)
 const QString kUnreadVideos =
     QStringLiteral("The report could not be written: its videos could not be read from the table.");
 
+// What render writes (it returns the pages, or nothing when it stopped at a
+// video it could not read), in a new file at path that replaces the named
+// one only once it is whole.
+ReportFileResult SendToFile(ReportRun& run, const QString& path,
+                            const std::function<std::optional<int>(TextFileTarget& file)>& render)
+{
+    ReportFileResult result;
+    TextFileTarget file(path);
+    if (!file.Open()) {
+        result.message = WriteFailure(file);
+        return result;
+    }
+    const std::optional<int> pages = render(file);
+    if (!file.ok()) {
+        result.message = WriteFailure(file);
+        return result;
+    }
+    if (!pages || run.ReadFailed()) {
+        result.message = kUnreadVideos;
+        return result;
+    }
+    if (!file.Commit()) {
+        result.message = WriteFailure(file);
+        return result;
+    }
+    result.ok = true;
+    result.pages = *pages;
+    return result;
+}
+
 double ParsePrice(std::string_view text)
 {
     double value = 0.0;
@@ -207,31 +265,16 @@ PrepareOutcome PrepareReport(AppState& app, ReportDefinition& current, int posit
     const Selection selection = SelectVideos(app, current, sort, searchActive, table, derived, summary);
     waiting.Stop();
     PrepareOutcome outcome = PrepareOutcome::Shown;
-    switch (selection) {
-    case Selection::Ready: {
+    if (selection == Selection::Ready) {
         ReportRunSetup setup = SetupFor(app, current, sort, table, std::move(summary));
         setup.beginWait = [&] { host.BeginWait(); };
         setup.endWait = [&] { host.EndWait(); };
         ReportRun run(std::move(setup));
         host.ShowReportDisplay(run);
-        break;
-    }
-    case Selection::DeriveFailed:
-        host.ShowMessage(kPrintFailed, kDeriveFailedCaption);
-        outcome = PrepareOutcome::DeriveFailed;
-        break;
-    case Selection::OpenFailed:
-        host.ShowMessage(kPrintFailed, kOpenFailedCaption);
-        outcome = PrepareOutcome::OpenFailed;
-        break;
-    case Selection::NothingToPrint:
-        host.ShowMessage(kNothingText, kNothingCaption);
-        outcome = PrepareOutcome::NothingToPrint;
-        break;
-    case Selection::ReadFailed:
-        host.ShowMessage(kPrintFailed, kReadFailedCaption);
-        outcome = PrepareOutcome::ReadFailed;
-        break;
+    } else {
+        const SelectionFailure failure = FailureOf(selection);
+        host.ShowMessage(failure.text, failure.caption);
+        outcome = failure.outcome;
     }
     DropPrintTable(app, table, derived);
     host.EnableReportsWindow();
@@ -240,55 +283,23 @@ PrepareOutcome PrepareReport(AppState& app, ReportDefinition& current, int posit
 
 ReportFileResult SendPageToFile(ReportRun& run, const QString& path)
 {
-    ReportFileResult result;
-    TextFileTarget file(path);
-    if (!file.Open()) {
-        result.message = WriteFailure(file);
-        return result;
-    }
-    run.RenderPage(file);
-    if (run.ReadFailed()) {
-        result.message = kUnreadVideos;
-        return result;
-    }
-    if (!file.Commit()) {
-        result.message = WriteFailure(file);
-        return result;
-    }
-    result.ok = true;
-    result.pages = 1;
-    return result;
+    return SendToFile(run, path, [&run](TextFileTarget& file) -> std::optional<int> {
+        run.RenderPage(file);
+        return 1;
+    });
 }
 
 ReportFileResult SendReportToFile(ReportRun& run, const QString& path)
 {
-    ReportFileResult result;
-    TextFileTarget file(path);
-    if (!file.Open()) {
-        result.message = WriteFailure(file);
-        return result;
-    }
-    int pages = 0;
-    const bool all = run.RenderAllPages([&] {
-        run.RenderPage(file);
-        ++pages;
-        return file.ok();
+    return SendToFile(run, path, [&run](TextFileTarget& file) -> std::optional<int> {
+        int pages = 0;
+        const bool all = run.RenderAllPages([&] {
+            run.RenderPage(file);
+            ++pages;
+            return file.ok();
+        });
+        return all ? std::optional<int>(pages) : std::nullopt;
     });
-    if (!file.ok()) {
-        result.message = WriteFailure(file);
-        return result;
-    }
-    if (!all || run.ReadFailed()) {
-        result.message = kUnreadVideos;
-        return result;
-    }
-    if (!file.Commit()) {
-        result.message = WriteFailure(file);
-        return result;
-    }
-    result.ok = true;
-    result.pages = pages;
-    return result;
 }
 
 ReportFileResult WriteReportToFile(AppState& app, const ReportDefinition& definition, SortChoice sort,
@@ -298,24 +309,12 @@ ReportFileResult WriteReportToFile(AppState& app, const ReportDefinition& defini
     int table = 0;
     bool derived = false;
     std::vector<SummaryEntry> summary;
-    switch (SelectVideos(app, definition, sort, searchActive, table, derived, summary)) {
-    case Selection::Ready: {
+    const Selection selection = SelectVideos(app, definition, sort, searchActive, table, derived, summary);
+    if (selection == Selection::Ready) {
         ReportRun run(SetupFor(app, definition, sort, table, std::move(summary)));
         result = SendReportToFile(run, path);
-        break;
-    }
-    case Selection::DeriveFailed:
-        result.message = kDeriveFailedCaption;
-        break;
-    case Selection::OpenFailed:
-        result.message = kOpenFailedCaption;
-        break;
-    case Selection::NothingToPrint:
-        result.message = kNothingText;
-        break;
-    case Selection::ReadFailed:
-        result.message = kReadFailedCaption;
-        break;
+    } else {
+        result.message = FailureOf(selection).Reason();
     }
     DropPrintTable(app, table, derived);
     return result;

@@ -10,6 +10,7 @@
 #include "support/collectionfixture.h"
 #include "support/screenshot.h"
 #include "support/scriptedprompts.h"
+#include "support/windowtests.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,13 +29,8 @@ namespace kelvra {
 namespace {
 
 using test::CollectionFixture;
+using test::LetClosedWindowsGo;
 using test::ScriptedPrompts;
-
-void LetClosedWindowsGo()
-{
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 struct Program {
     Program() : f(3)
@@ -46,7 +42,7 @@ struct Program {
         c.openOtherProducts = [this] { OpenOtherProducts(f.app, prompts, *main); };
         main = std::make_unique<MainWindow>(f.app, prompts, c);
         main->show();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == main.get(); }));
+        EXPECT_TRUE(test::WaitUntilActive(main.get()));
     }
     ~Program()
     {
@@ -57,14 +53,7 @@ struct Program {
         LetClosedWindowsGo();
         EXPECT_TRUE(prompts.Done());
     }
-    QWidget* Opened(const char* name)
-    {
-        QWidget* w = main->findChild<QWidget*>(QLatin1String(name));
-        if (w) {
-            EXPECT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; })) << name;
-        }
-        return w;
-    }
+    QWidget* Opened(const char* name) { return test::OnceActive(main->findChild<QWidget*>(QLatin1String(name))); }
     QColor ClientPixel(int x, int y) { return main->centralWidget()->grab().toImage().pixelColor(x, y); }
 
     CollectionFixture f;
@@ -127,7 +116,7 @@ TEST(ColourMenu, EachColourEntryOpensItsWindowAndCancelChangesNothing)
         QTest::keyClick(w->findChild<QPushButton*>("SetColors_Background"), Qt::Key_C, Qt::AltModifier);
         LetClosedWindowsGo();
         EXPECT_EQ(p.main->findChild<QWidget*>("SetColors"), nullptr) << id;
-        EXPECT_TRUE(QTest::qWaitFor([&p] { return QApplication::activeWindow() == p.main.get(); }));
+        EXPECT_TRUE(test::WaitUntilActive(p.main.get()));
     }
     EXPECT_EQ(p.f.app.config.ColourSets, before);
 }

@@ -5,6 +5,7 @@
 
 #include "store/appstate.h"
 #include "support/filesizelimit.h"
+#include "support/qtprinting.h"
 #include "support/tempworkdir.h"
 
 #include <QDir>
@@ -15,14 +16,21 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 using namespace kelvra;
 using kelvra::test::FileSizeLimit;
 using kelvra::test::TempWorkDir;
+
+namespace {
+
+// The start's opening of the collection while no file may grow past room
+// bytes: a disk that fills on the way.
+QString OpenAtStartWithRoom(AppState& app, rlim_t room)
+{
+    const FileSizeLimit full(room);
+    return OpenCollectionAtStart(app);
+}
+
+} // namespace
 
 TEST(StartupFailure, FirstStartWithoutRoomSaysWhyBeforeEnding)
 {
@@ -33,11 +41,7 @@ TEST(StartupFailure, FirstStartWithoutRoomSaysWhyBeforeEnding)
         TempWorkDir dir;
         AppState app;
         app.WorkDir = dir.path();
-        QString why;
-        {
-            const FileSizeLimit full(limit);
-            why = OpenCollectionAtStart(app);
-        }
+        const QString why = OpenAtStartWithRoom(app, limit);
         EXPECT_EQ(why, "The working files could not be created in " + dir.path() + ": the disk is full.");
         EXPECT_EQ(app.Session, 0);
         EXPECT_EQ(QFileInfo::exists(dir.file("Kelvra2.SC")), limit > 0) << "which file failed";
@@ -148,12 +152,7 @@ TEST(StartupFailure, ContainsIndexThatCannotBeBuiltAtOpenIsToldAndLosesNothing)
     {
         AppState control;
         control.WorkDir = dir.path();
-        QString why;
-        {
-            const FileSizeLimit full(room);
-            why = OpenCollectionAtStart(control);
-        }
-        EXPECT_EQ(why, QString());
+        EXPECT_EQ(OpenAtStartWithRoom(control, room), QString());
         (void)EndProgram(control);
     }
     const QString descriptor = dir.file("K2TAB001.NDX");
@@ -169,11 +168,7 @@ TEST(StartupFailure, ContainsIndexThatCannotBeBuiltAtOpenIsToldAndLosesNothing)
 
     AppState app;
     app.WorkDir = dir.path();
-    QString why;
-    {
-        const FileSizeLimit full(room);
-        why = OpenCollectionAtStart(app);
-    }
+    const QString why = OpenAtStartWithRoom(app, room);
     EXPECT_EQ(why, "The collection in " + dir.path() + " could not be opened: the disk is full.");
     EXPECT_EQ(app.Session, 0);
 

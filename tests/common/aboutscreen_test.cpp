@@ -4,6 +4,7 @@
 #include "mainwin/layer/windowlayer.h"
 #include "support/screenshot.h"
 #include "support/tempworkdir.h"
+#include "support/windowtests.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -14,7 +15,7 @@
 namespace kelvra {
 namespace {
 
-using test::FakeMain;
+using test::MainWindowStandIn;
 
 class About : public ::testing::Test {
 protected:
@@ -26,11 +27,7 @@ protected:
     QWidget* Open()
     {
         OpenAbout(main);
-        QWidget* w = Window();
-        if (w) {
-            EXPECT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }));
-        }
-        return w;
+        return test::OnceActive(Window());
     }
     QWidget* Window() { return main.Window()->findChild<QWidget*>("AboutScreen"); }
     QPushButton* Ok() { return Window()->findChild<QPushButton*>("AboutScreen_OK"); }
@@ -40,7 +37,7 @@ protected:
         return Window() == nullptr;
     }
 
-    FakeMain main;
+    MainWindowStandIn main;
     test::TempWorkDir pictures;
 };
 
@@ -102,8 +99,7 @@ TEST_F(About, OkEnterAndTheCloseCommandCloseIt)
             Window()->close();
         ASSERT_TRUE(Closed());
         EXPECT_TRUE(main.Window()->isEnabled());
-        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == main.Window(); }))
-            << "the main window has the keyboard back";
+        EXPECT_TRUE(test::WaitUntilActive(main.Window())) << "the main window has the keyboard back";
     }
 }
 

@@ -7,6 +7,7 @@
 #include "support/files.h"
 #include "support/screenshot.h"
 #include "support/tempworkdir.h"
+#include "support/windowtests.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,7 @@
 namespace kelvra {
 namespace {
 
-using test::FakeMain;
+using test::MainWindowStandIn;
 using test::TempWorkDir;
 
 const QString kNotLoaded = QStringLiteral("Text file containing other product information could not be loaded.");
@@ -38,11 +39,7 @@ protected:
     QWidget* Open()
     {
         OpenOtherProducts(app, prompts, main);
-        QWidget* w = Window();
-        if (w) {
-            EXPECT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }));
-        }
-        return w;
+        return test::OnceActive(Window());
     }
     QWidget* Window() { return main.Window()->findChild<QWidget*>("OtherProducts"); }
     QPlainTextEdit* TextBox() { return Window()->findChild<QPlainTextEdit*>("OtherProducts_TextBox"); }
@@ -50,7 +47,7 @@ protected:
 
     TempWorkDir dir;
     AppState app;
-    FakeMain main;
+    MainWindowStandIn main;
     test::ChooserPrompts prompts;
 };
 

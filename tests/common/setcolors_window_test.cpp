@@ -7,6 +7,7 @@
 #include "support/files.h"
 #include "support/screenshot.h"
 #include "support/tempworkdir.h"
+#include "support/windowtests.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -24,7 +25,7 @@ namespace kelvra {
 namespace {
 
 using test::ChooserPrompts;
-using test::FakeMain;
+using test::MainWindowStandIn;
 using test::PixelsOf;
 using test::TempWorkDir;
 
@@ -78,18 +79,12 @@ protected:
     SetColorsWindow* Open(int menuId)
     {
         OpenColours(app, prompts, main, menuId);
-        SetColorsWindow* w = Window();
-        if (w) {
-            EXPECT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }));
-        }
-        return w;
+        return test::OnceActive(Window());
     }
     SetColorsWindow* Window() { return main.Window()->findChild<SetColorsWindow*>("SetColors"); }
     template <class T> T* Control(const char* name)
     {
-        T* control = Window() ? Window()->findChild<T*>(QStringLiteral("SetColors_") + QLatin1String(name)) : nullptr;
-        EXPECT_NE(control, nullptr) << name;
-        return control;
+        return test::ControlNamed<T>(Window(), QStringLiteral("SetColors_") + QLatin1String(name));
     }
     void Click(const char* name) { QTest::mouseClick(Control<QPushButton>(name), Qt::LeftButton); }
     // As a user picks from a closed drop-down list: each arrow key applies
@@ -134,7 +129,7 @@ protected:
 
     TempWorkDir dir;
     AppState app;
-    FakeMain main;
+    MainWindowStandIn main;
     ChooserPrompts prompts;
 };
 
@@ -160,8 +155,7 @@ TEST_F(SetColors, OpensOnTheTargetsSetWithItsControls)
         Click("Cancel");
         EXPECT_TRUE(Closed());
         EXPECT_TRUE(main.Window()->isEnabled());
-        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == main.Window(); }))
-            << "the main window has the keyboard back";
+        EXPECT_TRUE(test::WaitUntilActive(main.Window())) << "the main window has the keyboard back";
     }
     EXPECT_EQ(app.config.ColourSets, DistinctSets());
     EXPECT_EQ(main.settingsChanges, 0);

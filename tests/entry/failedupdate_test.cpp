@@ -89,7 +89,7 @@ protected:
     {
         if (QWidget* w = OpenWindow("EditATitle"))
             w->close();
-        Settle();
+        LetClosedWindowsGo();
         EXPECT_TRUE(prompts.Done()) << "unused expected prompts";
     }
 
@@ -155,7 +155,7 @@ TEST_P(FailedUpdate, KeepsTheWindowWhatWasTypedAndTheCollection)
         << "Update finds the edited video by its key, not by the current record";
     Activate(w);
     Press(Qt::Key_U, Qt::AltModifier);
-    Settle();
+    LetClosedWindowsGo();
     EXPECT_EQ(OpenWindow("EditATitle"), nullptr);
     const std::vector<VideoRecord> after = Everything(c.app);
     ASSERT_EQ(after.size(), k.mode == EntryMode::Edit ? 2u : 3u);

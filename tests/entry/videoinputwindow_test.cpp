@@ -1,5 +1,6 @@
 #include "entrytestsupport.h"
 #include "support/screenshot.h"
+#include "support/windowtests.h"
 
 #include "entry/recordexchange.h"
 #include "entry/ui/formcontrols.h"
@@ -86,7 +87,7 @@ protected:
             if (QWidget* w = OpenWindow(QString::fromLatin1(name)))
                 w->close();
         }
-        Settle();
+        LetClosedWindowsGo();
         EXPECT_TRUE(prompts.Done()) << "unused expected prompts";
     }
 
@@ -788,7 +789,7 @@ TEST_F(VideoInputTest, ClosingAWindowGivesTheKeyboardBackToItsOpener)
     QWidget* w = Open(EntryMode::Add);
     ASSERT_NE(w, nullptr);
     const auto backOn = [w](const QString& focus) {
-        EXPECT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }));
+        EXPECT_TRUE(WaitUntilActive(w));
         EXPECT_EQ(FocusName(), focus);
     };
     const char* openers[] = {"SelOscarNom", "SelOscarAward", "Add"};
@@ -810,7 +811,7 @@ TEST_F(VideoInputTest, ClosingAWindowGivesTheKeyboardBackToItsOpener)
     backOn(N("Title"));
 
     Press(Qt::Key_C, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == main.Window(); }));
+    EXPECT_TRUE(WaitUntilActive(main.Window()));
 }
 
 // A refused box gets the keyboard back after the message, whoever had the
@@ -827,10 +828,10 @@ TEST(VideoInputLeaveCheck, FocusComesBackAfterARealBox)
     Ctl(w, N("Year"))->setFocus();
     boxes.Expect(kYearText, PromptAnswer::Ok, "Error");
     Press(Qt::Key_Tab);
-    EXPECT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }));
+    EXPECT_TRUE(WaitUntilActive(w));
     EXPECT_EQ(FocusName(), N("Year"));
     w->close();
-    Settle();
+    LetClosedWindowsGo();
     EXPECT_TRUE(boxes.Done());
 }
 
@@ -912,6 +913,7 @@ TEST_F(VideoInputTest, OscarPickerListHasNoHorizontalBar)
     QApplication::processEvents();
     const QImage shot = picker->grab().toImage();
     ASSERT_TRUE(shot.save(test::ScreenshotPath(c.dir.path(), "oscarpicker")));
+    EXPECT_EQ(test::ButtonsThatLookEnabledWhenDisabled(picker), QStringList());
     EXPECT_TRUE(box->verticalScrollBar()->isVisible());
     EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
     EXPECT_EQ(box->viewport()->geometry().bottom(), box->height() - 1 - box->frameWidth());

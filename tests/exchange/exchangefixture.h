@@ -3,14 +3,12 @@
 // recorded instead of shown.
 #pragma once
 
-#include "mainwin/layer/mainwindowlink.h"
 #include "store/appstate.h"
 #include "store/fieldcatalogue.h"
 #include "support/tempworkdir.h"
 
 #include <QFile>
 #include <QStringList>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -82,23 +80,6 @@ protected:
     TempWorkDir dir;
     AppState app;
     QStringList engineMessages;
-};
-
-// Records what windows ask of the main window.
-class FakeMainWindow : public MainWindowLink {
-public:
-    QWidget* Window() override { return &window; }
-    void ShowTable(int table) override { shownTables.push_back(table); }
-    void ReloadPage() override { ++reloads; }
-    void EnableRecordCommands() override { ++enables; }
-    void SearchModeChanged() override {}
-    void SettingsChanged() override {}
-    bool SyncCurrent() override { return false; }
-
-    QWidget window;
-    std::vector<int> shownTables;
-    int reloads = 0;
-    int enables = 0;
 };
 
 // A few videos that exercise the line format: quotes, commas, carets,

@@ -5,6 +5,7 @@
 #include "exchange/ui/progressbox.h"
 #include "support/screenshot.h"
 #include "support/scriptedprompts.h"
+#include "support/windowtests.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -43,27 +44,22 @@ class ExchangeWindows : public ExchangeFixture {
 protected:
     void TearDown() override
     {
-        for (QWidget* w : main.window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        for (QWidget* w : main.Window()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             delete w;
         EXPECT_TRUE(prompts.Done());
     }
 
-    QWidget* Window(const char* name) const
+    QWidget* Window(const char* name)
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QWidget* w = main.window.findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+        QWidget* w = main.Window()->findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
         // As for the user, the window is on screen before its button is used.
         if (w) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
         }
         return w;
     }
-    template <class T> T* Control(QWidget* window, const QString& name) const
-    {
-        T* control = window->findChild<T*>(name);
-        EXPECT_NE(control, nullptr) << name.toStdString();
-        return control;
-    }
+    template <class T> T* Control(QWidget* window, const QString& name) const { return ControlNamed<T>(window, name); }
     // In the window's picture, the order boxes of the fields in use (1-based)
     // show their numbers in dark text and the others are greyed; nothing is
     // cut or outside the window.
@@ -81,7 +77,7 @@ protected:
     }
 
     ScriptedPrompts prompts;
-    FakeMainWindow main;
+    MainWindowStandIn main;
 };
 
 TEST_F(ExchangeWindows, ExportWindowShowsAndTogglesTheSelection)
@@ -92,7 +88,7 @@ TEST_F(ExchangeWindows, ExportWindowShowsAndTogglesTheSelection)
     QWidget* w = Window("DoExport");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Ascii Delimited Database Export"));
-    EXPECT_TRUE(main.window.isEnabled());
+    EXPECT_TRUE(main.Window()->isEnabled());
     EXPECT_EQ(w->size(), QSize(540, 450));
     auto* use2 = Control<QCheckBox>(w, QStringLiteral("DoExport_ExpUseCol[2]"));
     auto* order2 = Control<QLineEdit>(w, QStringLiteral("DoExport_ExpColOrder[2]"));
@@ -141,7 +137,7 @@ TEST_F(ExchangeWindows, ExportWindowShowsAndTogglesTheSelection)
     // the task bar.
     w->showMinimized();
     OpenExport(app, prompts, main);
-    EXPECT_EQ(main.window.findChildren<QWidget*>(QStringLiteral("DoExport"), Qt::FindDirectChildrenOnly).size(), 1);
+    EXPECT_EQ(main.Window()->findChildren<QWidget*>(QStringLiteral("DoExport"), Qt::FindDirectChildrenOnly).size(), 1);
     EXPECT_FALSE(w->isMinimized());
 }
 
@@ -239,7 +235,7 @@ TEST_F(ExchangeWindows, ImportFillsAnEmptyCollection)
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].Title, QStringLiteral("Casablanca"));
     EXPECT_EQ(got[1].Year, QStringLiteral("1958"));
-    EXPECT_EQ(main.enables, 1);
+    EXPECT_EQ(main.recordCommandsEnabled, 1);
     EXPECT_EQ(main.shownTables, std::vector<int>{app.CollectionTable});
     EXPECT_TRUE(spy.painted.contains(QStringLiteral("3")));
     EXPECT_EQ(Window("DoImport"), nullptr);

@@ -3,6 +3,7 @@
 #include "exchange/importrun.h"
 #include "exchange/ui/doimport.h"
 #include "support/scriptedprompts.h"
+#include "support/windowtests.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -51,9 +52,9 @@ TEST_F(RefusedInserts, WindowReportsTheCountAfterImportComplete)
     const QString path = dir.file(QStringLiteral("in.txt"));
     ASSERT_TRUE(WriteBytes(path, "\"A\"\r\n\"B\"\r\n\"C\"\r\n"));
     ScriptedPrompts prompts;
-    FakeMainWindow main;
+    MainWindowStandIn main;
     OpenImport(app, prompts, main);
-    QWidget* w = main.window.findChild<QWidget*>(QStringLiteral("DoImport"), Qt::FindDirectChildrenOnly);
+    QWidget* w = main.Window()->findChild<QWidget*>(QStringLiteral("DoImport"), Qt::FindDirectChildrenOnly);
     ASSERT_NE(w, nullptr);
     prompts.ExpectFile(path);
     prompts.Expect(QStringLiteral("Import Complete"), PromptAnswer::Ok, QStringLiteral("Import Status"));
@@ -61,6 +62,6 @@ TEST_F(RefusedInserts, WindowReportsTheCountAfterImportComplete)
                    QStringLiteral("Import Status"));
     QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("DoImport_Ok")), Qt::LeftButton);
     EXPECT_TRUE(prompts.Done());
-    EXPECT_EQ(main.enables, 0);
+    EXPECT_EQ(main.recordCommandsEnabled, 0);
     EXPECT_TRUE(engineMessages.isEmpty());
 }

@@ -1,4 +1,3 @@
-#include "entry/entrytestsupport.h"
 #include "lists/picklistfiles.h"
 #include "lists/ui/openlistmaintenance.h"
 #include "mainwin/layer/typinglimit.h"
@@ -7,6 +6,7 @@
 #include "support/scriptedprompts.h"
 #include "support/showplacement.h"
 #include "support/tempworkdir.h"
+#include "support/windowtests.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,7 +61,7 @@ protected:
     {
         if (window)
             window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        LetClosedWindowsGo();
         EXPECT_TRUE(prompts.Done()) << "unused expected prompts";
     }
 
@@ -69,14 +69,7 @@ protected:
     {
         app.ListsFromMain = true;
         OpenListMaintenance(app, prompts, &owner, [this] { ++afterOk; });
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == "MaintainLists" && w->isVisible())
-                window = w;
-        }
-        if (window) {
-            window->activateWindow();
-            EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window; }));
-        }
+        window = Activate(OpenWindow("MaintainLists"));
         return window;
     }
 
@@ -124,8 +117,7 @@ TEST_F(ListMaintenanceTest, OpensOverItsOwnerWithSortedListsAndCancelChangesNoth
     Click("DeleteRating");
     Click("Cancel");
     EXPECT_TRUE(owner.isEnabled());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &owner; }))
-        << "the opener takes the keyboard back";
+    EXPECT_TRUE(WaitUntilActive(&owner)) << "the opener takes the keyboard back";
     EXPECT_FALSE(app.ListsFromMain);
     EXPECT_EQ(afterOk, 0);
     EXPECT_EQ(app.lists.Categories.entries, QStringList({"Drama", "action", "Comedy"}));
@@ -309,14 +301,10 @@ TEST(ListMaintenanceBoxes, FocusComesBackAfterARealBox)
     QWidget owner;
     owner.show();
     OpenListMaintenance(app, boxes, &owner, {});
-    QWidget* window = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == "MaintainLists" && w->isVisible())
-            window = w;
-    }
+    QWidget* window = OpenWindow("MaintainLists");
     ASSERT_NE(window, nullptr);
     const auto backOn = [window](const QString& name) {
-        EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
+        EXPECT_TRUE(WaitUntilActive(window));
         EXPECT_EQ(FocusName(), N(name));
     };
     boxes.Expect("No valid information has been entered.", PromptAnswer::Ok, "No Category");
@@ -349,6 +337,7 @@ TEST_F(ListMaintenanceTest, ListsHaveNoHorizontalBar)
     QApplication::processEvents();
     const QImage shot = window->grab().toImage();
     ASSERT_TRUE(shot.save(test::ScreenshotPath(dir.path(), "listmaintenance")));
+    EXPECT_EQ(test::ButtonsThatLookEnabledWhenDisabled(window), QStringList());
     for (const char* name : {"CategoryList", "TopicList", "RatingList", "OscarList"}) {
         QListWidget* list = List(name);
         EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << name;

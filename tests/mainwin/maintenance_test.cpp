@@ -5,6 +5,7 @@
 #include "mainwin/layer/p3table.h"
 #include "support/collectionfixture.h"
 #include "support/filesizelimit.h"
+#include "support/qtprinting.h"
 #include "support/scriptedprompts.h"
 
 #include "store/conversion.h"
@@ -20,11 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace kelvra {
 namespace {
@@ -264,8 +260,10 @@ struct OldRecord {
     QString title, tape, noise, caption, surround;
 };
 
-// Writes the previous version's collection into dir.
-void MakeOldCollection(CollectionFixture& f, const std::vector<OldRecord>& records)
+// Writes the previous version's collection into the fixture's directory,
+// one record per assignment list; the engine cuts each text to its field's
+// length.
+void WriteOldCollection(CollectionFixture& f, const std::vector<std::vector<Assignment>>& records)
 {
     ASSERT_TRUE(WriteCatalogueFile(f.dir.file("KELDAT.SC"), KeldatCatalogue()));
     Engine& e = f.app.engine;
@@ -273,16 +271,23 @@ void MakeOldCollection(CollectionFixture& f, const std::vector<OldRecord>& recor
     ASSERT_TRUE(e.OpenDatabase(s, "KELDAT", f.dir.file("KELDAT.SC")) && e.SelectDatabase(s, "KELDAT"));
     const int t = e.OpenTable(s, "KTAB");
     ASSERT_NE(t, 0);
-    for (const OldRecord& r : records) {
-        ASSERT_TRUE(e.InsertRecord(s, t,
-                                   BuildAssignmentList({{"Title", " " + r.title + "  "},
-                                                        {"TapeNum", r.tape},
-                                                        {"Year", "1984"},
-                                                        {"NoiseRed", r.noise},
-                                                        {"CloseCapt", r.caption},
-                                                        {"SurroundSound", r.surround}})));
-    }
+    for (const std::vector<Assignment>& record : records)
+        ASSERT_TRUE(e.InsertRecord(s, t, BuildAssignmentList(record)));
     e.CloseSession(s);
+}
+
+void MakeOldCollection(CollectionFixture& f, const std::vector<OldRecord>& records)
+{
+    std::vector<std::vector<Assignment>> lists;
+    for (const OldRecord& r : records) {
+        lists.push_back({{"Title", " " + r.title + "  "},
+                         {"TapeNum", r.tape},
+                         {"Year", "1984"},
+                         {"NoiseRed", r.noise},
+                         {"CloseCapt", r.caption},
+                         {"SurroundSound", r.surround}});
+    }
+    WriteOldCollection(f, lists);
 }
 
 TEST(ConversionTest, OldVideosArriveAtTheFirstPaint)
@@ -368,23 +373,15 @@ std::vector<std::pair<QString, QString>> OldFields(int n)
     return f;
 }
 
-// The old collection of count such records; the engine cuts each text to its
-// field's length.
+// The old collection of count such records.
 void MakeFullOldCollection(CollectionFixture& f, int count)
 {
-    ASSERT_TRUE(WriteCatalogueFile(f.dir.file("KELDAT.SC"), KeldatCatalogue()));
-    Engine& e = f.app.engine;
-    const int s = e.OpenSession("OLD");
-    ASSERT_TRUE(e.OpenDatabase(s, "KELDAT", f.dir.file("KELDAT.SC")) && e.SelectDatabase(s, "KELDAT"));
-    const int t = e.OpenTable(s, "KTAB");
-    ASSERT_NE(t, 0);
+    std::vector<std::vector<Assignment>> lists(static_cast<size_t>(count));
     for (int n = 1; n <= count; ++n) {
-        std::vector<Assignment> list;
         for (const auto& [field, value] : OldFields(n))
-            list.push_back({field, value});
-        ASSERT_TRUE(e.InsertRecord(s, t, BuildAssignmentList(list)));
+            lists[size_t(n - 1)].push_back({field, value});
     }
-    e.CloseSession(s);
+    WriteOldCollection(f, lists);
 }
 
 // The video old record n becomes.

@@ -7,6 +7,7 @@
 #include "support/collectionfixture.h"
 #include "support/screenshot.h"
 #include "support/scriptedprompts.h"
+#include "support/windowtests.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -87,19 +88,12 @@ protected:
     QWidget* Open()
     {
         OpenViewerConfig(c.app, prompts, *link);
-        QWidget* w = Window();
-        if (w) {
-            w->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        }
-        return w;
+        return test::Activate(Window());
     }
     QWidget* Window() { return mainWindow->findChild<QWidget*>("SetViewer"); }
     template <class T> T* Control(const QString& name)
     {
-        T* control = Window()->findChild<T*>(QStringLiteral("SetViewer_") + name);
-        EXPECT_NE(control, nullptr) << name.toStdString();
-        return control;
+        return test::ControlNamed<T>(Window(), QStringLiteral("SetViewer_") + name);
     }
     QCheckBox* Use(int i) { return Control<QCheckBox>(QStringLiteral("UseCol[%1]").arg(i)); }
     QLineEdit* Order(int i) { return Control<QLineEdit>(QStringLiteral("ColOrder[%1]").arg(i)); }
@@ -110,8 +104,7 @@ protected:
     void Click(const char* name) { QTest::mouseClick(Control<QPushButton>(name), Qt::LeftButton); }
     bool Closed()
     {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::LetClosedWindowsGo();
         return Window() == nullptr;
     }
     QStringList Headings()
@@ -292,6 +285,7 @@ TEST_F(SetViewer, Screenshot)
     for (const char* button : {"Ok", "Cancel", "Help"})
         EXPECT_TRUE(shot.ShowsWhole(Control<QPushButton>(button))) << button;
     EXPECT_EQ(test::CutOrOutside(w), QStringList());
+    EXPECT_EQ(test::ButtonsThatLookEnabledWhenDisabled(w), QStringList());
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "mainwin/layer/controlservices.h"
 #include "mainwin/layer/focusorder.h"
+#include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/windowlayer.h"
 
 #include "support/scriptedprompts.h"
 #include "support/showplacement.h"
 #include "support/tempworkdir.h"
+#include "support/windowtests.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -114,6 +116,34 @@ TEST(KeyFilterTest, AltLettersEnterAndDisabledButtons)
     EXPECT_EQ(helpClicks.count(), 3);
 }
 
+TEST(KeyFilterTest, PushButtonsAreNamedPlacedAndClickedByEnterOnly)
+{
+    Window w;
+    auto* edit = w.Add<QLineEdit>("Edit", 1);
+    QPushButton* ok =
+        AddPushButton(w.window.get(), "Window_Ok", "&Ok", {10, 20, 60, 25}, MakeFont(13), w.order, 2, w.keys);
+    QPushButton* unplaced =
+        AddPushButton(w.window.get(), "Window_Later", "Later", {80, 20, 60, 25}, MakeFont(11), w.order, 0, w.keys);
+    EXPECT_EQ(ok->objectName(), "Window_Ok");
+    EXPECT_EQ(ok->accessibleDescription(), "Window_Ok");
+    EXPECT_EQ(ok->geometry(), QRect(10, 20, 60, 25));
+    EXPECT_EQ(ok->font().pixelSize(), 13);
+    EXPECT_FALSE(ok->autoDefault());
+    EXPECT_EQ(w.order->ControlAt(2), ok);
+    EXPECT_EQ(w.order->ControlAt(3), nullptr) << unplaced->objectName().toStdString() << " is the caller's to place";
+
+    QSignalSpy clicks(ok, &QPushButton::clicked);
+    w.window->show();
+    QApplication::setActiveWindow(w.window.get());
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(clicks.count(), 0) << "no default button takes Enter from an edit";
+    QTest::keyClick(edit, Qt::Key_Tab);
+    ASSERT_TRUE(ok->hasFocus());
+    QTest::keyClick(ok, Qt::Key_Return);
+    EXPECT_EQ(clicks.count(), 1);
+}
+
 TEST(KeyFilterTest, ExtraHandlerRunsFirst)
 {
     Window w;
@@ -202,6 +232,29 @@ TEST(WindowLayerTest, WindowsArePlacedAndSizedByTheirFrame)
     EXPECT_NE(sized.size(), QSize(300, 200)) << "the frame takes its part";
     sized.resize(400, 300);
     EXPECT_EQ(sized.size(), QSize(400, 300)) << "fitted once; the user may size it later";
+}
+
+TEST(WindowLayerTest, AnOpenWindowIsRaisedInsteadOfOpenedTwice)
+{
+    QWidget owner;
+    owner.show();
+    EXPECT_FALSE(RaiseOwnedWindow(&owner, "Owned"));
+    EXPECT_FALSE(RaiseOwnedWindow(nullptr, "Owned"));
+
+    auto* closed = new QWidget;
+    closed->setObjectName("Owned");
+    ShowOwnedWindow(&owner, closed, false);
+    closed->hide();
+    EXPECT_FALSE(RaiseOwnedWindow(&owner, "Owned")) << "a closed window waiting for its deletion is not open";
+
+    auto* open = new QWidget;
+    open->setObjectName("Owned");
+    ShowOwnedWindow(&owner, open, false);
+    open->showMinimized();
+    EXPECT_TRUE(RaiseOwnedWindow(&owner, "Owned"));
+    EXPECT_FALSE(open->isMinimized());
+    EXPECT_TRUE(test::WaitUntilActive(open));
+    EXPECT_FALSE(RaiseOwnedWindow(&owner, "Other"));
 }
 
 TEST(WindowLayerTest, WaitCursorNests)

@@ -4,6 +4,7 @@
 #include "mainwin/layer/windowlayer.h"
 #include "reports/reportfile.h"
 #include "store/fieldcatalogue.h"
+#include "support/screenshot.h"
 
 #include <QFile>
 #include <QImage>
@@ -33,14 +34,6 @@ protected:
         for (const char* name : kSortNames)
             marks.push_back(Sort(name)->isChecked());
         return marks;
-    }
-    static bool HasColour(const QImage& image, const QRect& area, QRgb colour)
-    {
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
-                    return true;
-        return false;
     }
 };
 
@@ -83,12 +76,12 @@ TEST_F(ReportsWindow, ControlsTextsAndFramesAsOpened)
     // default), the scope box in the minor-titles colour (black), the
     // raised frame's light edge white and its dark edge grey.
     const QImage shot = w->grab().toImage();
-    shot.save(collection.dir.file("reports-window.png"));
-    EXPECT_TRUE(HasColour(shot, QRect(175, 33, 106, 60), qRgb(255, 0, 0))) << "Videos To Print";
-    EXPECT_TRUE(HasColour(shot, QRect(32, 12, 93, 20), qRgb(255, 0, 0))) << "Sort By";
-    EXPECT_TRUE(HasColour(shot, QRect(113, 180, 81, 18), qRgb(255, 0, 0))) << "Style";
-    EXPECT_TRUE(HasColour(shot, QRect(176, 102, 106, 40), qRgb(0, 0, 0))) << "Entire Database";
-    EXPECT_FALSE(HasColour(shot, QRect(176, 102, 106, 40), qRgb(255, 0, 0)));
+    EXPECT_TRUE(shot.save(test::ScreenshotPath(collection.dir.path(), "reports-window")));
+    EXPECT_GT(test::PixelsOf(shot, QRect(175, 33, 106, 60), QColor(255, 0, 0)), 0) << "Videos To Print";
+    EXPECT_GT(test::PixelsOf(shot, QRect(32, 12, 93, 20), QColor(255, 0, 0)), 0) << "Sort By";
+    EXPECT_GT(test::PixelsOf(shot, QRect(113, 180, 81, 18), QColor(255, 0, 0)), 0) << "Style";
+    EXPECT_GT(test::PixelsOf(shot, QRect(176, 102, 106, 40), QColor(0, 0, 0)), 0) << "Entire Database";
+    EXPECT_EQ(test::PixelsOf(shot, QRect(176, 102, 106, 40), QColor(255, 0, 0)), 0);
     EXPECT_EQ(shot.pixel(8, 100) & 0xFFFFFF, 0xFFFFFFu) << "left edge of the sort frame";
     EXPECT_EQ(shot.pixel(153, 100) & 0xFFFFFF, 0x7F7F7Fu) << "right edge of the sort frame";
     EXPECT_EQ(shot.pixel(150, 311) & 0xFFFFFF, 0xC0C0C0u) << "the report colour set's background";
@@ -107,7 +100,7 @@ TEST_F(ReportsWindow, TheScopeBoxTellsASearchFromTheWholeCollection)
     app().SearchMode = true;
     Open();
     const QImage search = Window()->grab().toImage().copy(176, 102, 106, 40);
-    Window()->grab().save(collection.dir.file("reports-window-search.png"));
+    EXPECT_TRUE(Window()->grab().save(test::ScreenshotPath(collection.dir.path(), "reports-window-search")));
     EXPECT_NE(entire, search) << "\"Search\" / \"Criteria\" in place of \"Entire\" / \"Database\"";
     app().SearchMode = false;
 }
@@ -122,7 +115,7 @@ TEST_F(ReportsWindow, ItsColoursAreTheReportColourSet)
     const QImage shot = Window()->grab().toImage();
     EXPECT_EQ(shot.pixel(150, 311) & 0xFFFFFF, 0x008000u);
     EXPECT_EQ(List()->palette().color(QPalette::Base), QColor(255, 255, 0));
-    EXPECT_TRUE(HasColour(shot, QRect(175, 33, 106, 60), qRgb(0, 0, 255))) << "Videos To Print";
+    EXPECT_GT(test::PixelsOf(shot, QRect(175, 33, 106, 60), QColor(0, 0, 255)), 0) << "Videos To Print";
 }
 
 TEST_F(ReportsWindow, SortMarksAreExclusiveAndTitleIsCheckedAtEveryOpening)

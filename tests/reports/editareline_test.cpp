@@ -13,7 +13,7 @@ namespace {
 
 using test::Activate;
 using test::EditorTest;
-using test::Settle;
+using test::LetClosedWindowsGo;
 using test::TypeAndLeave;
 
 class LineEditorWindow : public EditorTest {
@@ -21,17 +21,12 @@ protected:
     QWidget* Open(ReportLine& line, LineIdentity identity, int width)
     {
         OpenEditARepLine(app, &reports.window, line, identity, width, [this] { ++closedCalls; });
-        QWidget* w = Window();
-        if (w)
-            Activate(w);
-        return w;
+        return Activate(Window());
     }
     QWidget* Window() { return reports.window.findChild<QWidget*>("EditARepLine"); }
     template <class T> T* Row(const char* kind, int r)
     {
-        T* control = Window()->findChild<T*>(QStringLiteral("EditARepLine_%1[%2]").arg(kind).arg(r));
-        EXPECT_NE(control, nullptr) << kind << r;
-        return control;
+        return test::ControlNamed<T>(Window(), QStringLiteral("EditARepLine_%1[%2]").arg(kind).arg(r));
     }
     QComboBox* Chooser(int r) { return Row<QComboBox>("Combo", r); }
     QLineEdit* Width(int r) { return Row<QLineEdit>("Width", r); }
@@ -89,7 +84,7 @@ TEST_F(LineEditorWindow, DefaultLineOfA120Report)
     QTest::keyClicks(Width(1), "1234");
     EXPECT_EQ(Width(1)->text(), "123");
     QTest::mouseClick(Button("Cancel"), Qt::LeftButton);
-    Settle();
+    LetClosedWindowsGo();
     EXPECT_EQ(Window(), nullptr);
     EXPECT_TRUE(reports.window.isEnabled());
     EXPECT_EQ(closedCalls, 1);
@@ -133,7 +128,7 @@ TEST_F(LineEditorWindow, OpeningAnOverlongLineNarrowsItsLastItem)
     EXPECT_FALSE(Chooser(11)->isEnabled());
 
     QTest::mouseClick(Button("Ok"), Qt::LeftButton);
-    Settle();
+    LetClosedWindowsGo();
     EXPECT_EQ(line.Items[8].Width, 27);
     EXPECT_EQ(LineWidth(line), 120);
 }
@@ -166,7 +161,7 @@ TEST_F(LineEditorWindow, ChoosingALabelOpensItsLabelFieldAndOkStoresTheRow)
     EXPECT_EQ(Label(1)->text(), "Title:") << "the label field shows the label as stored";
 
     QTest::mouseClick(Button("Ok"), Qt::LeftButton);
-    Settle();
+    LetClosedWindowsGo();
     EXPECT_EQ(closedCalls, 1);
     EXPECT_EQ(line.Items[0], (ReportItem{"<LABEL>", 0, 10, "Title:"}));
     EXPECT_EQ(line.Items[1], (ReportItem{"Title", 1, 60, {}}));
@@ -187,7 +182,7 @@ TEST_F(LineEditorWindow, TotalsLineOffersTheTwoTotals)
     EXPECT_EQ(Width(8)->text(), "27") << "the 63-wide default line gets a filler for the rest";
     Choose(7, "Quantity");
     QTest::mouseClick(Button("Ok"), Qt::LeftButton);
-    Settle();
+    LetClosedWindowsGo();
     EXPECT_EQ(d.TotalsLine.Items[6].ItemName, "Quantity");
     EXPECT_EQ(d.TotalsLine.Items[6].Element, 2);
     EXPECT_EQ(d.TotalsLine.Items[7], (ReportItem{"<FILLER>", 0, 27, {}}));
@@ -201,7 +196,7 @@ TEST_F(LineEditorWindow, CancelAfterChangesLeavesTheLine)
     TypeAndLeave(Width(1), "5");
     Choose(2, "<LABEL>");
     Window()->close();
-    Settle();
+    LetClosedWindowsGo();
     EXPECT_EQ(line, before);
     EXPECT_EQ(closedCalls, 1);
     EXPECT_TRUE(reports.window.isEnabled());
@@ -222,7 +217,7 @@ TEST_F(LineEditorWindow, TabFollowsTheRowsAndSkipsClosedFields)
     tab();
     EXPECT_EQ(QApplication::focusWidget(), Button("Cancel"));
     QTest::keyClick(Button("Cancel"), Qt::Key_Return);
-    Settle();
+    LetClosedWindowsGo();
     EXPECT_EQ(Window(), nullptr);
 }
 

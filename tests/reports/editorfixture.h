@@ -8,6 +8,7 @@
 #include "support/screenshot.h"
 #include "support/scriptedprompts.h"
 #include "support/tempworkdir.h"
+#include "support/windowtests.h"
 
 #include "store/appstate.h"
 #include "store/configrecord.h"
@@ -76,21 +77,6 @@ inline bool HasRed(const QImage& image, const QRect& rect)
     return false;
 }
 
-// Lets the deferred deletion of closed windows happen.
-inline void Settle()
-{
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-inline void Activate(QWidget* w)
-{
-    w->activateWindow();
-    // The window system reports a window active while its owner still is
-    // the application's active window; wait for the application.
-    EXPECT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }));
-}
-
 // Types text into a field as the user does, over what it held, and leaves
 // it with Tab.
 inline void TypeAndLeave(QLineEdit* box, const QString& text)
@@ -133,7 +119,7 @@ inline void EditLineWith(QAbstractButton* opener, std::initializer_list<RowEdit>
         ++r;
     }
     QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("EditARepLine_Ok")), Qt::LeftButton);
-    Settle();
+    LetClosedWindowsGo();
     EXPECT_EQ(userReports->findChild<QWidget*>(QStringLiteral("EditARepLine")), nullptr);
     EXPECT_TRUE(userReports->isEnabled());
 }

@@ -53,7 +53,7 @@ protected:
     void UpdateEditor()
     {
         QTest::mouseClick(E<QPushButton>("Update"), Qt::LeftButton);
-        test::Settle();
+        test::LetClosedWindowsGo();
         EXPECT_EQ(Editor(), nullptr);
         EXPECT_TRUE(Window()->isEnabled());
     }
@@ -127,7 +127,7 @@ TEST_F(ReportDesign, DesignedSavedPrintedChangedAndDeleted)
     ASSERT_NE(Modify(7), nullptr);
     prompts.Expect("Are you sure you want to delete this report?", PromptAnswer::Yes, "Warning");
     QTest::mouseClick(E<QPushButton>("Delete"), Qt::LeftButton);
-    test::Settle();
+    test::LetClosedWindowsGo();
     EXPECT_EQ(Editor(), nullptr);
     names.removeLast();
     EXPECT_EQ(ListTexts(), names);

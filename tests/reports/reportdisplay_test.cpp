@@ -6,6 +6,7 @@
 #include "store/fieldcatalogue.h"
 #include "support/files.h"
 #include "support/pdftools.h"
+#include "support/screenshot.h"
 
 #include <QAbstractScrollArea>
 #include <QDir>
@@ -118,7 +119,7 @@ TEST_F(ReportDisplayTest, TheWindowItsMenuAndPagingForwardAndBack)
         EXPECT_EQ(view->verticalScrollBar()->maximum(), std::max(0, 81 - visible.height() / 16));
 
         firstPage = view->viewport()->grab().toImage();
-        firstPage.save(collection.dir.file("report-page-1.png"));
+        EXPECT_TRUE(firstPage.save(test::ScreenshotPath(collection.dir.path(), "report-page-1")));
         // The page: black text on white from the left margin (3 cells), and
         // nothing right of the 123rd column (line 3 runs past the page's
         // last column, but only to column 130).
@@ -134,7 +135,7 @@ TEST_F(ReportDisplayTest, TheWindowItsMenuAndPagingForwardAndBack)
         EXPECT_FALSE(inkIn(firstPage, QRect(8 * 134, 0, firstPage.width() - 8 * 134, firstPage.height())));
 
         EXPECT_EQ(PageDocumentName(1), "Kelvra Videos -- Page 1");
-        d.grab().save(collection.dir.file("report-display.png"));
+        EXPECT_TRUE(d.grab().save(test::ScreenshotPath(collection.dir.path(), "report-display")));
     });
 }
 

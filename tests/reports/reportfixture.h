@@ -6,6 +6,7 @@
 
 #include "support/collectionfixture.h"
 #include "support/filesizelimit.h"
+#include "support/qtprinting.h"
 
 #include "reports/reportrun.h"
 #include "reports/reportselection.h"
@@ -16,12 +17,6 @@
 #include <memory>
 #include <ostream>
 #include <vector>
-
-// Readable failures: texts as text, a page one line per line.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace kelvra::test {
 

@@ -44,6 +44,12 @@ struct Selection {
         EXPECT_TRUE(fixture.ok() && AddVideos(fixture, FixtureVideos()));
         EXPECT_TRUE(EnsureReportFile(fixture.app.WorkDir));
     }
+    void DeleteEveryVideo()
+    {
+        AppState& app = fixture.app;
+        while (app.engine.FirstRecord(app.Session, app.CollectionTable))
+            ASSERT_TRUE(app.engine.DeleteRecord(app.Session, app.CollectionTable));
+    }
     bool PrintTableExists()
     {
         AppState& app = fixture.app;
@@ -134,10 +140,8 @@ TEST(ReportSelection, FailuresTellTheUserAndLeaveNoTableBehind)
     for (const auto& k : cases) {
         Selection s;
         AppState& app = s.fixture.app;
-        if (k.emptyCollection) {
-            while (app.engine.FirstRecord(app.Session, app.CollectionTable))
-                ASSERT_TRUE(app.engine.DeleteRecord(app.Session, app.CollectionTable));
-        }
+        if (k.emptyCollection)
+            s.DeleteEveryVideo();
         s.current = UserDefinition();
         SetReportFaultForTests(k.fault);
         const PrepareOutcome outcome = PrepareReport(app, s.current, k.position, SortChoice::Year, false, s.host);
@@ -150,6 +154,36 @@ TEST(ReportSelection, FailuresTellTheUserAndLeaveNoTableBehind)
             EXPECT_EQ(s.current, UserDefinition()) << "an unread report leaves the definition as it was";
         }
         EXPECT_TRUE(app.engine.FirstRecord(app.Session, app.CollectionTable) || k.emptyCollection);
+    }
+}
+
+// Without a window the same failures are one line each, and no file is left.
+TEST(ReportSelection, AReportToAFileThatFindsNothingToPrintSaysWhy)
+{
+    const struct {
+        ReportFaultForTests fault;
+        int position;
+        bool emptyCollection;
+        QString message;
+    } cases[] = {
+        {ReportFaultForTests::Derive, 1, false, "Could not create Derived Table"},
+        {ReportFaultForTests::Open, 1, false, "Could not Open Table"},
+        {ReportFaultForTests::SummaryRead, 6, false, "Could not read the Table"},
+        {ReportFaultForTests::None, 1, true, "No Database elements found matching the sort criteria."},
+    };
+    for (const auto& k : cases) {
+        Selection s;
+        AppState& app = s.fixture.app;
+        if (k.emptyCollection)
+            s.DeleteEveryVideo();
+        const QString path = s.fixture.dir.file("report.txt");
+        SetReportFaultForTests(k.fault);
+        const ReportFileResult result = WriteReportToFile(app, Predefined(k.position), SortChoice::Year, false, path);
+        SetReportFaultForTests(ReportFaultForTests::None);
+        EXPECT_FALSE(result.ok) << k.message.toStdString();
+        EXPECT_EQ(result.message, k.message);
+        EXPECT_FALSE(QFile::exists(path)) << k.message.toStdString();
+        EXPECT_FALSE(s.PrintTableExists()) << k.message.toStdString();
     }
 }
 

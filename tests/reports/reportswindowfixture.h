@@ -7,11 +7,11 @@
 #include "reports/ui/reportdisplay.h"
 
 #include "mainwin/layer/controlservices.h"
-#include "mainwin/layer/mainwindowlink.h"
 #include "reports/reportfile.h"
 #include "support/collectionfixture.h"
 #include "support/files.h"
 #include "support/scriptedprompts.h"
+#include "support/windowtests.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -24,32 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
-#include <vector>
 
 namespace kelvra::test {
-
-class MainWindowStandIn : public MainWindowLink {
-public:
-    MainWindowStandIn() : window_(std::make_unique<QWidget>())
-    {
-        window_->setObjectName(QStringLiteral("MainWindow"));
-        window_->resize(640, 480);
-        window_->show();
-    }
-    QWidget* Window() override { return window_.get(); }
-    void ShowTable(int table) override { shownTables.push_back(table); }
-    void ReloadPage() override {}
-    void EnableRecordCommands() override {}
-    void SearchModeChanged() override {}
-    void SettingsChanged() override {}
-    bool SyncCurrent() override { return false; }
-
-    std::vector<int> shownTables;
-
-private:
-    std::unique_ptr<QWidget> window_;
-};
 
 class ReportsWindowTest : public ::testing::Test {
 protected:
@@ -70,27 +46,19 @@ protected:
     DoReportsWindow* Open(OpenUserReportsFunction openUserReports = {})
     {
         OpenReports(app(), prompts, main, std::move(openUserReports));
-        DoReportsWindow* w = Window();
-        if (w) {
-            w->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        }
-        return w;
+        return Activate(Window());
     }
     DoReportsWindow* Window() { return main.Window()->findChild<DoReportsWindow*>("DoReports"); }
     template <class T> T* Control(const char* name)
     {
-        T* control = Window()->findChild<T*>(QStringLiteral("DoReports_") + QLatin1String(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
+        return ControlNamed<T>(Window(), QStringLiteral("DoReports_") + QLatin1String(name));
     }
     QPushButton* Button(const char* name) { return Control<QPushButton>(name); }
     QRadioButton* Sort(const char* name) { return Control<QRadioButton>(name); }
     QListWidget* List() { return Control<QListWidget>("Reports"); }
     bool Closed()
     {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        LetClosedWindowsGo();
         return Window() == nullptr;
     }
 

@@ -21,7 +21,7 @@ namespace {
 
 using test::Activate;
 using test::EditorTest;
-using test::Settle;
+using test::LetClosedWindowsGo;
 using test::TypeAndLeave;
 
 const QString kRenameQuestionText = QStringLiteral(
@@ -42,10 +42,7 @@ protected:
         else
             EXPECT_TRUE(ReadReport(dir.path(), position, current));
         OpenUserReports(app, prompts, reports, current, position == 0, position);
-        UserReportsWindow* w = Window();
-        if (w)
-            Activate(w);
-        return w;
+        return Activate(Window());
     }
     UserReportsWindow* Window() { return reports.window.findChild<UserReportsWindow*>("UserReports"); }
     EditARepLineWindow* LineWindow() { return reports.window.findChild<EditARepLineWindow*>("EditARepLine"); }
@@ -211,7 +208,7 @@ TEST_F(UserReportsTest, NewReportWithTwoLinesAndATotalsLineIsAppended)
     EXPECT_FALSE(Button("PageNumbers")->isChecked());
 
     QTest::keyClick(Focus(), Qt::Key_U, Qt::AltModifier);
-    Settle();
+    LetClosedWindowsGo();
     EXPECT_EQ(Window(), nullptr) << "Update closes the editor";
     EXPECT_TRUE(reports.window.isEnabled());
 
@@ -292,7 +289,7 @@ TEST_F(UserReportsTest, RenamingAsksWhetherToSaveAsANewReport)
 
     prompts.Expect(kRenameQuestionText, PromptAnswer::Yes, "Warning");
     Click("Update");
-    Settle();
+    LetClosedWindowsGo();
     EXPECT_EQ(Window(), nullptr);
     EXPECT_EQ(ReportBytes().size(), 7 * kReportRecordSize);
     EXPECT_EQ(Record(2), ratings) << "Yes leaves the old report as it was";
@@ -306,7 +303,7 @@ TEST_F(UserReportsTest, RenamingAsksWhetherToSaveAsANewReport)
     TypeAndLeave(Edit("Title"), "Stars");
     prompts.Expect(kRenameQuestionText, PromptAnswer::No, "Warning");
     Click("Update");
-    Settle();
+    LetClosedWindowsGo();
     EXPECT_EQ(ReportBytes().size(), 7 * kReportRecordSize) << "No renames in place";
     EXPECT_EQ(ListReportNames(dir.path())[2], "Stars");
     EXPECT_EQ(reports.shownNames, ListReportNames(dir.path()));
@@ -316,7 +313,7 @@ TEST_F(UserReportsTest, RenamingAsksWhetherToSaveAsANewReport)
     Open(3);
     TypeAndLeave(Edit("Header2"), "second title");
     Click("Update");
-    Settle();
+    LetClosedWindowsGo();
     ReportDefinition stars;
     ASSERT_TRUE(ReadReport(dir.path(), 3, stars));
     EXPECT_EQ(stars.Headers[1], "second title");
@@ -336,7 +333,7 @@ TEST_F(UserReportsTest, DeletingTheFirstAndTheLastReport)
 
     prompts.Expect(kDeleteQuestion, PromptAnswer::Yes, "Warning");
     QTest::keyClick(Focus(), Qt::Key_D, Qt::AltModifier);
-    Settle();
+    LetClosedWindowsGo();
     EXPECT_EQ(Window(), nullptr);
     EXPECT_EQ(ReportBytes(), before.mid(kReportRecordSize)) << "every other report moved up by one";
     EXPECT_EQ(reports.selected, 0) << "\"<NEW REPORT>\" is selected";
@@ -347,7 +344,7 @@ TEST_F(UserReportsTest, DeletingTheFirstAndTheLastReport)
     EXPECT_EQ(Edit("NumLines")->text(), "0");
     prompts.Expect(kDeleteQuestion, PromptAnswer::Yes, "Warning");
     Click("Delete");
-    Settle();
+    LetClosedWindowsGo();
     EXPECT_EQ(ReportBytes(), before.mid(kReportRecordSize, 4 * kReportRecordSize)) << "the last cut, nothing moved";
     EXPECT_EQ(reports.shownNames, ListReportNames(dir.path()));
     EXPECT_EQ(reports.shownNames.size(), 4);
@@ -401,7 +398,7 @@ TEST_F(UserReportsTest, TheLinesFieldRefusesWhatIsNotACountFrom0To12)
     EXPECT_EQ(Edit("NumLines")->text(), "1");
     QTest::keyClicks(Edit("NumLines"), "2");
     QTest::keyClick(Edit("NumLines"), Qt::Key_U, Qt::AltModifier);
-    Settle();
+    LetClosedWindowsGo();
     ReportDefinition stars;
     ASSERT_TRUE(ReadReport(dir.path(), 3, stars));
     EXPECT_EQ(stars.LineCount, 2) << "the refused text was selected whole, so typing replaced it";
@@ -440,7 +437,7 @@ TEST_F(UserReportsTest, SwitchingTo90AsksAndBalancesTheLinesInUse)
     EXPECT_TRUE(Button("120Chars")->isChecked()) << "the checked width does nothing";
 
     Click("Update");
-    Settle();
+    LetClosedWindowsGo();
     ReportDefinition stored;
     ASSERT_TRUE(ReadReport(dir.path(), 3, stored));
     EXPECT_EQ(stored.CharsPerLine, 120);
@@ -480,7 +477,7 @@ TEST_F(UserReportsTest, BoldItalicAndTheFontChooser)
     EXPECT_FALSE(Button("Italic")->isChecked());
 
     Click("Update");
-    Settle();
+    LetClosedWindowsGo();
     ReportDefinition stored;
     ASSERT_TRUE(ReadReport(dir.path(), 1, stored));
     EXPECT_EQ(stored.Font, current.Font);
@@ -503,7 +500,7 @@ TEST_F(UserReportsTest, AFailedWriteSaysWhyAndKeepsWhatWasTyped)
     EXPECT_EQ(reports.rebuilds, 0) << "the list still shows the file";
 
     Click("Update");
-    Settle();
+    LetClosedWindowsGo();
     EXPECT_EQ(ListReportNames(dir.path()).last(), "Kept");
     EXPECT_EQ(reports.shownNames, ListReportNames(dir.path()));
 
@@ -529,7 +526,7 @@ TEST_F(UserReportsTest, CancelWritesNothingAndTheLineEditorOpensFromItsKeys)
     Window()->close();
     EXPECT_NE(Window(), nullptr) << "the editor stays while its line editor is open";
     LineWindow()->close();
-    Settle();
+    LetClosedWindowsGo();
     EXPECT_TRUE(Window()->isEnabled());
     EXPECT_EQ(Focus(), Button("EditTotalsLine")) << "the focus goes back to the button that opened it";
 
@@ -548,7 +545,7 @@ TEST_F(UserReportsTest, CancelWritesNothingAndTheLineEditorOpensFromItsKeys)
     help->close();
     Activate(Window());
     QTest::keyClick(Focus(), Qt::Key_C, Qt::AltModifier);
-    Settle();
+    LetClosedWindowsGo();
     EXPECT_EQ(Window(), nullptr);
     EXPECT_TRUE(reports.window.isEnabled());
     EXPECT_EQ(ReportBytes(), before);

@@ -268,7 +268,10 @@ def case_vnc(run):
         except (ConnectionRefusedError, socket.timeout):
             pass
 
-    # The password lasts for this run only.
+    # The password lasts for this run only. The program is asked to end once
+    # its window is up: a signal before that would end the run before the
+    # program could close through its own path.
+    wait_for("the main window", time.monotonic() + 60, run.window_shown, 0.2)
     os.killpg(run.proc.pid, signal.SIGINT)
     check(run.wait(60) == 0, "the run did not end cleanly:\n" + run.output())
     check(not os.path.exists(run.password_file), "the password file outlived the run")

@@ -1,25 +1,19 @@
 // A small collection in a fresh working directory, opened as the program
-// opens it, and a main window stand-in that records what it was asked.
+// opens it, and a main window stand-in that also records the names of the
+// tables it was asked to show.
 #pragma once
 
-#include "mainwin/layer/mainwindowlink.h"
 #include "store/appstate.h"
 #include "store/fieldcatalogue.h"
+#include "support/qtprinting.h"
 #include "support/tempworkdir.h"
-
-#include <QWidget>
+#include "support/windowtests.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace kelvra::test {
 
@@ -66,34 +60,20 @@ inline std::vector<Video> SampleVideos()
     };
 }
 
-class FakeMainWindow : public MainWindowLink {
+// Also notes the name each shown table has in the engine.
+class FakeMainWindow : public MainWindowStandIn {
 public:
-    explicit FakeMainWindow(AppState& app) : app_(app), window_(std::make_unique<QWidget>())
-    {
-        window_->setObjectName(QStringLiteral("MainWindow"));
-        window_->resize(640, 480);
-        window_->show();
-    }
-    QWidget* Window() override { return window_.get(); }
+    explicit FakeMainWindow(AppState& app) : app_(app) {}
     void ShowTable(int table) override
     {
-        shownTables.push_back(table);
+        MainWindowStandIn::ShowTable(table);
         shownNames.push_back(app_.engine.TableName(app_.Session, table));
     }
-    void ReloadPage() override {}
-    void EnableRecordCommands() override {}
-    void SearchModeChanged() override { ++searchModeChanges; }
-    void SettingsChanged() override { ++settingsChanges; }
-    bool SyncCurrent() override { return false; }
 
-    std::vector<int> shownTables;
     QStringList shownNames; // empty for a handle that was not open
-    int searchModeChanges = 0;
-    int settingsChanges = 0;
 
 private:
     AppState& app_;
-    std::unique_ptr<QWidget> window_;
 };
 
 class Collection {

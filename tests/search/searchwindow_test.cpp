@@ -39,28 +39,19 @@ protected:
     QWidget* Open()
     {
         OpenSearchCriteria(c.app, prompts, main);
-        QWidget* w = Window();
-        if (w) {
-            w->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        }
-        return w;
+        return test::Activate(Window());
     }
     QWidget* Window() { return main.Window()->findChild<QWidget*>("GetSearchCriteria"); }
     template <class T> T* Control(const char* name)
     {
-        T* control = Window()->findChild<T*>(QStringLiteral("GetSearchCriteria_") + QLatin1String(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
+        return test::ControlNamed<T>(Window(), QStringLiteral("GetSearchCriteria_") + QLatin1String(name));
     }
     QLineEdit* Edit(const char* name) { return Control<QLineEdit>(name); }
     QComboBox* List(const char* name) { return Control<QComboBox>(name); }
     void Click(const char* name) { QTest::mouseClick(Control<QPushButton>(name), Qt::LeftButton); }
-    // Lets the deferred deletion of a closed window happen.
     bool Closed()
     {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::LetClosedWindowsGo();
         return Window() == nullptr;
     }
 

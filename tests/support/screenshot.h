@@ -102,6 +102,20 @@ private:
     QString path_;
 };
 
+// How many pixels of image's rectangle rect have exactly this colour.
+inline int PixelsOf(const QImage& image, const QRect& rect, const QColor& colour)
+{
+    int n = 0;
+    const QRect r = rect.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (image.pixelColor(x, y).rgb() == colour.rgb())
+                ++n;
+        }
+    }
+    return n;
+}
+
 // The labels, check boxes and radio buttons of window whose text is wider
 // than the room they have, so the picture shows it cut; and any shown
 // control that reaches beyond the window. One line each.

@@ -4,6 +4,8 @@
 // a test that only reads the position afterwards cannot tell the two apart.
 #pragma once
 
+#include "support/qtprinting.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPoint>
@@ -12,12 +14,6 @@
 
 #include <map>
 #include <optional>
-#include <ostream>
-
-inline void PrintTo(const QPoint& p, std::ostream* os)
-{
-    *os << "(" << p.x() << ", " << p.y() << ")";
-}
 
 namespace kelvra::test {
 

@@ -3,6 +3,7 @@
 #include "common/version.h"
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/mainwindowlink.h"
+#include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/windowlayer.h"
 
 #include <QCloseEvent>
@@ -45,17 +46,10 @@ AboutTexts AboutScreenTexts()
 void OpenAbout(MainWindowLink& main)
 {
     QWidget* owner = main.Window();
-    if (owner) {
-        if (auto* open = owner->findChild<AboutScreen*>(kWindowName)) {
-            open->raise();
-            open->activateWindow();
-            return;
-        }
-    }
+    if (RaiseOwnedWindow(owner, kWindowName))
+        return;
     auto* window = new AboutScreen;
-    // Screen coordinates, like every other window's place.
-    window->move(120, 90);
-    ShowOwnedWindow(owner, window, true);
+    ShowOwnedWindow(owner, window, true, QPoint(120, 90));
     window->setFocus();
 }
 
@@ -75,14 +69,10 @@ AboutScreen::AboutScreen()
 
     AttachFocusOrder(this);
     auto* keys = new KeyFilter(this);
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    SetControlName(ok_, QStringLiteral("AboutScreen_OK"));
-    ok_->setFont(MakeFont(13));
-    ok_->setGeometry((kClientWidth - 60) / 2, kClientHeight - 34, 60, 26);
-    ok_->setAutoDefault(false);
+    ok_ = AddPushButton(this, QStringLiteral("AboutScreen_OK"), QStringLiteral("OK"),
+                        QRect((kClientWidth - 60) / 2, kClientHeight - 34, 60, 26), MakeFont(13), FocusOrderOf(this), 1,
+                        keys);
     PrepareBrush(ok_, Qt::white);
-    FocusOrderOf(this)->SetFocusOrder(ok_, 1);
-    SubclassControl(ok_, keys);
     connect(ok_, &QPushButton::clicked, this, [this] { EndWindow(this); });
     setFocusProxy(ok_);
 }
@@ -109,11 +99,7 @@ void AboutScreen::closeEvent(QCloseEvent* event)
 {
     // The main window comes back enabled and with the keyboard: no window
     // system hands the focus on by itself.
-    if (QWidget* owner = parentWidget()) {
-        owner->setEnabled(true);
-        owner->activateWindow();
-        owner->setFocus(Qt::ActiveWindowFocusReason);
-    }
+    GiveBackTo(parentWidget());
     event->accept();
 }
 

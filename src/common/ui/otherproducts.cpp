@@ -6,7 +6,6 @@
 #include "mainwin/layer/windowlayer.h"
 #include "store/appstate.h"
 
-#include <QFontDatabase>
 #include <QPainter>
 #include <QPlainTextEdit>
 
@@ -20,23 +19,6 @@ constexpr int kClientWidth = 640;
 constexpr int kClientHeight = 420;
 constexpr int kMargin = 8;
 
-// "Courier New", or the font with its metrics where it is not installed.
-QFont CourierNew(int pixelHeight)
-{
-    static const QString family = [] {
-        const QStringList families = QFontDatabase::families();
-        for (const char* name : {"Courier New", "Liberation Mono"}) {
-            if (families.contains(QString::fromLatin1(name), Qt::CaseInsensitive))
-                return QString::fromLatin1(name);
-        }
-        return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-    }();
-    QFont font(family);
-    font.setPixelSize(pixelHeight);
-    font.setStyleHint(QFont::TypeWriter);
-    return font;
-}
-
 QRect TextBoxRect()
 {
     return QRect(kMargin, kMargin, kClientWidth - 2 * kMargin, kClientHeight - 2 * kMargin);
@@ -47,14 +29,8 @@ QRect TextBoxRect()
 void OpenOtherProducts(AppState& app, Prompts& prompts, MainWindowLink& main)
 {
     QWidget* owner = main.Window();
-    if (owner) {
-        if (auto* open = owner->findChild<OtherProductsWindow*>(kWindowName)) {
-            open->showNormal();
-            open->raise();
-            open->activateWindow();
-            return;
-        }
-    }
+    if (RaiseOwnedWindow(owner, kWindowName))
+        return;
     ProductsText products;
     {
         WaitCursor wait;
@@ -75,10 +51,7 @@ void OpenOtherProducts(AppState& app, Prompts& prompts, MainWindowLink& main)
                      kCaption);
         return;
     }
-    auto* window = new OtherProductsWindow(products.Text());
-    // Screen coordinates, like every other window's place.
-    window->move(0, 20);
-    ShowOwnedWindow(owner, window, false);
+    ShowOwnedWindow(owner, new OtherProductsWindow(products.Text()), false, QPoint(0, 20));
 }
 
 OtherProductsWindow::OtherProductsWindow(const QString& text)
@@ -97,7 +70,7 @@ OtherProductsWindow::OtherProductsWindow(const QString& text)
     SetControlName(textBox_, QStringLiteral("OtherProducts_TextBox"));
     textBox_->setAccessibleName(QStringLiteral("Other Products"));
     textBox_->setGeometry(TextBoxRect());
-    textBox_->setFont(CourierNew(12));
+    textBox_->setFont(MakeCourierNewFont(12));
     textBox_->setReadOnly(true);
     textBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     textBox_->setFrameStyle(QFrame::Box | QFrame::Plain);

@@ -3,6 +3,7 @@
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/mainwindowlink.h"
 #include "mainwin/layer/prompts.h"
+#include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/windowlayer.h"
 #include "store/appstate.h"
 
@@ -77,17 +78,10 @@ void OpenColours(AppState& app, Prompts& prompts, MainWindowLink& main, int menu
     if (!target)
         return;
     QWidget* owner = main.Window();
-    if (owner) {
-        if (auto* open = owner->findChild<SetColorsWindow*>(kWindowName)) {
-            open->raise();
-            open->activateWindow();
-            return;
-        }
-    }
+    if (RaiseOwnedWindow(owner, kWindowName))
+        return;
     auto* window = new SetColorsWindow(app, prompts, main, *target);
-    // Screen coordinates, like every other window's place.
-    window->move(20, 20);
-    ShowOwnedWindow(owner, window, true);
+    ShowOwnedWindow(owner, window, true, QPoint(20, 20));
     window->setFocus();
 }
 
@@ -113,14 +107,7 @@ void SetColorsWindow::CreateControls()
     int position = 1;
 
     const auto button = [&](const char* name, const char* caption, const QRect& rect) {
-        auto* b = new QPushButton(QLatin1String(caption), this);
-        SetControlName(b, ControlName(name));
-        b->setFont(font);
-        b->setGeometry(rect);
-        b->setAutoDefault(false);
-        order->SetFocusOrder(b, position++);
-        SubclassControl(b, keys);
-        return b;
+        return AddPushButton(this, ControlName(name), QLatin1String(caption), rect, font, order, position++, keys);
     };
     for (const ColourButton& spec : kColourButtons) {
         QPushButton* b = button(spec.name, spec.caption, spec.rect);
@@ -277,11 +264,7 @@ void SetColorsWindow::closeEvent(QCloseEvent* event)
 {
     // The main window comes back enabled and with the keyboard: no window
     // system hands the focus on by itself.
-    if (QWidget* owner = parentWidget()) {
-        owner->setEnabled(true);
-        owner->activateWindow();
-        owner->setFocus(Qt::ActiveWindowFocusReason);
-    }
+    GiveBackTo(parentWidget());
     event->accept();
 }
 

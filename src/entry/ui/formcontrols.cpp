@@ -98,11 +98,4 @@ std::optional<QString> SelectedText(const QComboBox* list)
     return list->itemText(list->currentIndex());
 }
 
-void GiveBackTo(QWidget* opener)
-{
-    opener->setEnabled(true);
-    opener->activateWindow();
-    opener->setFocus(Qt::ActiveWindowFocusReason);
-}
-
 } // namespace kelvra

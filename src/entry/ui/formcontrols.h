@@ -50,8 +50,4 @@ std::optional<QString> SelectedText(const QComboBox* list);
 // Entries sorted as the sorted lists show them: without regard to case.
 QStringList SortedWithoutCase(QStringList entries);
 
-// An entry window closing hands its opener back enabled and active, with the
-// focus where the opener's own rule puts it.
-void GiveBackTo(QWidget* opener);
-
 } // namespace kelvra

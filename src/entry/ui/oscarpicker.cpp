@@ -2,6 +2,7 @@
 
 #include "formcontrols.h"
 #include "mainwin/layer/focusorder.h"
+#include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/windowlayer.h"
 #include "videoinputwindow.h"
 
@@ -54,17 +55,9 @@ public:
         order->SetFocusOrder(box_, 1);
 
         const auto button = [&](const QString& name, const QString& caption, int x, int position) {
-            auto* b = new QPushButton(caption, this);
-            SetControlName(b, QStringLiteral("GetOscars_") + name);
-            b->setGeometry(x, 308, 100, 32);
-            b->setFont(MakeFont(16));
-            b->setAutoDefault(false);
-            QPalette p = b->palette();
-            p.setColor(QPalette::ButtonText, ToQColor(colours[Colour::RadioCheck]));
-            b->setPalette(p);
-            order->SetFocusOrder(b, position);
-            SubclassControl(b, keys);
-            return b;
+            // In the window's Radio & Check colour, dimmed while disabled.
+            return AddPushButton(this, QStringLiteral("GetOscars_") + name, caption, QRect(x, 308, 100, 32),
+                                 MakeFont(16), order, position, keys);
         };
         connect(button(QStringLiteral("OK"), QStringLiteral("OK"), 10, 2), &QPushButton::clicked, this,
                 &OscarPicker::Ok);
@@ -79,8 +72,7 @@ protected:
     {
         // The Video Input window comes back before this one goes; its focus
         // rule puts the keyboard on Title.
-        if (QWidget* owner = parentWidget())
-            GiveBackTo(owner);
+        GiveBackTo(parentWidget());
         event->accept();
     }
 

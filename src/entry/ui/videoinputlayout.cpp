@@ -6,6 +6,7 @@
 #include "formcontrols.h"
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/windowlayer.h"
+#include "store/fieldcatalogue.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -97,34 +98,45 @@ void VideoInputWindow::BuildControls()
     // Video Particulars, top left.
     heading(10, 4, QStringLiteral("Video Particulars"));
     label(12, 26, QStringLiteral("Title"));
-    AddEdit(QStringLiteral("Title"), QStringLiteral("Title"), QRect(90, 26, 300, kBoxHeight), 60);
+    AddEdit(QStringLiteral("Title"), QStringLiteral("Title"), QRect(90, 26, 300, kBoxHeight),
+            FieldLength(QStringLiteral("Title")));
     labels_.push_back({QRect(40, 48, 24, 4 * kRow - 2), QStringLiteral("S T A R S"), 12, false, true});
     for (int i = 1; i <= 4; ++i) {
         const QString name = QStringLiteral("Star%1").arg(i);
-        AddEdit(name, QStringLiteral("Star %1").arg(i), QRect(90, 48 + (i - 1) * kRow, 220, kBoxHeight), 25);
+        AddEdit(name, QStringLiteral("Star %1").arg(i), QRect(90, 48 + (i - 1) * kRow, 220, kBoxHeight),
+                FieldLength(name));
     }
     label(12, 136, QStringLiteral("Producer"));
-    AddEdit(QStringLiteral("Producer"), QStringLiteral("Producer"), QRect(90, 136, 240, kBoxHeight), 28);
+    AddEdit(QStringLiteral("Producer"), QStringLiteral("Producer"), QRect(90, 136, 240, kBoxHeight),
+            FieldLength(QStringLiteral("Producer")));
     label(12, 158, QStringLiteral("Director"));
-    AddEdit(QStringLiteral("Director"), QStringLiteral("Director"), QRect(90, 158, 240, kBoxHeight), 28);
+    AddEdit(QStringLiteral("Director"), QStringLiteral("Director"), QRect(90, 158, 240, kBoxHeight),
+            FieldLength(QStringLiteral("Director")));
     label(12, 180, QStringLiteral("Released By"));
-    AddEdit(QStringLiteral("ReleasedBy"), QStringLiteral("Released By"), QRect(90, 180, 240, kBoxHeight), 28);
+    AddEdit(QStringLiteral("ReleasedBy"), QStringLiteral("Released By"), QRect(90, 180, 240, kBoxHeight),
+            FieldLength(QStringLiteral("ReleasedBy")));
     label(12, 202, QStringLiteral("Year Released"), 90);
-    AddEdit(QStringLiteral("Year"), QStringLiteral("Year Released"), QRect(105, 202, 45, kBoxHeight), 4);
+    AddEdit(QStringLiteral("Year"), QStringLiteral("Year Released"), QRect(105, 202, 45, kBoxHeight),
+            FieldLength(QStringLiteral("Year")));
     label(190, 202, QStringLiteral("Play Time"), 65);
-    AddEdit(QStringLiteral("RunTime"), QStringLiteral("Play Time"), QRect(258, 202, 40, kBoxHeight), 3);
+    AddEdit(QStringLiteral("RunTime"), QStringLiteral("Play Time"), QRect(258, 202, 40, kBoxHeight),
+            FieldLength(QStringLiteral("RunTime")));
 
     // Location & Value, top right.
     heading(414, 4, QStringLiteral("Location & Value"));
-    const char* const location[][3] = {{"TapeNum", "Media Number", "10"},
-                                       {"CounterStart", "Counter Start", "8"},
-                                       {"CounterStop", "Counter End", "8"},
-                                       {"ListPrice", "List Price", "12"}};
+    const struct {
+        const char* control;
+        const char* label;
+        int limit;
+    } location[] = {{"TapeNum", "Media Number", FieldLength(QStringLiteral("MediaNum"))},
+                    {"CounterStart", "Counter Start", FieldLength(QStringLiteral("CounterStart"))},
+                    {"CounterStop", "Counter End", FieldLength(QStringLiteral("CounterStop"))},
+                    {"ListPrice", "List Price", kListPriceEntryLength}};
     for (int i = 0; i < 4; ++i) {
-        const QString text = QString::fromLatin1(location[i][1]);
+        const QString text = QString::fromLatin1(location[i].label);
         label(414, 26 + i * kRow, text, 95);
-        AddEdit(QString::fromLatin1(location[i][0]), text, QRect(512, 26 + i * kRow, 116, kBoxHeight),
-                QString::fromLatin1(location[i][2]).toInt());
+        AddEdit(QString::fromLatin1(location[i].control), text, QRect(512, 26 + i * kRow, 116, kBoxHeight),
+                location[i].limit);
     }
 
     // Description, lower left.
@@ -138,7 +150,8 @@ void VideoInputWindow::BuildControls()
     label(204, 276, QStringLiteral("Personal Rating"), 96);
     AddDropList(QStringLiteral("PersonalRate"), QStringLiteral("Personal Rating"), QRect(300, 276, 90, kBoxHeight));
     label(12, 300, QStringLiteral("Key Words"), 110);
-    AddEdit(QStringLiteral("KeyWords"), QStringLiteral("Key Words"), QRect(dx, 300, 265, kBoxHeight), 80);
+    AddEdit(QStringLiteral("KeyWords"), QStringLiteral("Key Words"), QRect(dx, 300, 265, kBoxHeight),
+            FieldLength(QStringLiteral("KeyWords")));
     label(12, 324, QStringLiteral("Summary"), 110);
     auto* summary = new QPlainTextEdit(this);
     summary->setGeometry(dx, 324, 265, 38);
@@ -146,14 +159,16 @@ void VideoInputWindow::BuildControls()
     summary->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Register(summary, QStringLiteral("Description"));
     SetFieldLabel(summary, QStringLiteral("Summary"));
-    SetTypingLimit(summary, 110);
+    SetTypingLimit(summary, FieldLength(QStringLiteral("Description")));
     QFont selectFont = MakeFont(12);
     selectFont.setBold(false);
     label(12, 368, QStringLiteral("Oscar Nominations"), 112);
-    AddEdit(QStringLiteral("OscarNom"), QStringLiteral("Oscar Nominations"), QRect(dx, 368, 185, kBoxHeight), 110);
+    AddEdit(QStringLiteral("OscarNom"), QStringLiteral("Oscar Nominations"), QRect(dx, 368, 185, kBoxHeight),
+            FieldLength(QStringLiteral("OscarNom")));
     AddButton(QStringLiteral("SelOscarNom"), QStringLiteral("Select Oscar"), QRect(315, 367, 75, 22), selectFont);
     label(12, 392, QStringLiteral("Oscar Awards"), 110);
-    AddEdit(QStringLiteral("OscarAward"), QStringLiteral("Oscar Awards"), QRect(dx, 392, 185, kBoxHeight), 110);
+    AddEdit(QStringLiteral("OscarAward"), QStringLiteral("Oscar Awards"), QRect(dx, 392, 185, kBoxHeight),
+            FieldLength(QStringLiteral("OscarAward")));
     AddButton(QStringLiteral("SelOscarAward"), QStringLiteral("Select Oscar"), QRect(315, 391, 75, 22), selectFont);
 
     // Characteristics, lower right: two columns of groups, then the boxes.

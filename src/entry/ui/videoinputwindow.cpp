@@ -216,8 +216,7 @@ void VideoInputWindow::closeEvent(QCloseEvent* event)
     closing_ = true;
     // The owner comes back before this window goes, on every way of closing,
     // and takes the keyboard: no window system hands it on by itself.
-    if (QWidget* owner = parentWidget())
-        GiveBackTo(owner);
+    GiveBackTo(parentWidget());
     event->accept();
 }
 

@@ -30,7 +30,7 @@ class MainWindowLink;
 class Prompts;
 
 inline const QString kVideoInputPrefix = QStringLiteral("EditATitle_");
-inline constexpr int kEditColourSet = 2; // the Video Input window and the Oscar picker
+inline constexpr int kEditColourSet = ColourSetIndex::Edit; // the Video Input window and the Oscar picker
 
 class VideoInputWindow : public QWidget {
     Q_OBJECT

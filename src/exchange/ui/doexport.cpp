@@ -63,7 +63,7 @@ protected:
 
     void PaintExtra(QPainter& painter) override
     {
-        const ColourSet& colours = app_.config.ColourSets[4];
+        const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Maintenance];
         const QColor light = ToQColor(colours[Colour::Light3D]);
         const QColor dark = ToQColor(colours[Colour::Dark3D]);
         const QRect frame(10, 390, 200, 52);
@@ -82,7 +82,7 @@ protected:
 
 void OpenExport(AppState& app, Prompts& prompts, MainWindowLink& main)
 {
-    if (ExchangeWindow::RaiseExisting(main, kWindowName))
+    if (RaiseOwnedWindow(main.Window(), kWindowName))
         return;
     ShowOwnedWindow(main.Window(), new DoExportWindow(app, prompts, main), false);
 }

@@ -61,7 +61,7 @@ protected:
 
 void OpenImport(AppState& app, Prompts& prompts, MainWindowLink& main)
 {
-    if (ExchangeWindow::RaiseExisting(main, kWindowName))
+    if (RaiseOwnedWindow(main.Window(), kWindowName))
         return;
     ShowOwnedWindow(main.Window(), new DoImportWindow(app, prompts, main), false);
 }

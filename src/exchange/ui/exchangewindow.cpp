@@ -3,6 +3,7 @@
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/mainwindowlink.h"
 #include "mainwin/layer/prompts.h"
+#include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/windowlayer.h"
 #include "store/appstate.h"
 #include "store/fieldcatalogue.h"
@@ -41,11 +42,12 @@ ExchangeWindow::ExchangeWindow(ExchangeKind kind, AppState& app, Prompts& prompt
                             : QStringLiteral("Ascii Delimited Import"));
     setFixedSize(540, 450);
     move(50, 5);
-    ApplyColourSet(this, app.config.ColourSets[4]);
+    ApplyColourSet(this, app.config.ColourSets[ColourSetIndex::Maintenance]);
     // The order box of an unused element reads as switched off.
     QPalette palette = this->palette();
     palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Window));
-    palette.setColor(QPalette::Disabled, QPalette::Text, ToQColor(app.config.ColourSets[4][Colour::Dark3D]));
+    palette.setColor(QPalette::Disabled, QPalette::Text,
+                     ToQColor(app.config.ColourSets[ColourSetIndex::Maintenance][Colour::Dark3D]));
     setPalette(palette);
 
     FocusOrder* focus = AttachFocusOrder(this);
@@ -83,13 +85,8 @@ ExchangeWindow::ExchangeWindow(ExchangeKind kind, AppState& app, Prompts& prompt
     const QStringList names = {QStringLiteral("Ok"), QStringLiteral("Cancel"), QStringLiteral("Help")};
     std::array<QPushButton*, 3> buttons{};
     for (int b = 0; b < 3; ++b) {
-        buttons[b] = new QPushButton(captions[b], this);
-        SetControlName(buttons[b], ControlName(names[b]));
-        buttons[b]->setGeometry(buttonsLeft + 90 * b, 409, 68, 28);
-        buttons[b]->setFont(font);
-        buttons[b]->setAutoDefault(false);
-        focus->SetFocusOrder(buttons[b], 71 + b);
-        SubclassControl(buttons[b], keys);
+        buttons[b] = AddPushButton(this, ControlName(names[b]), captions[b], QRect(buttonsLeft + 90 * b, 409, 68, 28),
+                                   font, focus, 71 + b, keys);
     }
     ok_ = buttons[0];
     connect(ok_, &QPushButton::clicked, this, [this] {
@@ -106,23 +103,6 @@ ExchangeWindow::ExchangeWindow(ExchangeKind kind, AppState& app, Prompts& prompt
 QString ExchangeWindow::ControlName(const QString& name) const
 {
     return windowName_ + QLatin1Char('_') + name;
-}
-
-bool ExchangeWindow::RaiseExisting(MainWindowLink& main, const QString& windowName)
-{
-    QWidget* owner = main.Window();
-    if (!owner)
-        return false;
-    for (QWidget* w : owner->findChildren<QWidget*>(windowName, Qt::FindDirectChildrenOnly)) {
-        if (w->isWindow() && w->isVisible()) {
-            if (w->isMinimized())
-                w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-            w->raise();
-            w->activateWindow();
-            return true;
-        }
-    }
-    return false;
 }
 
 SelectionInput ExchangeWindow::Input() const
@@ -154,7 +134,7 @@ bool ExchangeWindow::Validate()
 void ExchangeWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const ColourSet& colours = app_.config.ColourSets[4];
+    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Maintenance];
     painter.setPen(ToQColor(colours[Colour::MajorTitles]));
     painter.setFont(MakeFont(15));
     const QString orderHeading =

@@ -24,9 +24,6 @@ class Prompts;
 class ExchangeWindow : public QWidget {
     Q_OBJECT
 public:
-    // Shows an existing window of that name in front and returns true.
-    static bool RaiseExisting(MainWindowLink& main, const QString& windowName);
-
     QCheckBox* UseBox(int element) const { return use_[element - 1]; }
     QLineEdit* OrderBox(int element) const { return order_[element - 1]; }
     QPushButton* OkButton() const { return ok_; }

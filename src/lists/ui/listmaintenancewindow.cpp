@@ -3,6 +3,7 @@
 #include "lists/picklistfiles.h"
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/prompts.h"
+#include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/typinglimit.h"
 #include "mainwin/layer/windowlayer.h"
 #include "store/fieldcatalogue.h"
@@ -17,7 +18,6 @@ namespace kelvra {
 
 namespace {
 
-constexpr int kMaintenanceColourSet = 4;
 const QString kPrefix = QStringLiteral("MaintainLists_");
 
 constexpr std::array<int, 4> kColumnX = {8, 164, 320, 476};
@@ -50,25 +50,15 @@ ListMaintenanceWindow::ListMaintenanceWindow(AppState& app, Prompts& prompts, st
     setObjectName(QStringLiteral("MaintainLists"));
     setWindowTitle(QStringLiteral("List Maintenance"));
     setFixedSize(640, 380);
-    const ColourSet& colours = app_.config.ColourSets[kMaintenanceColourSet];
+    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Maintenance];
     ApplyColourSet(this, colours);
     FocusOrder* order = AttachFocusOrder(this);
     auto* keys = new KeyFilter(this);
     const QFont font = MakeFont(12);
-    const QColor buttonText = ToQColor(colours[Colour::RadioCheck]);
-
+    // The buttons write in the window's Radio & Check colour, dimmed while
+    // they are disabled (the window's colour set gives both).
     const auto button = [&](const QString& name, const QString& caption, const QRect& rect, int position) {
-        auto* b = new QPushButton(caption, this);
-        SetControlName(b, kPrefix + name);
-        b->setGeometry(rect);
-        b->setFont(font);
-        b->setAutoDefault(false);
-        QPalette p = b->palette();
-        p.setColor(QPalette::ButtonText, buttonText);
-        b->setPalette(p);
-        order->SetFocusOrder(b, position);
-        SubclassControl(b, keys);
-        return b;
+        return AddPushButton(this, kPrefix + name, caption, rect, font, order, position, keys);
     };
 
     for (int c = 0; c < 4; ++c) {
@@ -193,11 +183,7 @@ void ListMaintenanceWindow::closeEvent(QCloseEvent* event)
 {
     // The opener comes back enabled and with the keyboard, where its own
     // focus rule puts it: no window system hands the focus on by itself.
-    if (QWidget* owner = parentWidget()) {
-        owner->setEnabled(true);
-        owner->activateWindow();
-        owner->setFocus(Qt::ActiveWindowFocusReason);
-    }
+    GiveBackTo(parentWidget());
     app_.ListsFromMain = false;
     event->accept();
 }
@@ -205,7 +191,7 @@ void ListMaintenanceWindow::closeEvent(QCloseEvent* event)
 void ListMaintenanceWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const ColourSet& colours = app_.config.ColourSets[kMaintenanceColourSet];
+    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Maintenance];
     const QColor light = ToQColor(colours[Colour::Light3D]);
     const QColor dark = ToQColor(colours[Colour::Dark3D]);
     painter.setFont(MakeFont(12));

@@ -20,23 +20,42 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <initializer_list>
 
 namespace kelvra {
+
+namespace {
+
+// The first of the families that is installed, else otherwise.
+QString InstalledFamily(std::initializer_list<const char*> names, const QString& otherwise)
+{
+    const QStringList families = QFontDatabase::families();
+    for (const char* name : names) {
+        if (families.contains(QString::fromLatin1(name), Qt::CaseInsensitive))
+            return QString::fromLatin1(name);
+    }
+    return otherwise;
+}
+
+} // namespace
 
 QFont MakeFont(int pixelHeight)
 {
     // Liberation Sans has Arial's metrics, so texts fit the fixed layouts.
-    static const QString family = [] {
-        const QStringList families = QFontDatabase::families();
-        for (const char* name : {"Arial", "Liberation Sans"}) {
-            if (families.contains(QString::fromLatin1(name), Qt::CaseInsensitive))
-                return QString::fromLatin1(name);
-        }
-        return QStringLiteral("Sans Serif");
-    }();
+    static const QString family = InstalledFamily({"Arial", "Liberation Sans"}, QStringLiteral("Sans Serif"));
     QFont font(family);
     font.setPixelSize(pixelHeight > 0 ? pixelHeight : 1);
     font.setBold(true);
+    return font;
+}
+
+QFont MakeCourierNewFont(int pixelHeight)
+{
+    static const QString family = InstalledFamily({"Courier New", "Liberation Mono"},
+                                                  QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    QFont font(family);
+    font.setPixelSize(pixelHeight > 0 ? pixelHeight : 1);
+    font.setStyleHint(QFont::TypeWriter);
     return font;
 }
 
@@ -273,6 +292,33 @@ void ShowOwnedWindow(QWidget* owner, QWidget* window, bool disableOwner, const Q
     if (window)
         window->move(frameTopLeft);
     ShowOwnedWindow(owner, window, disableOwner);
+}
+
+void GiveBackTo(QWidget* opener)
+{
+    if (!opener)
+        return;
+    opener->setEnabled(true);
+    opener->activateWindow();
+    opener->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool RaiseOwnedWindow(QWidget* owner, const QString& windowName)
+{
+    if (!owner)
+        return false;
+    // A closed window may linger, hidden, until its deferred deletion: only a
+    // shown one counts as open.
+    for (QWidget* w : owner->findChildren<QWidget*>(windowName, Qt::FindDirectChildrenOnly)) {
+        if (w->isWindow() && w->isVisible()) {
+            if (w->isMinimized())
+                w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+            w->raise();
+            w->activateWindow();
+            return true;
+        }
+    }
+    return false;
 }
 
 namespace {

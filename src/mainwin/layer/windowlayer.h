@@ -26,6 +26,9 @@ class Prompts;
 
 // Bold "Arial" (resolved to its metric-compatible font) of a pixel height.
 QFont MakeFont(int pixelHeight);
+// Regular "Courier New", or the font with its metrics where it is not
+// installed, of a pixel height.
+QFont MakeCourierNewFont(int pixelHeight);
 
 // A control's Qt object name and accessible description are its control name.
 void SetControlName(QWidget* control, const QString& controlName);
@@ -75,11 +78,20 @@ public:
 // disabled while window exists and enabled again on every way of closing.
 // The window is deleted when it closes.
 void ShowOwnedWindow(QWidget* owner, QWidget* window, bool disableOwner);
-// The same with the window's frame at frameTopLeft on the screen. The place
-// is given before the window shows: a window manager frames a shown window
-// only later, and a move() made before that puts the client area at the
-// point and the title bar above it.
+// The same with the window's frame at frameTopLeft on the screen (screen
+// coordinates, like every window's place, not the owner's). The place is
+// given before the window shows: a window manager frames a shown window only
+// later, and a move() made before that puts the client area at the point and
+// the title bar above it.
 void ShowOwnedWindow(QWidget* owner, QWidget* window, bool disableOwner, const QPoint& frameTopLeft);
+// A command whose window is already open brings that one to the front
+// (restored when minimised) instead of opening a second: true when owner
+// shows a window of that object name, which is then raised and active.
+bool RaiseOwnedWindow(QWidget* owner, const QString& windowName);
+// A closing window hands its opener back enabled and active, with the focus
+// where the opener's own focus rule puts it: no window system hands the
+// keyboard on by itself. Nothing happens without an opener.
+void GiveBackTo(QWidget* opener);
 // Sizes a top-level window so that its frame, title bar and menu included,
 // is frameSize. The frame's thickness is known only once the window manager
 // has framed the shown window, so the client area is fitted then, once.

@@ -5,6 +5,7 @@
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/p3table.h"
 #include "mainwin/layer/prompts.h"
+#include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/windowlayer.h"
 #include "mainwin/maintenance.h"
 #include "mainwin/viewcolumns.h"
@@ -114,18 +115,13 @@ MainWindow::~MainWindow()
 QPushButton* MainWindow::MakeButton(const QString& name, const QString& caption, const QRect& geometry, int id,
                                     int focusPosition, bool smallFont)
 {
-    auto* button = new QPushButton(caption, client_);
+    auto* button = AddPushButton(client_, name, caption, geometry, MakeFont(smallFont ? 11 : 13), focusOrder_,
+                                 focusPosition, keyFilter_);
     if (!button)
         FatalError(prompts_, QStringLiteral("Error creating window \"%1\"").arg(name));
-    SetControlName(button, name);
     button->setProperty("commandId", id);
-    button->setGeometry(geometry);
-    button->setFont(MakeFont(smallFont ? 11 : 13));
-    button->setAutoDefault(false);
     button->setFocusPolicy(Qt::StrongFocus);
-    PrepareBrush(button, ToQColor(app_.config.ColourSets[0][Colour::Background]));
-    focusOrder_->SetFocusOrder(button, focusPosition);
-    SubclassControl(button, keyFilter_);
+    PrepareBrush(button, ToQColor(app_.config.ColourSets[ColourSetIndex::Main][Colour::Background]));
     return button;
 }
 

@@ -49,8 +49,8 @@ void MainWindowClient::resizeEvent(QResizeEvent*)
 
 void MainWindow::ApplyColours()
 {
-    ApplyColourSet(client_, app_.config.ColourSets[0]);
-    const QColor background = ToQColor(app_.config.ColourSets[0][Colour::Background]);
+    ApplyColourSet(client_, app_.config.ColourSets[ColourSetIndex::Main]);
+    const QColor background = ToQColor(app_.config.ColourSets[ColourSetIndex::Main][Colour::Background]);
     for (QPushButton* b : client_->findChildren<QPushButton*>())
         PrepareBrush(b, background);
 }
@@ -65,7 +65,7 @@ void MainWindow::Layout(const QSize& client)
 
 void MainWindow::Paint(QPainter& painter)
 {
-    const ColourSet& set = app_.config.ColourSets[0];
+    const ColourSet& set = app_.config.ColourSets[ColourSetIndex::Main];
     const QColor headings = ToQColor(set[Colour::MajorTitles]);
     const QColor light = ToQColor(set[Colour::Light3D]);
     const QColor dark = ToQColor(set[Colour::Dark3D]);

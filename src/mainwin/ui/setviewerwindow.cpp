@@ -5,6 +5,7 @@
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/mainwindowlink.h"
 #include "mainwin/layer/prompts.h"
+#include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/windowlayer.h"
 
 #include <QCheckBox>
@@ -18,7 +19,6 @@ namespace kelvra {
 namespace {
 
 const QString kWindowName = QStringLiteral("SetViewer");
-constexpr int kViewerColourSet = 4; // colour set 5
 constexpr int kLeftBlockRows = 15;
 
 // Element i (1..28): the left block holds 1..15, the right one 16..28; both
@@ -51,17 +51,10 @@ QString Named(const char* name)
 void OpenViewerConfig(AppState& app, Prompts& prompts, MainWindowLink& main)
 {
     QWidget* owner = main.Window();
-    if (owner) {
-        if (auto* open = owner->findChild<SetViewerWindow*>(kWindowName)) {
-            open->raise();
-            open->activateWindow();
-            return;
-        }
-    }
+    if (RaiseOwnedWindow(owner, kWindowName))
+        return;
     auto* window = new SetViewerWindow(app, prompts, main);
-    // Screen coordinates, like every other window's place.
-    window->move(50, 5);
-    ShowOwnedWindow(owner, window, false);
+    ShowOwnedWindow(owner, window, false, QPoint(50, 5));
     window->setFocus();
 }
 
@@ -71,7 +64,7 @@ SetViewerWindow::SetViewerWindow(AppState& app, Prompts& prompts, MainWindowLink
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("Video Viewer Configuration"));
     setFixedSize(540, 450);
-    const ColourSet& colours = app_.config.ColourSets[kViewerColourSet];
+    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Maintenance];
     ApplyColourSet(this, colours);
     // The colour set paints every state alike; an unused element's fields
     // must look disabled, as system edit fields do.
@@ -90,10 +83,8 @@ void SetViewerWindow::CreateControls()
     FocusOrder* order = FocusOrderOf(this);
     auto* keys = new KeyFilter(this);
     const QFont font = MakeFont(12);
-    const ColourSet& colours = app_.config.ColourSets[kViewerColourSet];
-    QPalette buttonPalette = palette();
-    buttonPalette.setColor(QPalette::WindowText, ToQColor(colours[Colour::RadioCheck]));
-    buttonPalette.setColor(QPalette::ButtonText, ToQColor(colours[Colour::RadioCheck]));
+    // Buttons and check boxes take the window's palette: the Radio & Check
+    // colour, dimmed while they are disabled.
 
     auto makeEdit = [&](const QString& name, const QString& label, int x, int y, int w, int position) {
         auto* edit = new QLineEdit(this);
@@ -115,7 +106,6 @@ void SetViewerWindow::CreateControls()
         auto* box = new QCheckBox(DisplayLabel(i), this);
         SetControlName(box, Indexed("UseCol", i));
         box->setFont(font);
-        box->setPalette(buttonPalette);
         box->setGeometry(BlockX(i, 10, 290), RowTop(i), 120, 20);
         FitCaption(box);
         order->SetFocusOrder(box, 3 * i - 2);
@@ -132,14 +122,8 @@ void SetViewerWindow::CreateControls()
     int position = kPageSizePosition + 1;
     for (const ButtonSpec& spec :
          {ButtonSpec{&ok_, "Ok", 121}, ButtonSpec{&cancel_, "Cancel", 211}, ButtonSpec{&help_, "Help", 301}}) {
-        auto* button = new QPushButton(QLatin1String(spec.name), this);
-        SetControlName(button, Named(spec.name));
-        button->setFont(font);
-        button->setPalette(buttonPalette);
-        button->setGeometry(spec.x, 409, 68, 28);
-        button->setAutoDefault(false);
-        order->SetFocusOrder(button, position++);
-        SubclassControl(button, keys);
+        auto* button = AddPushButton(this, Named(spec.name), QLatin1String(spec.name), QRect(spec.x, 409, 68, 28), font,
+                                     order, position++, keys);
         *spec.button = button;
     }
     connect(ok_, &QPushButton::clicked, this, &SetViewerWindow::Ok);
@@ -228,7 +212,7 @@ void SetViewerWindow::closeEvent(QCloseEvent* event)
 
 void SetViewerWindow::paintEvent(QPaintEvent*)
 {
-    const ColourSet& colours = app_.config.ColourSets[kViewerColourSet];
+    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Maintenance];
     QPainter painter(this);
     painter.setFont(MakeFont(15));
     painter.setPen(ToQColor(colours[Colour::MajorTitles]));

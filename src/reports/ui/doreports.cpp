@@ -9,6 +9,7 @@
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/mainwindowlink.h"
 #include "mainwin/layer/prompts.h"
+#include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/windowlayer.h"
 
 #include <QCloseEvent>
@@ -24,7 +25,6 @@ namespace {
 
 const QString kWindowName = QStringLiteral("DoReports");
 const QString kNewReport = QStringLiteral("<NEW REPORT>");
-constexpr int kReportColourSet = 3; // colour set 4
 constexpr int kClientWidth = 302;
 constexpr int kClientHeight = 395;
 
@@ -70,17 +70,10 @@ protected:
 void OpenReports(AppState& app, Prompts& prompts, MainWindowLink& main, OpenUserReportsFunction openUserReports)
 {
     QWidget* owner = main.Window();
-    if (owner) {
-        if (auto* open = owner->findChild<DoReportsWindow*>(kWindowName)) {
-            open->raise();
-            open->activateWindow();
-            return;
-        }
-    }
+    if (RaiseOwnedWindow(owner, kWindowName))
+        return;
     auto* window = new DoReportsWindow(app, prompts, main, std::move(openUserReports));
-    // Screen coordinates, like every other window's place.
-    window->move(170, 30);
-    ShowOwnedWindow(owner, window, true);
+    ShowOwnedWindow(owner, window, true, QPoint(170, 30));
     window->findChild<QRadioButton*>(ControlName("SortTitle"))->setFocus(Qt::OtherFocusReason);
 }
 
@@ -93,7 +86,7 @@ DoReportsWindow::DoReportsWindow(AppState& app, Prompts& prompts, MainWindowLink
     setWindowTitle(QStringLiteral("Reports"));
     setFixedSize(kClientWidth, kClientHeight);
     AttachFocusOrder(this);
-    ApplyColourSet(this, app_.config.ColourSets[kReportColourSet]);
+    ApplyColourSet(this, app_.config.ColourSets[ColourSetIndex::Report]);
     CreateControls();
     RebuildList(0);
     CheckSort(0);
@@ -107,7 +100,7 @@ void DoReportsWindow::CreateControls()
     FocusOrder* order = FocusOrderOf(this);
     auto* keys = new KeyFilter(this);
     keys->SetExtraHandler([this](QWidget* control, QKeyEvent* event) { return Key(control, event); });
-    const ColourSet& colours = app_.config.ColourSets[kReportColourSet];
+    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Report];
     QPalette radioPalette = palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         radioPalette.setColor(group, QPalette::WindowText, ToQColor(colours[Colour::RadioCheck]));
@@ -145,16 +138,13 @@ void DoReportsWindow::CreateControls()
         {&cancel_, "Cancel", "&Cancel", {205, 323, 80, 50}, 16, QLatin1Char('X'), nullptr},
     };
     for (const ButtonSpec& spec : buttons) {
-        auto* button = new QPushButton(QLatin1String(spec.caption), this);
-        SetControlName(button, ControlName(spec.name));
-        button->setFont(MakeFont(spec.pixels));
-        button->setGeometry(spec.geometry);
-        button->setAutoDefault(false);
+        // Placed in the focus order below, after the list.
+        auto* button = AddPushButton(this, ControlName(spec.name), QLatin1String(spec.caption), spec.geometry,
+                                     MakeFont(spec.pixels), order, 0, keys);
         button->setFocusPolicy(Qt::StrongFocus);
         // The window's own Alt letters click the buttons; the underlined
         // letter of "&Cancel" must not (Alt+X does).
         button->setShortcut(QKeySequence());
-        SubclassControl(button, keys);
         keys->AddAltKey(spec.alt, button);
         *spec.button = button;
         if (spec.action)
@@ -353,7 +343,7 @@ void DoReportsWindow::closeEvent(QCloseEvent* event)
 
 void DoReportsWindow::paintEvent(QPaintEvent*)
 {
-    const ColourSet& colours = app_.config.ColourSets[kReportColourSet];
+    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Report];
     const QColor light = ToQColor(colours[Colour::Light3D]);
     const QColor dark = ToQColor(colours[Colour::Dark3D]);
     QPainter painter(this);

@@ -7,6 +7,7 @@
 
 #include "common/textformat.h"
 #include "mainwin/layer/focusorder.h"
+#include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/typinglimit.h"
 #include "mainwin/layer/windowlayer.h"
 #include "store/appstate.h"
@@ -24,7 +25,6 @@ namespace kelvra {
 namespace {
 
 const QString kWindowName = QStringLiteral("EditARepLine");
-constexpr int kReportColourSet = 3; // colour set 4
 constexpr int kRowsPerColumn = 10;
 constexpr int kRowHeight = 20;
 const QRect kMapRect(12, 281, 607, 20); // 12, 281 to 618, 300
@@ -52,8 +52,7 @@ void OpenEditARepLine(AppState& app, QWidget* owner, ReportLine& line, LineIdent
                       std::function<void()> closed)
 {
     auto* window = new EditARepLineWindow(app, line, identity, reportWidth, std::move(closed));
-    window->move(5, 40);
-    ShowOwnedWindow(owner, window, true);
+    ShowOwnedWindow(owner, window, true, QPoint(5, 40));
     window->setFocus();
 }
 
@@ -66,7 +65,7 @@ EditARepLineWindow::EditARepLineWindow(AppState& app, ReportLine& line, LineIden
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("Edit Report Line"));
     setFixedSize(630, 365);
-    ApplyColourSet(this, app_.config.ColourSets[kReportColourSet]);
+    ApplyColourSet(this, app_.config.ColourSets[ColourSetIndex::Report]);
     AttachFocusOrder(this);
     CreateControls();
     FillRows();
@@ -85,7 +84,7 @@ void EditARepLineWindow::CreateControls()
     FocusOrder* order = FocusOrderOf(this);
     auto* keys = new KeyFilter(this);
     const QFont font = MakeFont(12);
-    const ColourSet& colours = app_.config.ColourSets[kReportColourSet];
+    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Report];
     for (int r = 1; r <= kItemsPerLine; ++r) {
         Row& row = rows_[r - 1];
         const int top = RowTop(r), shift = ColumnShift(r);
@@ -124,18 +123,13 @@ void EditARepLineWindow::CreateControls()
         order->SetFocusOrder(row.label, 4 * r);
     }
     const auto button = [&](const char* name, const char* caption, const QRect& rect, int position) {
-        auto* b = new QPushButton(QLatin1String(caption), this);
-        SetControlName(b, kWindowName + QLatin1Char('_') + QLatin1String(name));
-        b->setGeometry(rect);
-        b->setFont(font);
-        b->setAutoDefault(false);
+        // Beyond the rows, so the keyboard reaches the buttons too.
+        auto* b = AddPushButton(this, kWindowName + QLatin1Char('_') + QLatin1String(name), QLatin1String(caption),
+                                rect, font, order, position, keys);
         QPalette palette = b->palette();
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
             palette.setColor(group, QPalette::ButtonText, ToQColor(colours[Colour::RadioCheck]));
         b->setPalette(palette);
-        // Beyond the rows, so the keyboard reaches the buttons too.
-        order->SetFocusOrder(b, position);
-        SubclassControl(b, keys);
         return b;
     };
     ok_ = button("Ok", "Ok", QRect(12, 315, 114, 33), kOkPosition);
@@ -232,11 +226,7 @@ void EditARepLineWindow::Ok()
 void EditARepLineWindow::closeEvent(QCloseEvent* event)
 {
     closing_ = true;
-    if (QWidget* owner = parentWidget()) {
-        owner->setEnabled(true);
-        owner->activateWindow();
-        owner->setFocus(Qt::ActiveWindowFocusReason);
-    }
+    GiveBackTo(parentWidget());
     if (closed_)
         closed_();
     event->accept();
@@ -245,7 +235,7 @@ void EditARepLineWindow::closeEvent(QCloseEvent* event)
 void EditARepLineWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const ColourSet& colours = app_.config.ColourSets[kReportColourSet];
+    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Report];
     painter.setFont(MakeFont(12));
     painter.setPen(ToQColor(colours[Colour::MinorTitles]));
     for (const int shift : {0, 310}) {

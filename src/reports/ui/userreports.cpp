@@ -29,23 +29,16 @@
 namespace kelvra {
 
 using userreports::ControlName;
-using userreports::kReportColourSet;
 using userreports::kWindowName;
 
 void OpenUserReports(AppState& app, Prompts& prompts, ReportsWindowLink& reports, ReportDefinition& current, bool isNew,
                      int position)
 {
     QWidget* owner = reports.Window();
-    if (owner) {
-        if (auto* open = owner->findChild<UserReportsWindow*>(kWindowName)) {
-            open->raise();
-            open->activateWindow();
-            return;
-        }
-    }
+    if (RaiseOwnedWindow(owner, kWindowName))
+        return;
     auto* window = new UserReportsWindow(app, prompts, reports, current, isNew, position);
-    window->move(0, 0);
-    ShowOwnedWindow(owner, window, true);
+    ShowOwnedWindow(owner, window, true, QPoint(0, 0));
     window->Control(QStringLiteral("Title"))->setFocus();
 }
 
@@ -57,7 +50,7 @@ UserReportsWindow::UserReportsWindow(AppState& app, Prompts& prompts, ReportsWin
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("User Defined Reports"));
     setFixedSize(640, 460);
-    ApplyColourSet(this, app_.config.ColourSets[kReportColourSet]);
+    ApplyColourSet(this, app_.config.ColourSets[ColourSetIndex::Report]);
     AttachFocusOrder(this);
     CreateControls();
     ShowDefinition();
@@ -336,11 +329,7 @@ void UserReportsWindow::closeEvent(QCloseEvent* event)
     closing_ = true;
     // The owner comes back before this window goes, on every way of closing,
     // and takes the keyboard: no window system hands it on by itself.
-    if (QWidget* owner = parentWidget()) {
-        owner->setEnabled(true);
-        owner->activateWindow();
-        owner->setFocus(Qt::ActiveWindowFocusReason);
-    }
+    GiveBackTo(parentWidget());
     event->accept();
 }
 

@@ -10,6 +10,7 @@
 #include "reports/reportfontchoice.h"
 
 #include "mainwin/layer/focusorder.h"
+#include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/typinglimit.h"
 #include "mainwin/layer/windowlayer.h"
 #include "store/appstate.h"
@@ -26,7 +27,6 @@
 namespace kelvra {
 
 using userreports::ControlName;
-using userreports::kReportColourSet;
 
 namespace {
 
@@ -73,7 +73,7 @@ void UserReportsWindow::CreateControls()
     auto* keys = new KeyFilter(this);
     keys->SetExtraHandler([this](QWidget* control, QKeyEvent* key) { return HandleKey(control, key); });
     const QFont font = MakeFont(12);
-    const QColor buttonText = ToQColor(app_.config.ColourSets[kReportColourSet][Colour::RadioCheck]);
+    const QColor buttonText = ToQColor(app_.config.ColourSets[ColourSetIndex::Report][Colour::RadioCheck]);
 
     const auto place = [&](QWidget* control, const QString& name, const QRect& rect, int position) {
         SetControlName(control, ControlName(name));
@@ -92,7 +92,7 @@ void UserReportsWindow::CreateControls()
     };
     // A closed control's caption is the set's dark 3D colour: it looks
     // closed and still reads on the window's background.
-    const QColor closedText = ToQColor(app_.config.ColourSets[kReportColourSet][Colour::Dark3D]);
+    const QColor closedText = ToQColor(app_.config.ColourSets[ColourSetIndex::Report][Colour::Dark3D]);
     const auto tinted = [&](QAbstractButton* b, QPalette::ColorRole role) {
         QPalette palette = b->palette();
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
@@ -115,9 +115,7 @@ void UserReportsWindow::CreateControls()
     };
     const auto button = [&](const QString& name, const QString& text, const QRect& rect, int position,
                             std::function<void()> action) {
-        auto* b = new QPushButton(text, this);
-        b->setAutoDefault(false);
-        place(b, name, rect, position);
+        auto* b = AddPushButton(this, ControlName(name), text, rect, font, order, position, keys);
         tinted(b, QPalette::ButtonText);
         connect(b, &QPushButton::clicked, this, [this, b, action = std::move(action)] { Command(b, action); });
         return b;
@@ -178,7 +176,7 @@ void UserReportsWindow::CreateControls()
 void UserReportsWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const ColourSet& colours = app_.config.ColourSets[kReportColourSet];
+    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Report];
     const QColor light = ToQColor(colours[Colour::Light3D]);
     const QColor dark = ToQColor(colours[Colour::Dark3D]);
     for (const QRect& frame : kFrames)

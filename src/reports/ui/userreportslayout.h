@@ -1,5 +1,5 @@
-// What the user report editor's two files share: its name, its colour set
-// and the names of its controls.
+// What the user report editor's two files share: its name and the names of
+// its controls.
 #pragma once
 
 #include <QString>
@@ -7,7 +7,6 @@
 namespace kelvra::userreports {
 
 inline const QString kWindowName = QStringLiteral("UserReports");
-constexpr int kReportColourSet = 3; // colour set 4
 
 // "UserReports_" followed by name.
 inline QString ControlName(const QString& name)

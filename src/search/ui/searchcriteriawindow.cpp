@@ -7,6 +7,7 @@
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/mainwindowlink.h"
 #include "mainwin/layer/prompts.h"
+#include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/typinglimit.h"
 #include "mainwin/layer/windowlayer.h"
 
@@ -24,7 +25,6 @@ namespace kelvra {
 namespace {
 
 const QString kWindowName = QStringLiteral("GetSearchCriteria");
-constexpr int kSearchColourSet = 1; // colour set 2
 constexpr int kClientWidth = 610;
 constexpr int kClientHeight = 409;
 constexpr int kFirstRow = 14;
@@ -55,17 +55,10 @@ int RowTop(int row)
 void OpenSearchCriteria(AppState& app, Prompts& prompts, MainWindowLink& main)
 {
     QWidget* owner = main.Window();
-    if (owner) {
-        if (auto* open = owner->findChild<SearchCriteriaWindow*>(kWindowName)) {
-            open->raise();
-            open->activateWindow();
-            return;
-        }
-    }
+    if (RaiseOwnedWindow(owner, kWindowName))
+        return;
     auto* window = new SearchCriteriaWindow(app, prompts, main);
-    // Screen coordinates, like every other window's place.
-    window->move(15, 20);
-    ShowOwnedWindow(owner, window, true);
+    ShowOwnedWindow(owner, window, true, QPoint(15, 20));
     window->setFocus();
 }
 
@@ -75,7 +68,7 @@ SearchCriteriaWindow::SearchCriteriaWindow(AppState& app, Prompts& prompts, Main
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("Search Criteria"));
     setFixedSize(kClientWidth, kClientHeight);
-    ApplyColourSet(this, app_.config.ColourSets[kSearchColourSet]);
+    ApplyColourSet(this, app_.config.ColourSets[ColourSetIndex::Search]);
     AttachFocusOrder(this);
     CreateControls();
     ShowCriteria(app_.searchCriteria);
@@ -137,14 +130,10 @@ void SearchCriteriaWindow::CreateControls()
     };
     int top = kButtonFrame.top() + 12;
     for (const ButtonSpec& spec : buttons) {
-        auto* button = new QPushButton(QLatin1String(spec.caption), this);
-        SetControlName(button, ControlName(spec.name));
-        button->setFont(buttonFont);
-        button->setGeometry(kButtonFrame.left() + 12, top, kButtonFrame.width() - 24, 30);
-        button->setAutoDefault(false);
+        auto* button = AddPushButton(this, ControlName(spec.name), QLatin1String(spec.caption),
+                                     QRect(kButtonFrame.left() + 12, top, kButtonFrame.width() - 24, 30), buttonFont,
+                                     order, position++, keys);
         top += 40;
-        order->SetFocusOrder(button, position++);
-        SubclassControl(button, keys);
         keys->AddAltKey(spec.alt, button);
         *spec.button = button;
         if (spec.action)
@@ -273,7 +262,7 @@ void SearchCriteriaWindow::closeEvent(QCloseEvent* event)
 
 void SearchCriteriaWindow::paintEvent(QPaintEvent*)
 {
-    const ColourSet& colours = app_.config.ColourSets[kSearchColourSet];
+    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Search];
     QPainter painter(this);
     painter.setFont(MakeFont(12));
     painter.setPen(ToQColor(colours[Colour::MinorTitles]));
