@@ -141,6 +141,39 @@ bool EngineImpl::BuildKeys(DatabaseState& db, TableState& t, int order)
     return true;
 }
 
+const DerivedRows::Edges* EngineImpl::WalkEdges(DatabaseState& db, TableState& t, int order)
+{
+    DerivedRows& rows = *t.rows;
+    if (rows.edges.size() <= size_t(order))
+        rows.edges.resize(size_t(order) + 1);
+    DerivedRows::Edges& edges = rows.edges[size_t(order)];
+    if (edges.generation == Generation(t))
+        return &edges;
+    DerivedRows::Edges found;
+    for (const bool forward : {true, false}) {
+        sqlite3_stmt* raw = Slot(db, t, forward ? kPageForward : kPageBack, order,
+                                 [&] { return WalkSql(t, order, forward, false, {}); });
+        if (!raw)
+            return nullptr;
+        SqlStatement q(raw);
+        BindFilter(raw, rows);
+        BindNamed(raw, ":n", 1);
+        const int rc = q.Step();
+        if (rc == SQLITE_DONE)
+            break; // none of its records is in the index
+        if (rc != SQLITE_ROW) {
+            db.sql.NoteFailure();
+            return nullptr;
+        }
+        found.any = true;
+        (forward ? found.firstKey : found.lastKey) = q.Blob(0);
+        (forward ? found.firstId : found.lastId) = q.Int(1);
+    }
+    found.generation = Generation(t);
+    edges = std::move(found);
+    return &edges;
+}
+
 RowStream::RowStream(EngineImpl& d, const Cursor& c, bool forward, const RecordPosition& from, int limit,
                      const std::string& where, const std::vector<BoundValue>& values)
     : db_(*c.db), t_(*c.table), forward_(forward), limit_(limit), values_(values)
@@ -174,21 +207,46 @@ RowStream::RowStream(EngineImpl& d, const Cursor& c, bool forward, const RecordP
     };
     const bool keyed = rows.kind == DerivedRows::Kind::Keyed && order >= 0;
     if (!keyed) {
-        const int purpose = forward ? (from.valid ? EngineImpl::kPageForwardFrom : EngineImpl::kPageForward)
-                                    : (from.valid ? EngineImpl::kPageBackFrom : EngineImpl::kPageBack);
-        const std::string sql = WalkSql(t_, order, forward, from.valid, where);
-        sql_ = where.empty() ? d.Slot(db_, t_, purpose, order, [&] { return sql; }) : db_.sql.Prepare(sql);
-        sqlOwned_ = !where.empty();
-        if (!sql_)
-            return;
-        BindValues(sql_, 1, values_);
-        BindFilter(sql_, rows);
-        if (from.valid) {
-            BindNamed(sql_, ":k", fromKey);
-            BindNamed(sql_, ":i", from.rowId);
+        // Where the order index part starts: a Walk table's reading starts at
+        // its edge, and past its edge it has nothing to read.
+        RecordPosition start = from;
+        bool indexPart = true;
+        if (rows.kind == DerivedRows::Kind::Walk && order >= 0 && where.empty()) {
+            const DerivedRows::Edges* edges = d.WalkEdges(db_, t_, order);
+            if (!edges)
+                return;
+            auto before = [](std::string_view keyA, std::int64_t idA, std::string_view keyB, std::int64_t idB) {
+                const int cmp = keyA.compare(keyB);
+                return cmp < 0 || (cmp == 0 && idA < idB);
+            };
+            const std::string_view first(edges->firstKey.constData(), size_t(edges->firstKey.size()));
+            const std::string_view last(edges->lastKey.constData(), size_t(edges->lastKey.size()));
+            if (!edges->any)
+                indexPart = false;
+            else if (!from.valid)
+                start = forward ? RecordPosition{edges->firstKey, edges->firstId - 1, true}
+                                : RecordPosition{edges->lastKey, edges->lastId + 1, true};
+            else if (forward ? !before(fromKey, from.rowId, last, edges->lastId)
+                             : !before(first, edges->firstId, fromKey, from.rowId))
+                indexPart = false;
         }
-        BindNamed(sql_, ":n", limit);
-        sqlEnd_ = false;
+        if (indexPart) {
+            const int purpose = forward ? (start.valid ? EngineImpl::kPageForwardFrom : EngineImpl::kPageForward)
+                                        : (start.valid ? EngineImpl::kPageBackFrom : EngineImpl::kPageBack);
+            const std::string sql = WalkSql(t_, order, forward, start.valid, where);
+            sql_ = where.empty() ? d.Slot(db_, t_, purpose, order, [&] { return sql; }) : db_.sql.Prepare(sql);
+            sqlOwned_ = !where.empty();
+            if (!sql_)
+                return;
+            BindValues(sql_, 1, values_);
+            BindFilter(sql_, rows);
+            if (start.valid) {
+                BindNamed(sql_, ":k", std::string_view(start.orderKey.constData(), size_t(start.orderKey.size())));
+                BindNamed(sql_, ":i", start.rowId);
+            }
+            BindNamed(sql_, ":n", limit);
+            sqlEnd_ = false;
+        }
         // Records deleted from the collection since are no longer in its
         // order index: this table's pinned keys give their places.
         for (const auto& [id, keys] : rows.pinned) {

@@ -141,7 +141,18 @@ struct DerivedRows {
     // their sort keys by order.
     std::map<std::int64_t, std::vector<QByteArray>> pinned;
     std::vector<std::optional<OrderKeys>> keys; // Keyed: by order, made at first use
-    RowFilter filter;                           // kmember's: Holds
+    // Walk: where an order's records begin and end in the collection's order
+    // index. A result gathered in one stretch of an order (a category in
+    // "Category + Title") would otherwise walk every other record to its
+    // first page, and again to learn that nothing lies before it.
+    struct Edges {
+        std::uint64_t generation = 0; // Generation() of the table when found; 0: not yet
+        bool any = false;             // the index lists some of its records
+        QByteArray firstKey, lastKey;
+        std::int64_t firstId = 0, lastId = 0;
+    };
+    std::vector<Edges> edges; // by order, found at first use after a write
+    RowFilter filter;         // kmember's: Holds
 
     // A record it holds that is not deleted from it (as the collection's order
     // indexes list it).
@@ -545,6 +556,9 @@ public:
                    std::vector<std::int64_t>& ids);
     // The keys of one order of a Keyed derived table, from its records.
     bool BuildKeys(DatabaseState& db, TableState& t, int order);
+    // The edges of one order of a Walk derived table, found again after a
+    // write; nullptr when the index could not be read (the reason noted).
+    const DerivedRows::Edges* WalkEdges(DatabaseState& db, TableState& t, int order);
     // Its kept statements, whose SQL no longer fits what the table holds.
     void ForgetStatements(DatabaseState& db, TableState& t);
 
