@@ -197,7 +197,7 @@ bool Engine::SetOrder(int session, int table, const QString& orderName)
         return d->Fail(QStringLiteral("The order %1 could not be set").arg(orderName),
                        QStringLiteral("%1 has no such order").arg(c->table->name));
     c->db->sql.ClearFailure();
-    if (!storage::EnsureIndex(*c->db, *c->table, order))
+    if (!d->PrepareOrder(*c->db, *c->table, order))
         return d->FailSql(*c->db, QStringLiteral("The index %1 of %2 could not be built")
                                       .arg(c->table->def.orders[order].name, c->table->name));
     c->order = order;
@@ -269,11 +269,24 @@ bool Engine::FindRecord(int session, int table, const QString& condition)
     auto tree = ParseRestriction(condition);
     std::string where;
     std::vector<BoundValue> values;
-    if (!tree || !RestrictionSql(*tree, *c->db, *c->table, where, values))
+    const bool parsed = tree && (c->table->derived ? ConditionSql(*tree, *c->table, where, values)
+                                                   : RestrictionSql(*tree, *c->db, *c->table, where, values));
+    if (!parsed)
         return d->Fail(what, QStringLiteral("the condition %1 is not valid").arg(condition));
     c->db->sql.ClearFailure();
-    if (!storage::EnsureIndex(*c->db, *c->table, c->order))
+    if (!d->PrepareOrder(*c->db, *c->table, c->order))
         return d->FailSql(*c->db, what);
+    if (c->table->derived) {
+        // The first of its records in its order that matches.
+        RowStream rows(*d, *c, true, RecordPosition{}, 1, where, values);
+        if (rows.Next()) {
+            d->TakeRow(*c, rows);
+            return true;
+        }
+        if (!rows.Ready() || rows.Failed())
+            d->FailSql(*c->db, what);
+        return false;
+    }
     const std::string sql =
         d->SelectList(*c->table, c->order) + " AND " + where + d->OrderBy(*c->table, c->order, true) + " LIMIT 1";
     // Finds by key repeat the same shape; other conditions are rare enough to
@@ -284,13 +297,16 @@ bool Engine::FindRecord(int session, int table, const QString& condition)
     if (!raw)
         return d->FailSql(*c->db, what);
     std::unique_ptr<OwnedStatement> owned(keep ? nullptr : new OwnedStatement(raw));
-    SqlStatement q(keep ? raw : nullptr);
     BindValues(raw, 1, values);
     const int rc = sqlite3_step(raw);
     const bool found = rc == SQLITE_ROW;
-    if (found)
-        d->TakeRow(*c, raw);
-    else if (rc != SQLITE_DONE) {
+    if (found) {
+        c->hasAnchor = c->onRecord = true;
+        c->anchorKey = QByteArray(static_cast<const char*>(sqlite3_column_blob(raw, 0)), sqlite3_column_bytes(raw, 0));
+        c->anchorRow = sqlite3_column_int64(raw, 1);
+        storage::ReadRow(raw, 2, *c->table, c->row);
+        c->rowGeneration = Generation(*c->table);
+    } else if (rc != SQLITE_DONE) {
         c->db->sql.NoteFailure();
         d->FailSql(*c->db, what);
     }
@@ -352,10 +368,36 @@ bool Engine::DeleteRecord(int session, int table)
     if (!c->onRecord)
         return d->Fail(what, QStringLiteral("there is no current record"));
     c->db->sql.ClearFailure();
+    TableState& t = *c->table;
+    if (t.derived) {
+        // The record only leaves this table (design note 8).
+        DerivedRows& rows = *t.rows;
+        const bool wasEmpty = rows.dropped.empty();
+        rows.dropped.insert(c->anchorRow);
+        // A Whole table's reads name what it no longer holds from now on.
+        if (rows.kind == DerivedRows::Kind::Whole && wasEmpty)
+            d->ForgetStatements(*c->db, t);
+        d->Touched(t);
+        c->onRecord = false;
+        return true;
+    }
+    // The tables derived before keep the record: its values give its place
+    // in their orders, which the collection's indexes will no longer list.
+    const bool held = d->DerivedHold(*c->db, t, c->anchorRow);
+    RowValues values;
+    if (held) {
+        const RowValues* current = d->CurrentRow(*c);
+        if (!current)
+            return c->db->sql.HasFailure() ? d->FailSql(*c->db, what)
+                                           : d->Fail(what, QStringLiteral("the record is no longer there"));
+        values = *current;
+    }
     int lost = 0;
     if (!d->WriteSimple(*d->Session(session), *c, EngineImpl::kDelete,
-                        "UPDATE " + c->table->qualified + " SET del=1 WHERE id=?1", c->anchorRow, &lost))
+                        "UPDATE " + t.qualified + " SET del=1 WHERE id=?1", c->anchorRow, &lost))
         return d->FailWithGroup(*c->db, what, lost);
+    if (held)
+        d->AfterBaseDelete(*c->db, t, c->anchorRow, values);
     c->onRecord = false; // the anchor stays: the next move continues from here
     return true;
 }
@@ -369,6 +411,24 @@ bool Engine::PackTable(int session, int table)
     TableState& t = *c->table;
     const QString what = QStringLiteral("The deleted records of %1 could not be removed").arg(t.name);
     db.sql.ClearFailure();
+    if (t.derived) {
+        // What was deleted through it leaves it for good; a Whole table keeps
+        // telling those records apart by their list.
+        DerivedRows& rows = *t.rows;
+        if (rows.kind != DerivedRows::Kind::Whole) {
+            for (const std::int64_t id : rows.dropped) {
+                rows.members.Erase(id);
+                rows.pinned.erase(id);
+                for (std::optional<OrderKeys>& k : rows.keys) {
+                    if (k)
+                        k->Erase(id);
+                }
+            }
+            rows.dropped.clear();
+        }
+        d->Touched(t);
+        return true;
+    }
     // VACUUM runs outside any transaction: close the bulk group first.
     if (!d->CommitGroup(db))
         return d->FailWithGroup(db, what, 0);
@@ -378,8 +438,7 @@ bool Engine::PackTable(int session, int table)
         return d->FailWithGroup(db, what, lost);
     if (!d->CommitGroup(db))
         return d->FailWithGroup(db, what, 0);
-    if (t.derived)
-        return true;
+    d->AfterBasePack(db, t);
     // The rebuilt file goes through the write-ahead log; checkpointing it
     // at once is what actually hands the space back. VACUUM needs room for
     // a copy of the table: on a full disk the deleted records are gone all
@@ -485,25 +544,6 @@ bool Engine::DropTable(int session, const QString& tableName)
     return d->Fail(what, QStringLiteral("there is no such derived table"));
 }
 
-namespace {
-// The page query of a cursor's order, bound to read up to count records after
-// (forward) or before a position, or from an end when the position is invalid.
-sqlite3_stmt* StartPage(EngineImpl& d, const Cursor& c, const RecordPosition& from, int count, bool forward)
-{
-    sqlite3_stmt* raw = d.PageQuery(*c.db, *c.table, c.order, forward, from.valid);
-    if (!raw)
-        return nullptr;
-    if (from.valid) {
-        sqlite3_bind_blob(raw, 1, from.orderKey.constData(), int(from.orderKey.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(raw, 2, from.rowId);
-        sqlite3_bind_int64(raw, 3, count);
-    } else {
-        sqlite3_bind_int64(raw, 1, count);
-    }
-    return raw;
-}
-} // namespace
-
 int Engine::VisitRows(int session, int table, const RecordPosition& from, int count, const QStringList& fieldNames,
                       const RowVisitor& visit, RecordPosition* last) const
 {
@@ -516,20 +556,19 @@ int Engine::VisitRows(int session, int table, const RecordPosition& from, int co
         fields.push_back(def.FieldIndex(name));
     const QString what = QStringLiteral("%1 could not be read").arg(c->table->name);
     c->db->sql.ClearFailure();
-    SqlStatement q(StartPage(*d, *c, from, count, true));
-    if (!q) {
+    RowStream rows(*d, *c, true, from, count);
+    if (!rows.Ready()) {
         d->FailSql(*c->db, what);
         return -1;
     }
-    sqlite3_stmt* raw = q.get();
     std::vector<std::string_view> views(fields.size());
     std::vector<std::string> scratch(fields.size());
     std::string lastKey;
     std::int64_t lastRow = 0;
     int visited = 0;
-    int rc = SQLITE_DONE;
     // Columns 0 and 1 are the order key and the row id; field i is column 2 + i.
-    while ((rc = q.Step()) == SQLITE_ROW) {
+    while (rows.Next()) {
+        sqlite3_stmt* raw = rows.Fields();
         for (size_t k = 0; k < fields.size(); ++k) {
             const int f = fields[k];
             if (f < 0) {
@@ -556,14 +595,13 @@ int Engine::VisitRows(int session, int table, const RecordPosition& from, int co
             }
         }
         visit(views);
-        lastKey.assign(static_cast<const char*>(sqlite3_column_blob(raw, 0)), size_t(sqlite3_column_bytes(raw, 0)));
-        lastRow = sqlite3_column_int64(raw, 1);
+        lastKey.assign(rows.Key());
+        lastRow = rows.Id();
         ++visited;
     }
     if (visited > 0 && last)
         *last = RecordPosition{QByteArray(lastKey.data(), qsizetype(lastKey.size())), lastRow, true};
-    if (rc != SQLITE_DONE) {
-        c->db->sql.NoteFailure();
+    if (rows.Failed()) {
         d->FailSql(*c->db, what);
         return -1;
     }
@@ -593,7 +631,7 @@ bool Engine::GotoPosition(int session, int table, const RecordPosition& position
         c->hasAnchor = c->onRecord = true;
         c->anchorKey = key;
         c->anchorRow = position.rowId;
-        c->rowGeneration = c->table->generation;
+        c->rowGeneration = Generation(*c->table);
         return true;
     }
     c->hasAnchor = true;
@@ -616,26 +654,19 @@ std::vector<RowData> Engine::ReadRows(int session, int table, const RecordPositi
         fields.push_back(c->table->def.FieldIndex(name));
     const QString what = QStringLiteral("%1 could not be read").arg(c->table->name);
     c->db->sql.ClearFailure();
-    SqlStatement q(StartPage(*d, *c, from, count, forward));
-    if (!q) {
-        d->FailSql(*c->db, what);
-        return rows;
-    }
-    sqlite3_stmt* raw = q.get();
+    RowStream stream(*d, *c, forward, from, count);
     RowValues values;
-    int rc = SQLITE_DONE;
-    while ((rc = q.Step()) == SQLITE_ROW) {
+    while (stream.Next()) {
         RowData r;
-        r.position = RecordPosition{q.Blob(0), q.Int(1), true};
-        storage::ReadRow(raw, 2, *c->table, values);
+        const std::string_view key = stream.Key();
+        r.position = RecordPosition{QByteArray(key.data(), qsizetype(key.size())), stream.Id(), true};
+        storage::ReadRow(stream.Fields(), 2, *c->table, values);
         for (int f : fields)
             r.fields << (f >= 0 ? values.text[f] : QString());
         rows.push_back(std::move(r));
     }
-    if (rc != SQLITE_DONE) {
-        c->db->sql.NoteFailure();
+    if (!stream.Ready() || stream.Failed())
         d->FailSql(*c->db, what);
-    }
     if (!forward)
         std::reverse(rows.begin(), rows.end());
     return rows;
@@ -647,25 +678,15 @@ std::int64_t Engine::RecordCount(int session, int table) const
     if (!c)
         return 0;
     TableState& t = *c->table;
-    if (t.countCache >= 0 && t.countGeneration == t.generation)
-        return t.countCache;
-    const QString what = QStringLiteral("The records of %1 could not be counted").arg(t.name);
+    if (t.derived)
+        return t.rows->Count();
     c->db->sql.ClearFailure();
-    sqlite3_stmt* raw = d->Slot(*c->db, t, EngineImpl::kCount, -1,
-                                [&] { return "SELECT count(*) FROM " + t.qualified + " WHERE del=0"; });
-    if (!raw) {
-        d->FailSql(*c->db, what);
+    const std::optional<std::int64_t> count = d->LiveCount(*c->db, t);
+    if (!count) {
+        d->FailSql(*c->db, QStringLiteral("The records of %1 could not be counted").arg(t.name));
         return 0;
     }
-    SqlStatement q(raw);
-    if (q.Step() != SQLITE_ROW) {
-        c->db->sql.NoteFailure();
-        d->FailSql(*c->db, what);
-        return 0;
-    }
-    t.countCache = q.Int(0);
-    t.countGeneration = t.generation;
-    return t.countCache;
+    return *count;
 }
 
 QString Engine::TableName(int session, int table) const

@@ -14,6 +14,11 @@
 //    a gap in the keys, never a duplicate.
 //  * Deleted records are only marked: moves, finds and derivations skip them
 //    until PackTable purges them.
+//  * A derived table is the set of a catalogue table's records that matched
+//    when it was made, read from that table: it shows them as they are
+//    stored, in its orders by what is stored. Records added later never join
+//    it; a record deleted from the catalogue table stays in it until that
+//    table is packed. It stores nothing, so making one needs no room.
 //  * Every write is one transaction (or part of a bulk group); a killed
 //    process never loses a committed record.
 //  * User text reaches SQL only as bound parameters.
@@ -147,17 +152,24 @@ public:
     // refused with "Unique Key" through the error callback. The new record
     // becomes current. False on a malformed list or a refused or failed
     // insert; the table is then as it was. The counter may have moved on:
-    // a failed insert leaves a gap in the keys, never a key given twice.
+    // a failed insert leaves a gap in the keys, never a key given twice. A
+    // derived table takes no new records.
     [[nodiscard]] bool InsertRecord(int session, int table, const QString& assignments);
     // Replaces the named fields of the current record; on failure the record
-    // is as it was.
+    // is as it was. Through a derived table the change is made to the
+    // catalogue table's record, and shows in every table that holds it; one
+    // that changes nothing writes nothing (an edit in search mode stores the
+    // video, then gives the search result the same change).
     [[nodiscard]] bool UpdateRecord(int session, int table, const QString& assignments);
     // Marks the current record deleted; there is no current record after it.
+    // Through a derived table the record only leaves that table.
     [[nodiscard]] bool DeleteRecord(int session, int table);
     // Purges the deleted records, then hands their space back to the disk.
     // False when the deleted records could not be purged; a file that could
     // not be made smaller afterwards is reported but leaves the call true,
-    // since no deleted record is left.
+    // since no deleted record is left. The records purged leave the tables
+    // derived from this one; packing a derived table forgets the records
+    // deleted through it.
     [[nodiscard]] bool PackTable(int session, int table);
 
     // Bulk grouping: between BeginBulk and EndBulk inserts and updates of the
@@ -181,8 +193,10 @@ public:
     [[nodiscard]] bool AbandonBulk(int session);
 
     // Expression: "Source" (a copy) or "Source RESTRICT (condition)". The new
-    // table is a snapshot with the source's fields and orders; an existing
-    // derived table of that name is replaced. A malformed expression fails.
+    // table holds the source's records that match, now, with the source's
+    // fields and orders (see the invariants); an existing derived table of
+    // that name is replaced. A malformed expression fails, and so does one
+    // whose records could not be read.
     [[nodiscard]] bool CreateDerivedTable(int session, const QString& databaseName, const QString& newTableName,
                                           const QString& expression);
     // Removes a derived table and every trace of it. Closing its handles first
@@ -203,7 +217,7 @@ public:
                                   const QStringList& fieldNames) const;
     // The allocation-free form of a forward ReadRows for long runs (export):
     // visit sees each record's requested fields as UTF-8 views, valid during
-    // the call only. Returns the number of records visited, or -1 when the
+    // the call only; it must not write to the database. Returns the number of records visited, or -1 when the
     // table could not be read to the end of the run (reported; the records
     // visited before were whole); *last is the position of the last one
     // visited (unchanged when none was).

@@ -8,14 +8,15 @@ namespace kelvra {
 // Appends the SQL of a condition tree. Field names are looked up in the
 // catalogue and become column names of the engine's own; values only ever
 // become bound parameters. False for an unknown field.
-bool ConditionSql(const RestrictionNode& node, const TableState& t, std::string& sql, std::vector<BoundValue>& values)
+bool ConditionSql(const RestrictionNode& node, const TableState& t, std::string& sql, std::vector<BoundValue>& values,
+                  const char* prefix)
 {
     if (node.kind == RestrictionNode::Kind::And || node.kind == RestrictionNode::Kind::Or) {
         sql += '(';
         for (size_t i = 0; i < node.children.size(); ++i) {
             if (i)
                 sql += node.kind == RestrictionNode::Kind::And ? " AND " : " OR ";
-            if (!ConditionSql(node.children[i], t, sql, values))
+            if (!ConditionSql(node.children[i], t, sql, values, prefix))
                 return false;
         }
         sql += ')';
@@ -24,7 +25,7 @@ bool ConditionSql(const RestrictionNode& node, const TableState& t, std::string&
     const int field = t.def.FieldIndex(node.field);
     if (field < 0)
         return false;
-    const std::string column = 'c' + std::to_string(field);
+    const std::string column = prefix + ('c' + std::to_string(field));
     if (node.kind == RestrictionNode::Kind::Contains) {
         sql += "kmatch(" + column + ",?)";
         values.push_back({BoundValue::Kind::Text, node.value});
@@ -110,21 +111,27 @@ private:
 
 } // namespace
 
+std::optional<std::string> ContainsMatch(const RestrictionNode& node, DatabaseState& db, const TableState& t)
+{
+    if (!t.containsReady)
+        return std::nullopt;
+    // The probes only choose trigrams: one that cannot be read counts as
+    // common, and its reason is not kept, since a failure of the index
+    // itself is told by the query that uses it.
+    const bool noted = db.sql.HasFailure();
+    const TrigramProbe probe(db, t);
+    auto query = ContainsQuery(node, t, std::cref(probe), probe.Records());
+    if (!noted)
+        db.sql.ClearFailure();
+    return query;
+}
+
 bool RestrictionSql(const RestrictionNode& node, DatabaseState& db, const TableState& t, std::string& sql,
                     std::vector<BoundValue>& values)
 {
-    if (t.containsReady) {
-        // The probes only choose trigrams: one that cannot be read counts as
-        // common, and its reason is not kept, since a failure of the index
-        // itself is told by the query that uses it.
-        const bool noted = db.sql.HasFailure();
-        const TrigramProbe probe(db, t);
-        if (const auto query = ContainsQuery(node, t, std::cref(probe), probe.Records())) {
-            sql += "id IN (SELECT rowid FROM " + t.schema + ".fts WHERE fts MATCH ?) AND ";
-            values.push_back({BoundValue::Kind::Text, QString::fromStdString(*query)});
-        }
-        if (!noted)
-            db.sql.ClearFailure();
+    if (const auto query = ContainsMatch(node, db, t)) {
+        sql += "id IN (SELECT rowid FROM " + t.schema + ".fts WHERE fts MATCH ?) AND ";
+        values.push_back({BoundValue::Kind::Text, QString::fromStdString(*query)});
     }
     return ConditionSql(node, t, sql, values);
 }

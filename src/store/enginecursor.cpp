@@ -1,8 +1,73 @@
 #include "engineimpl.h"
 
+#include "enginecondition.h"
 #include "fieldcatalogue.h"
 
 namespace kelvra {
+
+namespace {
+
+void BindNamed(sqlite3_stmt* stmt, const char* name, std::int64_t value)
+{
+    if (const int i = sqlite3_bind_parameter_index(stmt, name))
+        sqlite3_bind_int64(stmt, i, value);
+}
+
+void BindNamed(sqlite3_stmt* stmt, const char* name, std::string_view blob)
+{
+    if (const int i = sqlite3_bind_parameter_index(stmt, name))
+        sqlite3_bind_blob(stmt, i, blob.data(), int(blob.size()), SQLITE_TRANSIENT);
+}
+
+void BindFilter(sqlite3_stmt* stmt, const DerivedRows& rows)
+{
+    if (const int i = sqlite3_bind_parameter_index(stmt, ":f"))
+        sqlite3_bind_pointer(stmt, i, const_cast<RowFilter*>(&rows.filter), kRowFilterType, nullptr);
+}
+
+// The records a Walk or Whole derived table holds, as the collection's order
+// index lists them: every live record up to the highest row id it had, or
+// those kmember keeps.
+std::string MemberTerm(const DerivedRows& rows)
+{
+    if (rows.kind != DerivedRows::Kind::Whole)
+        return "kmember(:f,id)";
+    std::string term = "id<=" + std::to_string(rows.maxId);
+    return rows.dropped.empty() ? term : term + " AND kmember(:f,id)";
+}
+
+// A derived table's rows of an order in the collection's order index, after
+// or before the anchor (:k, :i) when fromAnchor, at most :n. Without a
+// condition the order's index is named, so that SQLite never sorts the
+// collection instead; with one, SQLite may start from another index (a key's).
+std::string WalkSql(const TableState& t, int order, bool forward, bool fromAnchor, const std::string& where)
+{
+    const TableState& b = *t.base;
+    const std::string e = b.OrderExpr(order);
+    std::string sql = "SELECT " + e + ",id," + b.Columns() + " FROM " + b.qualified;
+    if (order >= 0 && where.empty())
+        sql += " INDEXED BY " + b.IndexName(order);
+    sql += " WHERE ";
+    if (!where.empty())
+        sql += '(' + where + ") AND ";
+    sql += "del=0 AND " + MemberTerm(*t.rows);
+    if (fromAnchor)
+        sql += forward ? " AND " + e + ">=:k AND (" + e + ">:k OR id>:i)"
+                       : " AND " + e + "<=:k AND (" + e + "<:k OR id<:i)";
+    return sql + (forward ? " ORDER BY " + e + ",id" : " ORDER BY " + e + " DESC,id DESC") + " LIMIT :n";
+}
+
+// A record of the collection by row id, its deletion mark after the fields.
+std::string FetchSql(const TableState& t, const std::string& where)
+{
+    const TableState& b = *t.base;
+    std::string sql = "SELECT NULL,id," + b.Columns() + ",del FROM " + b.qualified + " WHERE ";
+    if (!where.empty())
+        sql += '(' + where + ") AND ";
+    return sql + "id=:i";
+}
+
+} // namespace
 
 std::string EngineImpl::SelectList(const TableState& t, int order) const
 {
@@ -32,47 +97,344 @@ sqlite3_stmt* EngineImpl::PageQuery(DatabaseState& db, TableState& t, int order,
     });
 }
 
-void EngineImpl::TakeRow(Cursor& c, sqlite3_stmt* stmt) const
+bool EngineImpl::PrepareOrder(DatabaseState& db, TableState& t, int order)
+{
+    if (!t.derived)
+        return storage::EnsureIndex(db, t, order);
+    if (order < 0)
+        return true;
+    const DerivedRows& rows = *t.rows;
+    if (rows.kind != DerivedRows::Kind::Keyed)
+        return storage::EnsureIndex(db, *t.base, order);
+    return rows.keys[size_t(order)] || BuildKeys(db, t, order);
+}
+
+bool EngineImpl::BuildKeys(DatabaseState& db, TableState& t, int order)
+{
+    DerivedRows& rows = *t.rows;
+    TableState& b = *t.base;
+    sqlite3_stmt* raw = Slot(db, t, kOrderKeyOf, order,
+                             [&] { return "SELECT " + b.OrderExpr(order) + " FROM " + b.qualified + " WHERE id=?1"; });
+    if (!raw)
+        return false;
+    const ReadTogether together(db.sql);
+    SqlStatement q(raw);
+    OrderKeys keys;
+    bool ok = true;
+    rows.members.ForEach([&](std::int64_t id) {
+        if (!ok)
+            return;
+        sqlite3_reset(raw);
+        q.Bind(1, id);
+        const int rc = q.Step();
+        if (rc == SQLITE_ROW)
+            keys.Add(q.Blob(0), id);
+        else if (rc != SQLITE_DONE) {
+            db.sql.NoteFailure();
+            ok = false;
+        }
+    });
+    if (!ok)
+        return false;
+    keys.Sort();
+    rows.keys[size_t(order)] = std::move(keys);
+    return true;
+}
+
+const DerivedRows::Edges* EngineImpl::WalkEdges(DatabaseState& db, TableState& t, int order)
+{
+    DerivedRows& rows = *t.rows;
+    if (rows.edges.size() <= size_t(order))
+        rows.edges.resize(size_t(order) + 1);
+    DerivedRows::Edges& edges = rows.edges[size_t(order)];
+    if (edges.generation == Generation(t))
+        return &edges;
+    DerivedRows::Edges found;
+    for (const bool forward : {true, false}) {
+        sqlite3_stmt* raw = Slot(db, t, forward ? kPageForward : kPageBack, order,
+                                 [&] { return WalkSql(t, order, forward, false, {}); });
+        if (!raw)
+            return nullptr;
+        SqlStatement q(raw);
+        BindFilter(raw, rows);
+        BindNamed(raw, ":n", 1);
+        const int rc = q.Step();
+        if (rc == SQLITE_DONE)
+            break; // none of its records is in the index
+        if (rc != SQLITE_ROW) {
+            db.sql.NoteFailure();
+            return nullptr;
+        }
+        found.any = true;
+        (forward ? found.firstKey : found.lastKey) = q.Blob(0);
+        (forward ? found.firstId : found.lastId) = q.Int(1);
+    }
+    found.generation = Generation(t);
+    edges = std::move(found);
+    return &edges;
+}
+
+RowStream::RowStream(EngineImpl& d, const Cursor& c, bool forward, const RecordPosition& from, int limit,
+                     const std::string& where, const std::vector<BoundValue>& values)
+    : db_(*c.db), t_(*c.table), forward_(forward), limit_(limit), values_(values)
+{
+    const int order = c.order;
+    if (!d.PrepareOrder(db_, t_, order))
+        return;
+    if (!t_.derived) {
+        // A catalogue table: its order index, as the moves have always read it.
+        sql_ = d.PageQuery(db_, t_, order, forward, from.valid);
+        if (!sql_)
+            return;
+        if (from.valid) {
+            sqlite3_bind_blob(sql_, 1, from.orderKey.constData(), int(from.orderKey.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(sql_, 2, from.rowId);
+            sqlite3_bind_int64(sql_, 3, limit);
+        } else {
+            sqlite3_bind_int64(sql_, 1, limit);
+        }
+        sqlEnd_ = false;
+        ready_ = true;
+        return;
+    }
+    const DerivedRows& rows = *t_.rows;
+    const std::string_view fromKey(from.orderKey.constData(), size_t(from.orderKey.size()));
+    auto place = [&](const OrderKeys& keys) {
+        if (forward)
+            at_ = from.valid ? std::ptrdiff_t(keys.UpperBound(fromKey, from.rowId)) : 0;
+        else
+            at_ = (from.valid ? std::ptrdiff_t(keys.LowerBound(fromKey, from.rowId)) : std::ptrdiff_t(keys.Size())) - 1;
+    };
+    const bool keyed = rows.kind == DerivedRows::Kind::Keyed && order >= 0;
+    if (!keyed) {
+        // Where the order index part starts: a Walk table's reading starts at
+        // its edge, and past its edge it has nothing to read.
+        RecordPosition start = from;
+        bool indexPart = true;
+        if (rows.kind == DerivedRows::Kind::Walk && order >= 0 && where.empty()) {
+            const DerivedRows::Edges* edges = d.WalkEdges(db_, t_, order);
+            if (!edges)
+                return;
+            auto before = [](std::string_view keyA, std::int64_t idA, std::string_view keyB, std::int64_t idB) {
+                const int cmp = keyA.compare(keyB);
+                return cmp < 0 || (cmp == 0 && idA < idB);
+            };
+            const std::string_view first(edges->firstKey.constData(), size_t(edges->firstKey.size()));
+            const std::string_view last(edges->lastKey.constData(), size_t(edges->lastKey.size()));
+            if (!edges->any)
+                indexPart = false;
+            else if (!from.valid)
+                start = forward ? RecordPosition{edges->firstKey, edges->firstId - 1, true}
+                                : RecordPosition{edges->lastKey, edges->lastId + 1, true};
+            else if (forward ? !before(fromKey, from.rowId, last, edges->lastId)
+                             : !before(first, edges->firstId, fromKey, from.rowId))
+                indexPart = false;
+        }
+        if (indexPart) {
+            const int purpose = forward ? (start.valid ? EngineImpl::kPageForwardFrom : EngineImpl::kPageForward)
+                                        : (start.valid ? EngineImpl::kPageBackFrom : EngineImpl::kPageBack);
+            const std::string sql = WalkSql(t_, order, forward, start.valid, where);
+            sql_ = where.empty() ? d.Slot(db_, t_, purpose, order, [&] { return sql; }) : db_.sql.Prepare(sql);
+            sqlOwned_ = !where.empty();
+            if (!sql_)
+                return;
+            BindValues(sql_, 1, values_);
+            BindFilter(sql_, rows);
+            if (start.valid) {
+                BindNamed(sql_, ":k", std::string_view(start.orderKey.constData(), size_t(start.orderKey.size())));
+                BindNamed(sql_, ":i", start.rowId);
+            }
+            BindNamed(sql_, ":n", limit);
+            sqlEnd_ = false;
+        }
+        // Records deleted from the collection since are no longer in its
+        // order index: this table's pinned keys give their places.
+        for (const auto& [id, keys] : rows.pinned) {
+            if (!rows.dropped.count(id))
+                pinnedKeys_.Add(order >= 0 ? keys[size_t(order)] : QByteArray(), id);
+        }
+        if (pinnedKeys_.Size() > 0) {
+            pinnedKeys_.Sort();
+            keys_ = &pinnedKeys_;
+            deletedOnly_ = true;
+        }
+    } else {
+        keys_ = &*rows.keys[size_t(order)];
+    }
+    if (keys_) {
+        together_.emplace(db_.sql);
+        place(*keys_);
+        fetch_ = where.empty() ? d.Slot(db_, t_, EngineImpl::kFetchRow, -1, [&] { return FetchSql(t_, {}); })
+                               : db_.sql.Prepare(FetchSql(t_, where));
+        fetchOwned_ = !where.empty();
+        if (!fetch_)
+            return;
+        BindValues(fetch_, 1, values_);
+    }
+    ready_ = true;
+}
+
+RowStream::~RowStream()
+{
+    for (auto [stmt, owned] : {std::pair{sql_, sqlOwned_}, std::pair{fetch_, fetchOwned_}}) {
+        if (!stmt)
+            continue;
+        if (owned) {
+            sqlite3_finalize(stmt);
+        } else {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
+    }
+}
+
+bool RowStream::StepSql()
+{
+    const int rc = sqlite3_step(sql_);
+    if (rc == SQLITE_ROW) {
+        sqlHead_ = true;
+        return true;
+    }
+    sqlEnd_ = true;
+    if (rc == SQLITE_DONE)
+        return true;
+    db_.sql.NoteFailure();
+    failed_ = true;
+    return false;
+}
+
+bool RowStream::StepKeys()
+{
+    const DerivedRows& rows = *t_.rows;
+    const int delColumn = 2 + int(t_.def.fields.size());
+    while (at_ >= 0 && at_ < std::ptrdiff_t(keys_->Size())) {
+        const size_t i = size_t(at_);
+        at_ += forward_ ? 1 : -1;
+        const std::int64_t id = keys_->Id(i);
+        if (rows.dropped.count(id))
+            continue;
+        sqlite3_reset(fetch_);
+        BindNamed(fetch_, ":i", id);
+        const int rc = sqlite3_step(fetch_);
+        if (rc == SQLITE_ROW) {
+            const bool deleted = sqlite3_column_int(fetch_, delColumn) != 0;
+            if (!rows.Has(id, deleted, false) || (deletedOnly_ && !deleted))
+                continue;
+            keysHead_ = true;
+            keysKey_ = keys_->Key(i);
+            keysId_ = id;
+            return true;
+        }
+        if (rc != SQLITE_DONE) {
+            db_.sql.NoteFailure();
+            failed_ = true;
+            return false;
+        }
+    }
+    keys_ = nullptr;
+    return true;
+}
+
+bool RowStream::Ahead(std::string_view keyA, std::int64_t idA, std::string_view keyB, std::int64_t idB) const
+{
+    const int cmp = keyA.compare(keyB);
+    const bool less = cmp < 0 || (cmp == 0 && idA < idB);
+    return forward_ ? less : !less;
+}
+
+bool RowStream::Next()
+{
+    if (!ready_ || failed_ || given_ >= limit_)
+        return false;
+    // The part of the record given last keeps its row until now.
+    if (consumed_) {
+        (fromKeys_ ? keysHead_ : sqlHead_) = false;
+        consumed_ = false;
+    }
+    if (!sqlHead_ && !sqlEnd_ && !StepSql())
+        return false;
+    if (!keysHead_ && keys_ && !StepKeys())
+        return false;
+    if (!sqlHead_ && !keysHead_)
+        return false;
+    if (sqlHead_ && keysHead_) {
+        const std::string_view sqlKey(static_cast<const char*>(sqlite3_column_blob(sql_, 0)),
+                                      size_t(sqlite3_column_bytes(sql_, 0)));
+        fromKeys_ = Ahead(keysKey_, keysId_, sqlKey, sqlite3_column_int64(sql_, 1));
+    } else {
+        fromKeys_ = keysHead_;
+    }
+    consumed_ = true;
+    ++given_;
+    return true;
+}
+
+std::string_view RowStream::Key() const
+{
+    if (fromKeys_)
+        return keysKey_;
+    return {static_cast<const char*>(sqlite3_column_blob(sql_, 0)), size_t(sqlite3_column_bytes(sql_, 0))};
+}
+
+std::int64_t RowStream::Id() const
+{
+    return sqlite3_column_int64(Fields(), 1);
+}
+
+void EngineImpl::TakeRow(Cursor& c, const RowStream& rows) const
 {
     c.hasAnchor = true;
     c.onRecord = true;
-    c.anchorKey = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, 0)), sqlite3_column_bytes(stmt, 0));
-    c.anchorRow = sqlite3_column_int64(stmt, 1);
-    storage::ReadRow(stmt, 2, *c.table, c.row);
-    c.rowGeneration = c.table->generation;
+    const std::string_view key = rows.Key();
+    c.anchorKey = QByteArray(key.data(), qsizetype(key.size()));
+    c.anchorRow = rows.Id();
+    storage::ReadRow(rows.Fields(), 2, *c.table, c.row);
+    c.rowGeneration = Generation(*c.table);
 }
 
 bool EngineImpl::Move(Cursor& c, bool forward, bool fromAnchor)
 {
     c.db->sql.ClearFailure();
-    sqlite3_stmt* raw = PageQuery(*c.db, *c.table, c.order, forward, fromAnchor);
-    if (!raw)
-        return FailSql(*c.db, QStringLiteral("%1 could not be read").arg(c.table->name));
-    SqlStatement q(raw);
-    if (fromAnchor) {
-        q.Bind(1, c.anchorKey);
-        q.Bind(2, c.anchorRow);
-        q.Bind(3, std::int64_t{1});
-    } else {
-        q.Bind(1, std::int64_t{1});
-    }
-    const int rc = q.Step();
-    if (rc == SQLITE_ROW) {
-        TakeRow(c, raw);
+    const RecordPosition from{c.anchorKey, c.anchorRow, fromAnchor};
+    RowStream rows(*this, c, forward, from, 1);
+    if (rows.Next()) {
+        TakeRow(c, rows);
         return true;
     }
-    if (rc != SQLITE_DONE) {
-        c.db->sql.NoteFailure();
+    if (!rows.Ready() || rows.Failed())
         FailSql(*c.db, QStringLiteral("%1 could not be read").arg(c.table->name));
-    }
     return false;
 }
 
 bool EngineImpl::LoadRow(const Cursor& c, std::int64_t rowId, QByteArray* key, RowValues& row, bool includeDeleted)
 {
-    sqlite3_stmt* raw = Slot(*c.db, *c.table, includeDeleted ? kLoadAnyRow : kLoadRow, c.order, [&] {
-        std::string sql = "SELECT " + c.table->OrderExpr(c.order) + ",id," + c.table->Columns() + " FROM " +
-                          c.table->qualified + " WHERE id=?1";
+    TableState& t = *c.table;
+    if (t.derived) {
+        const TableState& b = *t.base;
+        sqlite3_stmt* raw = Slot(*c.db, t, kLoadRow, c.order, [&] {
+            return "SELECT " + b.OrderExpr(c.order) + ",id," + b.Columns() + ",del FROM " + b.qualified +
+                   " WHERE id=?1";
+        });
+        if (!raw)
+            return false;
+        SqlStatement q(raw);
+        q.Bind(1, rowId);
+        const int rc = q.Step();
+        if (rc != SQLITE_ROW) {
+            if (rc != SQLITE_DONE)
+                c.db->sql.NoteFailure();
+            return false;
+        }
+        if (!t.rows->Has(rowId, sqlite3_column_int(raw, 2 + int(t.def.fields.size())) != 0, includeDeleted))
+            return false;
+        if (key)
+            *key = q.Blob(0);
+        storage::ReadRow(raw, 2, t, row);
+        return true;
+    }
+    sqlite3_stmt* raw = Slot(*c.db, t, includeDeleted ? kLoadAnyRow : kLoadRow, c.order, [&] {
+        std::string sql =
+            "SELECT " + t.OrderExpr(c.order) + ",id," + t.Columns() + " FROM " + t.qualified + " WHERE id=?1";
         return includeDeleted ? sql : sql + " AND del=0";
     });
     if (!raw)
@@ -83,7 +445,7 @@ bool EngineImpl::LoadRow(const Cursor& c, std::int64_t rowId, QByteArray* key, R
         return false;
     if (key)
         *key = q.Blob(0);
-    storage::ReadRow(raw, 2, *c.table, row);
+    storage::ReadRow(raw, 2, t, row);
     return true;
 }
 
@@ -91,12 +453,29 @@ const RowValues* EngineImpl::CurrentRow(const Cursor& c)
 {
     if (!c.onRecord)
         return nullptr;
-    if (c.rowGeneration != c.table->generation) {
+    if (c.rowGeneration != Generation(*c.table)) {
         if (!LoadRow(c, c.anchorRow, nullptr, c.row))
             return nullptr;
-        c.rowGeneration = c.table->generation;
+        c.rowGeneration = Generation(*c.table);
     }
     return &c.row;
+}
+
+std::optional<std::int64_t> EngineImpl::LiveCount(DatabaseState& db, TableState& t)
+{
+    if (t.countCache >= 0 && t.countGeneration == t.generation)
+        return t.countCache;
+    sqlite3_stmt* raw = Slot(db, t, kCount, -1, [&] { return "SELECT count(*) FROM " + t.qualified + " WHERE del=0"; });
+    if (!raw)
+        return std::nullopt;
+    SqlStatement q(raw);
+    if (q.Step() != SQLITE_ROW) {
+        db.sql.NoteFailure();
+        return std::nullopt;
+    }
+    t.countCache = q.Int(0);
+    t.countGeneration = t.generation;
+    return t.countCache;
 }
 
 std::shared_ptr<TableState> EngineImpl::Lookup(DatabaseState& db, const QString& name)

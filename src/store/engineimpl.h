@@ -3,11 +3,8 @@
 // Design notes:
 //  1. One SQLite connection per open database of a session. Its main database
 //     is private and in memory; every table file (<name>.DBF) is ATTACHed to
-//     it under a schema name of the engine's own ("s1", "s2"), and each
-//     derived table lives in an attached temporary database of its own ("d3")
-//     that disappears with the connection. So a derivation is one INSERT ...
-//     SELECT across schemas in one transaction, dropping a derived table of
-//     any size is a DETACH, and no user text ever names a schema.
+//     it under a schema name of the engine's own ("s1", "s2"), so no user text
+//     ever names a schema.
 //  2. A table is records(id INTEGER PRIMARY KEY, del, c0..cN): del marks a
 //     deleted record, ci is the i-th catalogue field. Each named order is an
 //     expression index korderkey(kinds, fields...) WHERE del=0, so the sort
@@ -42,11 +39,39 @@
 //     back a whole transaction on its own after some full-disk and I/O
 //     errors, and a bulk group then lost is reported as such, never taken
 //     for still open.
+//  8. A derived table stores nothing: it is the set of the collection
+//     table's records that it holds (fixed when it is made) and reads their
+//     fields from that table by row id, so making one writes no record and
+//     needs no room, and dropping it frees a little memory. A table made from
+//     another derived table holds records of the same collection table.
+//     Three kinds, by how its orders are read:
+//      - Whole, a copy of every record: the collection's own order indexes,
+//        up to the highest row id there was when it was made;
+//      - Walk, many records (at least one in kWalkDensity of the table): the
+//        collection's order indexes, skipping the entries of other records by
+//        their row id alone (kmember), so a page reads its own rows only;
+//      - Keyed, few records: its own sort keys in memory, per order, made
+//        when the order is first used from the records themselves.
+//     A record deleted from the collection is no longer in the collection's
+//     order indexes but is still in the tables derived before: they keep its
+//     keys ("pinned") until the collection is packed, when it leaves them. A
+//     change made to the collection shows in the tables that hold the record
+//     at once, in their orders too; a change through a derived table is made
+//     to the collection's record, and a deletion through one only leaves it.
+//  9. Most of a search's time is reading the records its condition must be
+//     checked on, one page of the table file each, from the system's file
+//     cache. So a derivation over a large table reads it in parts of its row
+//     ids at once, each part on a read-only connection of its own (opened on
+//     first use, kept with the database) in a thread of its own. What is
+//     stored is committed before, so every part reads the same records; a
+//     part that fails fails the derivation with its reason.
 #pragma once
 
 #include "engine.h"
 #include "enginecatalogue.h"
 #include "enginesql.h"
+#include "restriction.h"
+#include "rowset.h"
 #include "sortkey.h"
 
 #include <QByteArray>
@@ -57,6 +82,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace kelvra {
@@ -66,18 +92,91 @@ inline constexpr int kBulkGroup = 1000;
 // Memory that does not grow with the collection. Moves and page reads touch
 // a few pages of an index; scans, searches and exports read the file through
 // the system's file cache whatever the page cache holds; bulk loads append.
-// So each table file's page cache is small, a derived table's smaller (what
-// does not fit goes to its temporary file), index builds sort in pieces of
+// So each table file's page cache is small, index builds sort in pieces of
 // the main database's default cache with two helper threads, and the contains
-// index is built in pieces of a few megabytes.
+// index is built in pieces of a few megabytes. A derived table holds a bit
+// per row id of the collection, and the keys of its orders only when it has
+// few records (under one in kWalkDensity).
 inline constexpr int kTableCacheKiB = 4096;
-inline constexpr int kDerivedCacheKiB = 2048;
 inline constexpr int kSortThreads = 2;
 inline constexpr int kContainsBuildBytes = 4 << 20;
+inline constexpr std::int64_t kWalkDensity = 64;
+// A derivation over a table of this many row ids or more reads it in parts,
+// each on a connection of its own in a thread of its own, up to kReadParts
+// at once (design note 9).
+inline constexpr std::int64_t kPartedRows = 65536;
+inline constexpr int kReadParts = 4;
 
 struct RowValues {
     std::vector<QString> text;  // every field as text (numbers written plainly)
     std::vector<double> number; // Number and Key fields as numbers
+};
+
+// One bound value of a condition.
+struct BoundValue {
+    enum class Kind { Text, Integer, Real } kind = Kind::Text;
+    QString text;
+    std::int64_t integer = 0;
+    double real = 0;
+};
+
+struct TableState;
+
+// The records a derived table holds (design note 8).
+struct DerivedRows {
+    enum class Kind { Whole, Walk, Keyed };
+
+    DerivedRows() : filter{&DerivedRows::HoldsThunk, this} {}
+    DerivedRows(const DerivedRows&) = delete;
+    DerivedRows& operator=(const DerivedRows&) = delete;
+    // What a copy of the table holds: its records, not those deleted from it.
+    std::unique_ptr<DerivedRows> Copy() const;
+
+    Kind kind = Kind::Keyed;
+    std::int64_t maxId = 0;         // Whole: the highest row id when it was made
+    std::int64_t wholeCount = 0;    // Whole: the records it holds, those deleted through it included
+    RowSet members;                 // Walk and Keyed
+    std::set<std::int64_t> dropped; // deleted through this table, until it is packed
+    // Members deleted from the collection since the table was made, with
+    // their sort keys by order.
+    std::map<std::int64_t, std::vector<QByteArray>> pinned;
+    std::vector<std::optional<OrderKeys>> keys; // Keyed: by order, made at first use
+    // Walk: where an order's records begin and end in the collection's order
+    // index. A result gathered in one stretch of an order (a category in
+    // "Category + Title") would otherwise walk every other record to its
+    // first page, and again to learn that nothing lies before it.
+    struct Edges {
+        std::uint64_t generation = 0; // Generation() of the table when found; 0: not yet
+        bool any = false;             // the index lists some of its records
+        QByteArray firstKey, lastKey;
+        std::int64_t firstId = 0, lastId = 0;
+    };
+    std::vector<Edges> edges; // by order, found at first use after a write
+    RowFilter filter;         // kmember's: Holds
+
+    // A record it holds that is not deleted from it (as the collection's order
+    // indexes list it).
+    bool Holds(std::int64_t id) const
+    {
+        return (kind == Kind::Whole ? id <= maxId : members.Contains(id)) && !dropped.count(id);
+    }
+    // Whether the record id (deletedInBase: deleted from the collection) is
+    // one of the table's, not deleted from it unless includeDropped.
+    bool Has(std::int64_t id, bool deletedInBase, bool includeDropped) const
+    {
+        const bool member = kind == Kind::Whole ? id <= maxId : members.Contains(id);
+        return member && (includeDropped || !dropped.count(id)) && (!deletedInBase || pinned.count(id));
+    }
+    std::int64_t Count() const
+    {
+        return (kind == Kind::Whole ? wholeCount : members.Size()) - std::int64_t(dropped.size());
+    }
+
+private:
+    static bool HoldsThunk(const void* self, std::int64_t id)
+    {
+        return static_cast<const DerivedRows*>(self)->Holds(id);
+    }
 };
 
 struct TableState {
@@ -86,13 +185,13 @@ struct TableState {
     CatalogueTable def;
     bool derived = false;
     bool dropped = false;
-    std::string schema;                           // "s1" or "d3"
-    std::string bare;                             // "records" or "t3"
+    std::string schema;                           // "s1"; empty for a derived table
+    std::string bare;                             // "records"
     std::string qualified;                        // schema.bare
     QString dir;                                  // directory of the catalogue and of the table's files
     std::shared_ptr<const SortCollator> collator; // makes the keys of its text orders
     int keyColumn = -1;
-    std::vector<bool> indexReady; // derived tables build an order's index on first use
+    std::vector<bool> indexReady; // an order's index is there (not yet after a bulk load from empty)
     std::uint64_t generation = 1; // bumped by every write, invalidates cached rows
     std::int64_t countCache = -1;
     std::uint64_t countGeneration = 0;
@@ -101,17 +200,30 @@ struct TableState {
     std::vector<bool> inContains; // per field: in the contains index
     bool containsReady = false;   // the contains index is there and kept with every write
     QStringList fieldNames;
+    // A derived table: the collection table whose records it holds, and which.
+    std::shared_ptr<TableState> base;
+    std::unique_ptr<DerivedRows> rows;
     // Statements of this table by purpose and order, kept by the connection
     // until the table is dropped or the database closed.
     std::map<int, sqlite3_stmt*> statements;
 
     std::string Columns() const;                   // "c0,c1,..."
     std::string OrderExpr(int order) const;        // "korderkey('TT',c9,c1)" or "x''"
-    std::string IndexName(int order) const;        // "o1" / "t3_o1", unqualified
+    std::string IndexName(int order) const;        // "o1", unqualified
     QString FilePath(const QString& suffix) const; // dir/name + suffix
     QString NdxPath(int number) const;             // dir/name00n.NDX
     QString CounterPath() const;
+    // The table whose records are read: itself, or a derived table's base.
+    TableState& Records() { return derived ? *base : *this; }
+    const TableState& Records() const { return derived ? *base : *this; }
 };
+
+// Changes with every write to what a table shows: for a derived table, its
+// own and its collection table's.
+inline std::uint64_t Generation(const TableState& t)
+{
+    return t.generation + (t.derived ? t.base->generation : 0);
+}
 
 struct DatabaseState {
     QString name;
@@ -126,6 +238,9 @@ struct DatabaseState {
     int pendingWrites = 0;
     bool keepWhole = false; // a Whole bulk group is open: nothing commits before EndBulk
     bool groupLost = false; // that group failed: its writes are gone, later ones refused
+    // Connections that only read a catalogue table's file, by its schema
+    // name: a derivation reads parts of the table on them at once.
+    std::map<std::string, std::vector<std::unique_ptr<SqlConnection>>> readers;
 };
 
 struct SessionState {
@@ -149,6 +264,69 @@ struct Cursor {
     bool onRecord = false;
     mutable RowValues row;
     mutable std::uint64_t rowGeneration = 0;
+};
+
+class EngineImpl;
+
+// The records of a table in one of its orders, one after another, the way
+// moves, page reads and finds read them: after (forward) or before a position,
+// or from an end when it is not valid; at most limit of them; only those
+// matching a condition (SQL over the fields, with its values) when one is
+// given. A derived table's come from the collection's order index merged with
+// its pinned records, or from its own keys (design note 8).
+class RowStream {
+public:
+    RowStream(EngineImpl& d, const Cursor& c, bool forward, const RecordPosition& from, int limit,
+              const std::string& where = {}, const std::vector<BoundValue>& values = {});
+    ~RowStream();
+    RowStream(const RowStream&) = delete;
+    RowStream& operator=(const RowStream&) = delete;
+
+    // False when the reading could not start (the reason is noted on the
+    // connection).
+    bool Ready() const { return ready_; }
+    // Moves to the next record; false at the end, or when a read failed
+    // (Failed, the reason noted on the connection).
+    bool Next();
+    bool Failed() const { return failed_; }
+
+    std::string_view Key() const;
+    std::int64_t Id() const;
+    // The current record's fields: field i is column 2 + i.
+    sqlite3_stmt* Fields() const { return fromKeys_ ? fetch_ : sql_; }
+
+private:
+    bool StepSql();
+    bool StepKeys();
+    bool Ahead(std::string_view keyA, std::int64_t idA, std::string_view keyB, std::int64_t idB) const;
+
+    DatabaseState& db_;
+    TableState& t_;
+    bool forward_;
+    int limit_;
+    int given_ = 0;
+    bool ready_ = false;
+    bool failed_ = false;
+    std::vector<BoundValue> values_;
+    // The order index part: a statement whose rows are (key, id, fields).
+    sqlite3_stmt* sql_ = nullptr;
+    bool sqlOwned_ = false;
+    bool sqlHead_ = false; // a row is there, not given yet
+    bool sqlEnd_ = true;
+    // The keys part: entries read one by one, each record fetched by its id.
+    const OrderKeys* keys_ = nullptr;
+    OrderKeys pinnedKeys_;
+    bool deletedOnly_ = false; // the pinned records: the order index gives the others
+    std::ptrdiff_t at_ = 0;    // the next entry to try
+    sqlite3_stmt* fetch_ = nullptr;
+    bool fetchOwned_ = false;
+    bool keysHead_ = false;
+    std::string_view keysKey_; // the keys part's record, when keysHead_
+    std::int64_t keysId_ = 0;
+    std::optional<ReadTogether> together_; // while records are fetched one by one
+    // The part the current record came from.
+    bool fromKeys_ = false;
+    bool consumed_ = false; // the current record is given: its part steps on at the next Next
 };
 
 inline QString FoldedName(const QString& name)
@@ -250,7 +428,12 @@ public:
         kDelete,
         kPack,
         kCount,
-        kAnyRecord
+        kAnyRecord,
+        kFetchRow,
+        kReadRecord,
+        kOrderKeyOf,
+        kStillThere,
+        kHighestId
     };
 
     // A statement of a table, found by purpose and order without building its
@@ -275,8 +458,14 @@ public:
     // SQLite seek in the expression index.
     sqlite3_stmt* PageQuery(DatabaseState& db, TableState& t, int order, bool forward, bool fromAnchor);
 
-    // Makes the statement's current row (order key, id, fields) current.
-    void TakeRow(Cursor& c, sqlite3_stmt* stmt) const;
+    // Makes an order of a table ready to be read in: a catalogue table's
+    // index (after a bulk load from empty), or a derived table's keys or the
+    // index of its collection table. False (the reason noted) when it could
+    // not be made.
+    bool PrepareOrder(DatabaseState& db, TableState& t, int order);
+
+    // Makes the stream's current row (order key, id, fields) current.
+    void TakeRow(Cursor& c, const RowStream& rows) const;
 
     bool Move(Cursor& c, bool forward, bool fromAnchor);
 
@@ -286,6 +475,10 @@ public:
 
     // The cached current row, read again when the table was written since.
     const RowValues* CurrentRow(const Cursor& c);
+
+    // Records of a catalogue table not marked deleted; nullopt when they could
+    // not be counted (the reason noted).
+    std::optional<std::int64_t> LiveCount(DatabaseState& db, TableState& t);
 
     // --- writes ----------------------------------------------------------------
 
@@ -326,7 +519,10 @@ public:
 
     bool Insert(SessionState& s, Cursor& c, const QString& list);
 
+    // Through a derived table: the change is made to the collection's record
+    // (design note 8), and nothing is written when it changes nothing.
     bool Update(SessionState& s, Cursor& c, const QString& list);
+    bool UpdateRecordOf(SessionState& s, Cursor& c, const QString& list, const QString& what, bool skipUnchanged);
 
     // One statement as one write; failures are left noted for the caller,
     // with *lost as for EndWrite.
@@ -347,9 +543,33 @@ public:
 
     bool Derive(SessionState& s, DatabaseState& db, const QString& newName, const QString& expression);
 
-    // The derived table has the source's columns with their types, so the
-    // snapshot reads back exactly as the source did.
-    std::string CreateTablePlain(const TableState& t, const TableState& source) const;
+    // The records of a derivation with a condition (SQL over the collection
+    // table's fields, with its values) from source; false when they could not
+    // be read (the reason noted).
+    bool SelectRows(DatabaseState& db, TableState& source, const RestrictionNode& condition, DerivedRows& rows);
+    // Row ids of a query over the row id range [lo, hi] of the catalogue
+    // table b, in parts at once (design note 9). The query's parameters: the
+    // contains-index query at 1 when match is given, then the range's two
+    // ends, then values. False when a part failed (the reason noted).
+    bool PartedIds(DatabaseState& db, TableState& b, const std::string& sql, const std::optional<std::string>& match,
+                   const std::vector<BoundValue>& values, std::int64_t lo, std::int64_t hi,
+                   std::vector<std::int64_t>& ids);
+    // The keys of one order of a Keyed derived table, from its records.
+    bool BuildKeys(DatabaseState& db, TableState& t, int order);
+    // The edges of one order of a Walk derived table, found again after a
+    // write; nullptr when the index could not be read (the reason noted).
+    const DerivedRows::Edges* WalkEdges(DatabaseState& db, TableState& t, int order);
+    // Its kept statements, whose SQL no longer fits what the table holds.
+    void ForgetStatements(DatabaseState& db, TableState& t);
+
+    // What a write to a catalogue table means for the tables derived from it
+    // (design note 8): a deleted record is pinned where it is held (its
+    // values, read before the deletion, give its keys), a changed one moves
+    // in their own keys, and a pack takes the records it purged out of them.
+    bool DerivedHold(const DatabaseState& db, const TableState& b, std::int64_t id) const;
+    void AfterBaseDelete(DatabaseState& db, TableState& b, std::int64_t id, const RowValues& row);
+    void AfterBaseUpdate(DatabaseState& db, TableState& b, std::int64_t id, const RowValues& row);
+    void AfterBasePack(DatabaseState& db, TableState& b);
 
     void CloseDatabase(DatabaseState& db);
 };
@@ -365,9 +585,9 @@ bool RebuildMissingIndexes(DatabaseState& db, TableState& t);
 // Builds the contains index of a catalogue table in one pass over its records
 // when it is not there (a table without contains fields has none).
 bool EnsureContainsIndex(DatabaseState& db, TableState& t);
-// Builds an order's index that is not there yet (derived tables, or a table
-// bulk-loaded from empty); for catalogue tables its descriptor is written
-// after the index is committed.
+// Builds an order's index of a catalogue table that is not there yet (after a
+// bulk load from empty, or a lost descriptor); its descriptor is written after
+// the index is committed.
 bool EnsureIndex(DatabaseState& db, TableState& t, int order);
 // Commits an open bulk group, counters synced first. False when the commit
 // failed (the group is then rolled back, the reason noted). A Whole group is
@@ -378,12 +598,6 @@ bool CommitOpenGroup(DatabaseState& db, bool endOfBulk = false);
 // first, then their indexes, so a crash in between or during the load leaves
 // descriptors missing and the next OpenTable builds the indexes.
 bool DeferIndexes(DatabaseState& db, TableState& t);
-// Attaches a new private temporary database for one derived table and gives
-// its schema name; empty when it cannot (a bulk group open must be committed
-// first: attaching needs no transaction to be open).
-std::string AttachDerivedStore(DatabaseState& db);
-// Detaches a derived table's database (its handles must be gone).
-bool DetachDerivedStore(DatabaseState& db, const std::string& schema);
 // Empty row of the table: "" texts, 0 numbers.
 RowValues EmptyRow(const TableState& t);
 // Reads fields c0.. starting at column first of a statement's current row.

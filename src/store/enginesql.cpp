@@ -81,6 +81,13 @@ void OrderKeyFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_blob(ctx, key.constData(), int(key.size()), SQLITE_TRANSIENT);
 }
 
+// kmember(filter, id): see RowFilter.
+void MemberFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto* filter = static_cast<const RowFilter*>(sqlite3_value_pointer(argv[0], kRowFilterType));
+    sqlite3_result_int(ctx, filter && filter->holds(filter->self, sqlite3_value_int64(argv[1])));
+}
+
 } // namespace
 
 bool SqlConnection::Open(const SortCollator* collator)
@@ -102,7 +109,9 @@ bool SqlConnection::Open(const SortCollator* collator)
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     if (sqlite3_create_function(db_, "kmatch", 2, flags, nullptr, MatchFunction, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_create_function(db_, "korderkey", -1, flags, const_cast<SortCollator*>(collator), OrderKeyFunction,
-                                nullptr, nullptr) != SQLITE_OK) {
+                                nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function(db_, "kmember", 2, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, MemberFunction, nullptr,
+                                nullptr) != SQLITE_OK) {
         NoteFailure();
         Close();
         return false;

@@ -18,6 +18,16 @@ namespace kelvra {
 
 class SortCollator;
 
+// What kmember(?, id) asks, bound as a pointer of type kRowFilterType: whether
+// a derived table holds the record id. A scan of the collection's own order
+// index asks it of every entry, from the row id in the index, so the records
+// themselves are read only for the rows it keeps.
+struct RowFilter {
+    bool (*holds)(const void* self, std::int64_t id) = nullptr;
+    const void* self = nullptr;
+};
+inline constexpr const char* kRowFilterType = "kelvra_rowfilter";
+
 class SqlStatement {
 public:
     explicit SqlStatement(sqlite3_stmt* stmt) : s_(stmt) {}
@@ -127,6 +137,29 @@ private:
         std::int64_t owner;
     };
     std::map<std::string, Entry> cache_;
+};
+
+// One read transaction over several statements that read together (a record
+// fetched by id after another), so that each does not take the file's locks
+// and look at its log on its own. Nothing when a transaction is open already.
+// No write may start while it lives.
+class ReadTogether {
+public:
+    explicit ReadTogether(SqlConnection& sql) : db_(sql.handle())
+    {
+        own_ = db_ && sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~ReadTogether()
+    {
+        if (own_ && !sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    ReadTogether(const ReadTogether&) = delete;
+    ReadTogether& operator=(const ReadTogether&) = delete;
+
+private:
+    sqlite3* db_;
+    bool own_ = false;
 };
 
 // Owns a statement from SqlConnection::Prepare.

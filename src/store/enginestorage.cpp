@@ -44,7 +44,7 @@ std::string TableState::OrderExpr(int order) const
 
 std::string TableState::IndexName(int order) const
 {
-    return (derived ? bare + "_o" : std::string("o")) + std::to_string(order + 1);
+    return "o" + std::to_string(order + 1);
 }
 
 QString TableState::FilePath(const QString& suffix) const
@@ -465,33 +465,6 @@ bool DeferIndexes(DatabaseState& db, TableState& t)
     t.containsReady = false;
     t.indexesDeferred = true;
     return true;
-}
-
-std::string AttachDerivedStore(DatabaseState& db)
-{
-    if (!CommitOpenGroup(db))
-        return {};
-    const std::string schema = 'd' + std::to_string(db.nextDerived++);
-    // An empty name gives a private temporary file, removed when the
-    // connection closes: derived tables never outlive the session.
-    if (!db.sql.Exec("ATTACH DATABASE '' AS " + schema))
-        return {};
-    // Settings for speed only: the store works without them. The store is
-    // private and removed with the session, so freed pages need no zeroing
-    // (deleting many videos of a derived table would otherwise zero each
-    // page through the in-memory journal).
-    bool tuned = db.sql.Exec("PRAGMA " + schema + ".secure_delete=OFF");
-    tuned = db.sql.Exec("PRAGMA " + schema + ".journal_mode=MEMORY") && tuned;
-    tuned = db.sql.Exec("PRAGMA " + schema + ".synchronous=OFF") && tuned;
-    tuned = db.sql.Exec("PRAGMA " + schema + ".cache_size=-" + std::to_string(kDerivedCacheKiB)) && tuned;
-    if (!tuned)
-        db.sql.ClearFailure();
-    return schema;
-}
-
-bool DetachDerivedStore(DatabaseState& db, const std::string& schema)
-{
-    return CommitOpenGroup(db) && db.sql.Exec("DETACH DATABASE " + schema);
 }
 
 RowValues EmptyRow(const TableState& t)

@@ -296,6 +296,8 @@ bool EngineImpl::Insert(SessionState& s, Cursor& c, const QString& list)
     DatabaseState& db = *c.db;
     db.sql.ClearFailure();
     const QString what = QStringLiteral("A record could not be added to %1").arg(t.name);
+    if (t.derived)
+        return Fail(what, QStringLiteral("videos are added to the collection, not to a table made from it"));
     if (db.groupLost)
         return Fail(what, kBulkLostReason);
     auto entries = ParseAssignmentList(list, t.fieldNames);
@@ -342,16 +344,49 @@ bool EngineImpl::Insert(SessionState& s, Cursor& c, const QString& list)
     c.anchorKey = storage::OrderKey(t, c.order, row);
     c.anchorRow = rowId;
     c.row = std::move(row);
-    c.rowGeneration = t.generation;
+    c.rowGeneration = Generation(t);
     return true;
 }
 
 bool EngineImpl::Update(SessionState& s, Cursor& c, const QString& list)
 {
     TableState& t = *c.table;
+    const QString what = QStringLiteral("The record could not be changed in %1").arg(t.name);
+    if (!t.derived)
+        return UpdateRecordOf(s, c, list, what, false);
+    c.db->sql.ClearFailure();
+    if (!c.onRecord)
+        return Fail(what, QStringLiteral("there is no current record"));
+    // The record stands for a video of the collection: the change is made
+    // there, through a cursor of the collection table on that record.
+    Cursor record;
+    record.session = c.session;
+    record.db = c.db;
+    record.table = t.base;
+    record.order = c.order;
+    record.hasAnchor = record.onRecord = true;
+    record.anchorRow = c.anchorRow;
+    QByteArray key;
+    RowValues row;
+    if (!LoadRow(c, c.anchorRow, &key, row))
+        return c.db->sql.HasFailure() ? FailSql(*c.db, what)
+                                      : Fail(what, QStringLiteral("the record is no longer there"));
+    if (!UpdateRecordOf(s, record, list, what, true))
+        return false;
+    Touched(t);
+    if (LoadRow(c, c.anchorRow, &key, c.row)) {
+        c.anchorKey = key;
+        c.rowGeneration = Generation(t);
+    }
+    return true;
+}
+
+bool EngineImpl::UpdateRecordOf(SessionState& s, Cursor& c, const QString& list, const QString& what,
+                                bool skipUnchanged)
+{
+    TableState& t = *c.table;
     DatabaseState& db = *c.db;
     db.sql.ClearFailure();
-    const QString what = QStringLiteral("The record could not be changed in %1").arg(t.name);
     if (db.groupLost)
         return Fail(what, kBulkLostReason);
     if (!c.onRecord)
@@ -363,8 +398,15 @@ bool EngineImpl::Update(SessionState& s, Cursor& c, const QString& list)
     if (!LoadRow(c, c.anchorRow, nullptr, row))
         return db.sql.HasFailure() ? FailSql(db, what) : Fail(what, QStringLiteral("the record is no longer there"));
     const QString oldKey = t.keyColumn >= 0 ? row.text[t.keyColumn] : QString();
+    RowValues before;
+    if (skipUnchanged)
+        before = row;
     if (!ApplyAssignments(t, *entries, row, true))
         return Fail(what, QStringLiteral("its assignment list is not valid"));
+    // The same change made through the collection a moment ago (an edit in
+    // search mode changes both) is not written again.
+    if (skipUnchanged && row.text == before.text && row.number == before.number)
+        return true;
     if (t.keyColumn >= 0 && row.text[t.keyColumn] != oldKey) {
         const std::optional<bool> taken = KeyTaken(c, std::int64_t(row.number[t.keyColumn]), c.anchorRow);
         if (!taken)
@@ -399,10 +441,11 @@ bool EngineImpl::Update(SessionState& s, Cursor& c, const QString& list)
     if (!EndWrite(s, db, &lost))
         return FailWithGroup(db, what, lost);
     Touched(t);
+    AfterBaseUpdate(db, t, c.anchorRow, row);
     QByteArray key;
     if (LoadRow(c, c.anchorRow, &key, c.row)) {
         c.anchorKey = key;
-        c.rowGeneration = t.generation;
+        c.rowGeneration = Generation(t);
     }
     return true;
 }

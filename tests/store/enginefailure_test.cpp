@@ -237,6 +237,13 @@ TEST_F(EngineFailureTest, ReadsOfADamagedFileSaySo)
          }},
         {"derive",
          [&] { return engine.CreateDerivedTable(session, "Kelvra2", "VidSrch", "K2TAB RESTRICT (Year = ^1^)"); }},
+        {"derived table walk",
+         [&] {
+             if (!engine.CreateDerivedTable(session, "Kelvra2", "VidPrintTable", "K2TAB"))
+                 return false;
+             const int t = engine.OpenTable(session, "VidPrintTable");
+             return Walk("Title", t).size() == 3000;
+         }},
     };
     for (const ReadCase& r : reads) {
         SCOPED_TRACE(r.name);
@@ -301,37 +308,46 @@ TEST_F(EngineFailureTest, ContainsIndexThatCannotBeBuiltAtTheEndOfALoadLosesNoth
     EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
 }
 
-// A search result that cannot be stored for want of room: told, and the
-// result before it stays. Its store is given back each time, so failures do
-// not pile up attached stores.
-TEST_F(EngineFailureTest, SearchResultWithoutRoomIsToldAndKeepsTheOneBefore)
+// A search result stores nothing, so it is made on a full disk too, in every
+// order, and replaces the one before; a change made through it is made to the
+// collection, and on a full disk fails with the collection's reason and
+// changes nothing.
+TEST_F(EngineFailureTest, SearchResultNeedsNoRoomAndChangesThroughItSayWhy)
 {
     ASSERT_TRUE(engine.BeginBulk(session));
-    // More than a search result's page cache holds, so that the new result
-    // is written out, not only kept in memory.
-    const QString more = "Description=^" + QString(110, 'd') + "^,OscarNom=^" + QString(110, 'o') +
-                         "^,Miscellaneous=^" + QString(80, 'm') + "^";
     for (int i = 0; i < 10000; ++i)
-        ASSERT_TRUE(Add(QStringLiteral("Video %1").arg(i), more));
+        ASSERT_TRUE(Add(QStringLiteral("Video %1").arg(i), QStringLiteral("Category=^C%1^").arg(i % 7)));
     ASSERT_TRUE(engine.EndBulk(session));
     ASSERT_TRUE(engine.CreateDerivedTable(session, "Kelvra2", "VidSrch", "K2TAB RESTRICT (Title ~ ^*1*^)"));
     const int before = engine.OpenTable(session, "VidSrch");
-    const std::int64_t kept = engine.RecordCount(session, before);
-    ASSERT_GT(kept, 0);
+    ASSERT_GT(engine.RecordCount(session, before), 0);
     errors.clear();
+    int after = 0;
     {
         const FileSizeLimit full(FileSizeLimit::kNoRoomForRecords);
-        // More than the engine may attach at once, had the failed ones stayed.
-        for (int i = 0; i < 12; ++i)
-            EXPECT_FALSE(engine.CreateDerivedTable(session, "Kelvra2", "VidSrch", "K2TAB"));
+        // A whole copy, many records and few.
+        for (const char* expression :
+             {"K2TAB", "K2TAB RESTRICT (Title ~ ^*2*^)", "K2TAB RESTRICT (Title = ^Video 4242^)"}) {
+            SCOPED_TRACE(expression);
+            ASSERT_TRUE(engine.CreateDerivedTable(session, "Kelvra2", "VidSrch", expression));
+            after = engine.OpenTable(session, "VidSrch");
+            for (const QString& order : OrderNames())
+                EXPECT_TRUE(engine.SetOrder(session, after, order)) << order.toStdString();
+            EXPECT_TRUE(engine.LastRecord(session, after));
+        }
+        EXPECT_FALSE(engine.FirstRecord(session, before)) << "the result before is replaced";
+        ASSERT_TRUE(engine.SetOrder(session, after, "Title"));
+        ASSERT_TRUE(engine.FirstRecord(session, after));
+        EXPECT_FALSE(engine.UpdateRecord(session, after, "Title=^Changed^"));
     }
-    EXPECT_EQ(errors, QStringList(12, "The table VidSrch could not be made from K2TAB: database or disk is full"));
+    EXPECT_EQ(errors, QStringList{"The record could not be changed in VidSrch: database or disk is full"});
     EXPECT_TRUE(engine.LastFailure().diskFull);
-    EXPECT_EQ(engine.RecordCount(session, before), kept);
+    EXPECT_EQ(engine.GetFieldText(session, after, "Title"), "Video 4242");
+    ASSERT_TRUE(engine.FindRecord(session, table, "Title = ^Video 4242^"));
+    EXPECT_EQ(engine.RecordCount(session, table), 10000);
     errors.clear();
-    ASSERT_TRUE(engine.CreateDerivedTable(session, "Kelvra2", "VidSrch", "K2TAB"));
-    const int after = engine.OpenTable(session, "VidSrch");
-    EXPECT_EQ(engine.RecordCount(session, after), 10000);
+    ASSERT_TRUE(engine.UpdateRecord(session, after, "Title=^Changed^"));
+    EXPECT_EQ(engine.GetFieldText(session, table, "Title"), "Changed");
     EXPECT_TRUE(engine.DropTable(session, "VidSrch"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
 }
