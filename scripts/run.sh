@@ -6,8 +6,12 @@
 # for the run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+# KELVRA_SKIP_BUILD=1 says the caller has installed and built already (the
+# tests do, so that runs started at once never build the same tree together).
+if [ "${KELVRA_SKIP_BUILD:-}" != 1 ]; then
+    "$root/scripts/setup.sh"
+    "$root/scripts/build.sh"
+fi
 build="${KELVRA_BUILD_DIR:-$root/build}"
 
 collection="${1:-${KELVRA_COLLECTION:-$HOME/KelvraVideos}}"

@@ -55,7 +55,7 @@ class HeadlessRun:
         runtime = os.path.join(work, "runtime")
         os.mkdir(runtime, 0o700)
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-        env.update(KELVRA_BUILD_DIR=build, XDG_RUNTIME_DIR=runtime, LC_ALL="C.UTF-8")
+        env.update(KELVRA_BUILD_DIR=build, KELVRA_SKIP_BUILD="1", XDG_RUNTIME_DIR=runtime, LC_ALL="C.UTF-8")
         self.proc = subprocess.Popen(
             [RUN, self.collection],
             env=env,
