@@ -2,7 +2,7 @@
 //
 // PrepareReport is what View/Print of the Reports window does: the chosen
 // definition is read from the report file, the videos of the search result
-// (VidSrch) or of the whole collection (K2TAB) are copied into
+// (VidSrch) or of the whole collection (K2TAB) are derived into
 // VidPrintTable, ordered by the sort choice, the summary of a summary report
 // is computed in one pass, and the report display is shown until the user
 // closes it; then VidPrintTable is dropped again.

@@ -116,8 +116,8 @@ SearchResult RunSearch(AppState& app)
         return derived;
     }
 
-    // The order's index of a derived table is built now, in the temporary
-    // store: a full disk there fails the search like a failed opening.
+    // Setting the order makes a small result's own sort keys from its videos:
+    // a failed read there fails the search like a failed opening.
     if (!app.engine.SetOrder(app.Session, table, QLatin1String(Order::Title))) {
         app.engine.CloseTable(app.Session, table);
         Drop(app, QLatin1String(kSearchTableName));
