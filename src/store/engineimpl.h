@@ -494,6 +494,10 @@ public:
     // rolled back; in a bulk group, SQLite may have taken the whole group
     // back, and the number of writes so lost is returned (0 otherwise).
     int AfterFailedStep(SessionState& s, DatabaseState& db);
+    // After the step of a record's insert or update (stepped: it worked):
+    // commits it, or reports what failed with the writes lost with it. A
+    // refused key (told) has been reported already when it took nothing else.
+    bool FinishWrite(SessionState& s, DatabaseState& db, const QString& what, bool stepped, bool told);
 
     void Touched(TableState& t) { ++t.generation; }
 

@@ -104,6 +104,16 @@ bool EngineImpl::FailWithGroup(DatabaseState& db, const QString& what, int lost)
     return Fail(what + with, f.reason, f.diskFull);
 }
 
+bool EngineImpl::FinishWrite(SessionState& s, DatabaseState& db, const QString& what, bool stepped, bool told)
+{
+    int lost = 0;
+    if (!stepped) {
+        lost = AfterFailedStep(s, db);
+        return told && lost == 0 ? false : FailWithGroup(db, what, lost);
+    }
+    return EndWrite(s, db, &lost) || FailWithGroup(db, what, lost);
+}
+
 int EngineImpl::AfterFailedStep(SessionState& s, DatabaseState& db)
 {
     if (!s.bulk) {
@@ -332,13 +342,8 @@ bool EngineImpl::Insert(SessionState& s, Cursor& c, const QString& list)
         told = !ok && !db.sql.HasFailure();
         rowId = sqlite3_last_insert_rowid(db.sql.handle());
     }
-    if (!ok) {
-        const int lost = AfterFailedStep(s, db);
-        return told && lost == 0 ? false : FailWithGroup(db, what, lost);
-    }
-    int lost = 0;
-    if (!EndWrite(s, db, &lost))
-        return FailWithGroup(db, what, lost);
+    if (!FinishWrite(s, db, what, ok, told))
+        return false;
     Touched(t);
     c.hasAnchor = c.onRecord = true;
     c.anchorKey = storage::OrderKey(t, c.order, row);
@@ -433,13 +438,8 @@ bool EngineImpl::UpdateRecordOf(SessionState& s, Cursor& c, const QString& list,
         ok = StepWrite(db, raw);
         told = !ok && !db.sql.HasFailure();
     }
-    if (!ok) {
-        const int lost = AfterFailedStep(s, db);
-        return told && lost == 0 ? false : FailWithGroup(db, what, lost);
-    }
-    int lost = 0;
-    if (!EndWrite(s, db, &lost))
-        return FailWithGroup(db, what, lost);
+    if (!FinishWrite(s, db, what, ok, told))
+        return false;
     Touched(t);
     AfterBaseUpdate(db, t, c.anchorRow, row);
     QByteArray key;
