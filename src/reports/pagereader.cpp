@@ -3,7 +3,27 @@
 #include <algorithm>
 #include <charconv>
 
+#include <QStringDecoder>
+
 namespace kelvra {
+
+namespace {
+
+// text into field as QString::fromUtf8 makes it, in the field's own storage
+// when it is not shared: a report reads millions of values, and an
+// allocation for each costs more than its decoding.
+void Decode(std::string_view text, QString& field)
+{
+    // Each value is decoded on its own: nothing carried from the one before
+    // (a byte order mark at its start is dropped, as fromUtf8 drops it).
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    field.resize(qsizetype(text.size()));
+    QChar* begin = field.data();
+    QChar* end = decoder.appendToBuffer(begin, QByteArrayView(text.data(), qsizetype(text.size())));
+    field.resize(end - begin);
+}
+
+} // namespace
 
 void PageReader::Setup(Engine* engine, int session, int table, const std::vector<int>& elements, int runLength)
 {
@@ -19,12 +39,13 @@ void PageReader::Setup(Engine* engine, int session, int table, const std::vector
         fieldNames_ << FieldName(e);
         elements_.push_back(e);
     }
+    videos_.clear(); // records kept for their storage hold other fields
     Restart();
 }
 
 void PageReader::Restart()
 {
-    videos_.clear();
+    held_ = 0; // the records stay, to be filled again
     anchors_.clear();
     first_ = 0;
     nextRun_ = 0;
@@ -42,7 +63,7 @@ bool PageReader::RestartAt(const ReadAnchor& anchor)
 
 void PageReader::DropFront(int count)
 {
-    first_ = std::min(first_ + size_t(std::max(0, count)), videos_.size());
+    first_ = std::min(first_ + size_t(std::max(0, count)), held_);
 }
 
 const VideoRecord* PageReader::At(int i)
@@ -66,34 +87,35 @@ ReadAnchor PageReader::AnchorOf(int i) const
 
 int PageReader::Count() const
 {
-    return int(videos_.size() - first_);
+    return int(held_ - first_);
 }
 
 bool PageReader::ReadRun(int run, int skip)
 {
-    // What earlier pages let go is removed once per run, not once per page.
-    videos_.erase(videos_.begin(), videos_.begin() + std::ptrdiff_t(first_));
+    // What earlier pages let go is removed once per run, not once per page;
+    // its records go behind the held ones, to be filled again.
+    std::rotate(videos_.begin(), videos_.begin() + std::ptrdiff_t(first_), videos_.begin() + std::ptrdiff_t(held_));
     anchors_.erase(anchors_.begin(), anchors_.begin() + std::ptrdiff_t(first_));
+    held_ -= first_;
     first_ = 0;
     int index = 0;
     const Engine::RowVisitor take = [&](const std::vector<std::string_view>& values) {
         if (index++ < skip)
             return;
-        VideoRecord v;
+        if (held_ == videos_.size())
+            videos_.emplace_back();
+        VideoRecord& v = videos_[held_++];
         for (size_t k = 0; k < values.size(); ++k) {
             const std::string_view text = values[k];
             const int e = elements_[k];
-            if (e == 0) {
-                v.KTABKey = QString::fromUtf8(text.data(), qsizetype(text.size()));
-            } else if (e == kListPriceElement) {
+            if (e == kListPriceElement) {
                 double price = 0.0;
                 const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), price);
                 v.ListPrice = error == std::errc() ? price : 0.0;
-            } else {
-                v.SetText(e, QString::fromUtf8(text.data(), qsizetype(text.size())));
+            } else if (QString* field = e == 0 ? &v.KTABKey : const_cast<QString*>(v.TextField(e))) {
+                Decode(text, *field);
             }
         }
-        videos_.push_back(std::move(v));
         anchors_.push_back({run, index - 1});
     };
     RecordPosition last;

@@ -59,7 +59,10 @@ private:
     int runLength_ = 1;
     QStringList fieldNames_;
     std::vector<int> elements_; // per field: 0 for KTABKey, else the element
+    // videos_[0, held_) are held; the records after them are kept only for
+    // their storage.
     std::vector<VideoRecord> videos_;
+    size_t held_ = 0;
     std::vector<ReadAnchor> anchors_;
     size_t first_ = 0; // videos before it were let go
     // Where each run known so far begins; run 0 at the table's start.

@@ -214,6 +214,11 @@ QString VideoRecord::Text(int element) const
     return p ? *p : QString();
 }
 
+const QString* VideoRecord::TextField(int element) const
+{
+    return FieldPtr(const_cast<VideoRecord&>(*this), element);
+}
+
 void VideoRecord::SetText(int element, const QString& value)
 {
     if (element == kListPriceElement) {
