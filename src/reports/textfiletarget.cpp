@@ -2,12 +2,17 @@
 
 #include "common/safefile.h"
 
+#include <fcntl.h>
+
 namespace kelvra {
 
 namespace {
 // Lines are gathered and handed to the file in pieces of this size, so a
 // report of any length needs no more memory than this.
 constexpr qsizetype kWriteChunk = 1024 * 1024;
+// The system is asked to start writing every this many bytes, so that the
+// sync at the end finds little left to write.
+constexpr qint64 kWritebackStep = 16 * 1024 * 1024;
 } // namespace
 
 TextFileTarget::TextFileTarget(const QString& path) : path_(path), file_(path) {}
@@ -64,7 +69,13 @@ bool TextFileTarget::Flush()
         }
         done += qsizetype(n);
     }
+    written_ += done;
     pending_.resize(0);
+    if (written_ - writebackFrom_ >= kWritebackStep && file_.flush()) {
+        // Only a start: a failure shows at the sync, with its reason.
+        (void)::sync_file_range(file_.handle(), writebackFrom_, written_ - writebackFrom_, SYNC_FILE_RANGE_WRITE);
+        writebackFrom_ = written_;
+    }
     return true;
 }
 

@@ -40,6 +40,8 @@ private:
     QStringEncoder encoder_{QStringEncoder::Utf8};
     QString error_;
     bool open_ = false;
+    qint64 written_ = 0;       // bytes handed to the file
+    qint64 writebackFrom_ = 0; // where the system was not yet asked to write
 };
 
 } // namespace kelvra
