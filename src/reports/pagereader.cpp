@@ -39,6 +39,9 @@ void PageReader::Setup(Engine* engine, int session, int table, const std::vector
         fieldNames_ << FieldName(e);
         elements_.push_back(e);
     }
+    members_.clear();
+    for (int e : elements_)
+        members_.push_back(e == 0 ? &VideoRecord::KTABKey : VideoRecord::TextMember(e));
     videos_.clear(); // records kept for their storage hold other fields
     Restart();
 }
@@ -94,7 +97,8 @@ bool PageReader::ReadRun(int run, int skip)
 {
     // What earlier pages let go is removed once per run, not once per page;
     // its records go behind the held ones, to be filled again.
-    std::rotate(videos_.begin(), videos_.begin() + std::ptrdiff_t(first_), videos_.begin() + std::ptrdiff_t(held_));
+    for (size_t k = first_; k < held_; ++k)
+        std::swap(videos_[k - first_], videos_[k]);
     anchors_.erase(anchors_.begin(), anchors_.begin() + std::ptrdiff_t(first_));
     held_ -= first_;
     first_ = 0;
@@ -107,13 +111,12 @@ bool PageReader::ReadRun(int run, int skip)
         VideoRecord& v = videos_[held_++];
         for (size_t k = 0; k < values.size(); ++k) {
             const std::string_view text = values[k];
-            const int e = elements_[k];
-            if (e == kListPriceElement) {
+            if (QString VideoRecord::*const member = members_[k]) {
+                Decode(text, v.*member);
+            } else if (elements_[k] == kListPriceElement) {
                 double price = 0.0;
                 const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), price);
                 v.ListPrice = error == std::errc() ? price : 0.0;
-            } else if (QString* field = e == 0 ? &v.KTABKey : const_cast<QString*>(v.TextField(e))) {
-                Decode(text, *field);
             }
         }
         anchors_.push_back({run, index - 1});

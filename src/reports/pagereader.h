@@ -58,7 +58,8 @@ private:
     int table_ = 0;
     int runLength_ = 1;
     QStringList fieldNames_;
-    std::vector<int> elements_; // per field: 0 for KTABKey, else the element
+    std::vector<int> elements_;                   // per field: 0 for KTABKey, else the element
+    std::vector<QString VideoRecord::*> members_; // per field: where it goes; nullptr for the price
     // videos_[0, held_) are held; the records after them are kept only for
     // their storage.
     std::vector<VideoRecord> videos_;

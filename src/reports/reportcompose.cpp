@@ -20,6 +20,8 @@
 #include "store/fieldcatalogue.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace kelvra {
 
@@ -100,10 +102,23 @@ int PutFitted(QChar*& out, QStringView text, int width)
     return chars;
 }
 
+// Blanks are copied from a row of them: most of a long report's bytes are
+// blanks, and a copy moves many at once where a fill moves one.
+constexpr int kBlankRow = 128;
+const std::array<QChar, kBlankRow> kBlanks = [] {
+    std::array<QChar, kBlankRow> row;
+    row.fill(QLatin1Char(' '));
+    return row;
+}();
+
 void PutBlanks(QChar*& out, int count)
 {
-    if (count > 0)
-        out = std::fill_n(out, count, QLatin1Char(' '));
+    while (count > 0) {
+        const int n = std::min(count, kBlankRow);
+        std::memcpy(static_cast<void*>(out), kBlanks.data(), size_t(n) * sizeof(QChar));
+        out += n;
+        count -= n;
+    }
 }
 
 } // namespace
@@ -205,6 +220,7 @@ LinePlan PlanOf(const ReportLine& line, int highest)
             p.element = EffectiveElement(item, highest);
             p.header = Fitted(DisplayLabel(p.element), p.width);
             p.headerChars = Chars(p.header);
+            p.text = VideoRecord::TextMember(p.element);
         }
         plan.push_back(std::move(p));
     }
@@ -241,8 +257,8 @@ void ReportRun::Composer::ItemsLine(const LinePlan& line, LineKind kind, const V
                 w = std::copy_n(item.header.constData(), item.header.size(), w);
                 chars = item.headerChars;
             } else if (kind == LineKind::Video) {
-                if (const QString* text = video->TextField(item.element))
-                    chars = PutFitted(w, *text, item.width);
+                if (item.text)
+                    chars = PutFitted(w, video->*item.text, item.width);
                 else if (item.element == kListPriceElement)
                     chars = PutFitted(w, VideoValue(*video, item.element), item.width);
             } else {
