@@ -23,6 +23,10 @@
 #include <array>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace kelvra {
 
 namespace {
@@ -75,12 +79,23 @@ int PutFitted(QChar*& out, QStringView text, int width)
     const QChar* p = text.data();
     const qsizetype n = text.size();
     // Most values are plain: as many units as characters, nothing to turn
-    // into a blank.
+    // into a blank. Printable ASCII is taken eight units at a time.
     const qsizetype plainEnd = std::min(n, qsizetype(width));
     qsizetype i = 0;
-    while (i < plainEnd && !Breaks(p[i].unicode()) && !p[i].isSurrogate())
-        ++i;
-    out = std::copy_n(p, i, out);
+#ifdef __SSE2__
+    const __m128i low = _mm_set1_epi16(0x20);
+    const __m128i span = _mm_set1_epi16(0x7E - 0x20);
+    for (; i + 8 <= plainEnd; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i above = _mm_subs_epu16(_mm_sub_epi16(units, low), span);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), units);
+    }
+#endif
+    for (; i < plainEnd && !Breaks(p[i].unicode()) && !p[i].isSurrogate(); ++i)
+        out[i] = p[i];
+    out += i;
     int chars = int(i);
     while (i < n && chars < width) {
         const char16_t u = p[i].unicode();
@@ -102,23 +117,23 @@ int PutFitted(QChar*& out, QStringView text, int width)
     return chars;
 }
 
-// Blanks are copied from a row of them: most of a long report's bytes are
-// blanks, and a copy moves many at once where a fill moves one.
-constexpr int kBlankRow = 128;
-const std::array<QChar, kBlankRow> kBlanks = [] {
-    std::array<QChar, kBlankRow> row;
+// Most of a long report's bytes are blanks: they are written eight at a
+// time, each group in one store. The last group may run up to seven units
+// past count, into room the line keeps for it (kBlankSlack).
+constexpr int kBlankGroup = 8;
+constexpr qsizetype kBlankSlack = kBlankGroup;
+const std::array<QChar, kBlankGroup> kBlanks = [] {
+    std::array<QChar, kBlankGroup> row;
     row.fill(QLatin1Char(' '));
     return row;
 }();
 
 void PutBlanks(QChar*& out, int count)
 {
-    while (count > 0) {
-        const int n = std::min(count, kBlankRow);
-        std::memcpy(static_cast<void*>(out), kBlanks.data(), size_t(n) * sizeof(QChar));
-        out += n;
-        count -= n;
-    }
+    for (int done = 0; done < count; done += kBlankGroup)
+        std::memcpy(static_cast<void*>(out + done), kBlanks.data(), sizeof kBlanks);
+    if (count > 0)
+        out += count;
 }
 
 } // namespace
@@ -234,7 +249,7 @@ void ReportRun::Composer::ItemsLine(const LinePlan& line, LineKind kind, const V
     // text is then a piece of it, fitted once. It is written in place, in
     // room for every item at two units a character, and cut to its length
     // once at the end.
-    qsizetype room = 0;
+    qsizetype room = kBlankSlack;
     for (const ItemPlan& item : line)
         room += 2 * qsizetype(std::max(0, item.width));
     QString& out = line_;
