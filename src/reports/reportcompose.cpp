@@ -252,8 +252,9 @@ void ReportRun::Composer::ItemsLine(const LinePlan& line, LineKind kind, const V
     qsizetype room = kBlankSlack;
     for (const ItemPlan& item : line)
         room += 2 * qsizetype(std::max(0, item.width));
-    QString& out = line_;
-    out.resize(room);
+    QString& out = line_; // only ever grows: never cut, never shared
+    if (out.size() < room)
+        out.resize(room);
     QChar* const begin = out.data();
     QChar* w = begin;
     int column = 0;
@@ -290,8 +291,8 @@ void ReportRun::Composer::ItemsLine(const LinePlan& line, LineKind kind, const V
             PutBlanks(w, item.width - chars);
         column += item.width;
     }
-    out.resize(w - begin);
-    Write(out);
+    if (text_)
+        text_->WriteText(QStringView(begin, w - begin));
     NextRow();
 }
 
