@@ -246,9 +246,9 @@ void ReportRun::Composer::ItemsLine(const LinePlan& line, LineKind kind, const V
                                     const Accumulators* totals, const SummaryEntry* entry)
 {
     // The line is made whole even for the drawing target alone: each cell's
-    // text is then a piece of it, fitted once. It is written in place, in
-    // room for every item at two units a character, and cut to its length
-    // once at the end.
+    // text is then a piece of it, fitted once. It is written in place, into
+    // room for every item at two units a character, and handed on as a view
+    // of what was written.
     qsizetype room = kBlankSlack;
     for (const ItemPlan& item : line)
         room += 2 * qsizetype(std::max(0, item.width));
