@@ -109,6 +109,7 @@ struct ReportFigure {
 class NoText : public TextTarget {
 public:
     void WriteLine(const QString&) override {}
+    void WriteText(QStringView) override {}
 };
 
 void RunSize(const QString& root, int count, bool partsOnly)

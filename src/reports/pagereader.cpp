@@ -3,7 +3,52 @@
 #include <algorithm>
 #include <charconv>
 
+#include <QStringDecoder>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace kelvra {
+
+namespace {
+
+// text into field as QString::fromUtf8 makes it, in the field's own storage
+// when it is not shared: a report reads millions of values, and an
+// allocation for each costs more than its decoding. ASCII, most values, is
+// widened sixteen bytes at a time.
+void Decode(std::string_view text, QString& field)
+{
+    const qsizetype n = qsizetype(text.size());
+    if (n == 0) {
+        field.resize(0); // nothing to make room for
+        return;
+    }
+    field.resize(n); // UTF-8 never has fewer bytes than UTF-16 units
+    char16_t* out = reinterpret_cast<char16_t*>(field.data());
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    qsizetype i = 0;
+#ifdef __SSE2__
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(bytes) != 0)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+    }
+#endif
+    for (; i < n && in[i] < 0x80; ++i)
+        out[i] = in[i];
+    if (i == n)
+        return;
+    // Decoded whole, from the start: a byte order mark is dropped only there.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QChar* begin = field.data();
+    QChar* end = decoder.appendToBuffer(begin, QByteArrayView(text.data(), n));
+    field.resize(end - begin);
+}
+
+} // namespace
 
 void PageReader::Setup(Engine* engine, int session, int table, const std::vector<int>& elements, int runLength)
 {
@@ -19,12 +64,16 @@ void PageReader::Setup(Engine* engine, int session, int table, const std::vector
         fieldNames_ << FieldName(e);
         elements_.push_back(e);
     }
+    members_.clear();
+    for (int e : elements_)
+        members_.push_back(e == 0 ? &VideoRecord::KTABKey : VideoRecord::TextMember(e));
+    videos_.clear(); // records kept for their storage hold other fields
     Restart();
 }
 
 void PageReader::Restart()
 {
-    videos_.clear();
+    held_ = 0; // the records stay, to be filled again
     anchors_.clear();
     first_ = 0;
     nextRun_ = 0;
@@ -42,7 +91,7 @@ bool PageReader::RestartAt(const ReadAnchor& anchor)
 
 void PageReader::DropFront(int count)
 {
-    first_ = std::min(first_ + size_t(std::max(0, count)), videos_.size());
+    first_ = std::min(first_ + size_t(std::max(0, count)), held_);
 }
 
 const VideoRecord* PageReader::At(int i)
@@ -66,34 +115,35 @@ ReadAnchor PageReader::AnchorOf(int i) const
 
 int PageReader::Count() const
 {
-    return int(videos_.size() - first_);
+    return int(held_ - first_);
 }
 
 bool PageReader::ReadRun(int run, int skip)
 {
-    // What earlier pages let go is removed once per run, not once per page.
-    videos_.erase(videos_.begin(), videos_.begin() + std::ptrdiff_t(first_));
+    // What earlier pages let go is removed once per run, not once per page;
+    // its records go behind the held ones, to be filled again.
+    for (size_t k = first_; k < held_; ++k)
+        std::swap(videos_[k - first_], videos_[k]);
     anchors_.erase(anchors_.begin(), anchors_.begin() + std::ptrdiff_t(first_));
+    held_ -= first_;
     first_ = 0;
     int index = 0;
     const Engine::RowVisitor take = [&](const std::vector<std::string_view>& values) {
         if (index++ < skip)
             return;
-        VideoRecord v;
+        if (held_ == videos_.size())
+            videos_.emplace_back();
+        VideoRecord& v = videos_[held_++];
         for (size_t k = 0; k < values.size(); ++k) {
             const std::string_view text = values[k];
-            const int e = elements_[k];
-            if (e == 0) {
-                v.KTABKey = QString::fromUtf8(text.data(), qsizetype(text.size()));
-            } else if (e == kListPriceElement) {
+            if (QString VideoRecord::*const member = members_[k]) {
+                Decode(text, v.*member);
+            } else if (elements_[k] == kListPriceElement) {
                 double price = 0.0;
                 const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), price);
                 v.ListPrice = error == std::errc() ? price : 0.0;
-            } else {
-                v.SetText(e, QString::fromUtf8(text.data(), qsizetype(text.size())));
             }
         }
-        videos_.push_back(std::move(v));
         anchors_.push_back({run, index - 1});
     };
     RecordPosition last;

@@ -58,8 +58,12 @@ private:
     int table_ = 0;
     int runLength_ = 1;
     QStringList fieldNames_;
-    std::vector<int> elements_; // per field: 0 for KTABKey, else the element
+    std::vector<int> elements_;                   // per field: 0 for KTABKey, else the element
+    std::vector<QString VideoRecord::*> members_; // per field: where it goes; nullptr for the price
+    // videos_[0, held_) are held; the records after them are kept only for
+    // their storage.
     std::vector<VideoRecord> videos_;
+    size_t held_ = 0;
     std::vector<ReadAnchor> anchors_;
     size_t first_ = 0; // videos before it were let go
     // Where each run known so far begins; run 0 at the table's start.

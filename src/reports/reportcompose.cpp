@@ -20,6 +20,12 @@
 #include "store/fieldcatalogue.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kelvra {
 
@@ -62,10 +68,72 @@ int Chars(const QString& text)
     return HasSurrogates(text) ? CharCount(text) : int(text.size());
 }
 
-void AppendBlanks(QString& out, int count)
+// Writes what Fitted(text, width) gives at out, made in place: a report
+// writes millions of values, and a cut or one-lined copy of each would cost
+// more than the writing. out has room for 2 * width units; returns the
+// characters written and moves out past them.
+int PutFitted(QChar*& out, QStringView text, int width)
 {
+    if (width <= 0)
+        return 0;
+    const QChar* p = text.data();
+    const qsizetype n = text.size();
+    // Most values are plain: as many units as characters, nothing to turn
+    // into a blank. Printable ASCII is taken eight units at a time.
+    const qsizetype plainEnd = std::min(n, qsizetype(width));
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i low = _mm_set1_epi16(0x20);
+    const __m128i span = _mm_set1_epi16(0x7E - 0x20);
+    for (; i + 8 <= plainEnd; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i above = _mm_subs_epu16(_mm_sub_epi16(units, low), span);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), units);
+    }
+#endif
+    for (; i < plainEnd && !Breaks(p[i].unicode()) && !p[i].isSurrogate(); ++i)
+        out[i] = p[i];
+    out += i;
+    int chars = int(i);
+    while (i < n && chars < width) {
+        const char16_t u = p[i].unicode();
+        if (Breaks(u)) {
+            if (u == u'\r' && i + 1 < n && p[i + 1] == QLatin1Char('\n'))
+                ++i; // a Windows line end is one break
+            *out++ = QLatin1Char(' ');
+            ++i;
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n && p[i + 1].isLowSurrogate()) {
+            *out++ = p[i];
+            *out++ = p[i + 1];
+            i += 2;
+        } else {
+            *out++ = p[i];
+            ++i;
+        }
+        ++chars;
+    }
+    return chars;
+}
+
+// Most of a long report's bytes are blanks: they are written eight at a
+// time, each group in one store. The last group may run up to seven units
+// past count, into room the line keeps for it (kBlankSlack).
+constexpr int kBlankGroup = 8;
+constexpr qsizetype kBlankSlack = kBlankGroup;
+const std::array<QChar, kBlankGroup> kBlanks = [] {
+    std::array<QChar, kBlankGroup> row;
+    row.fill(QLatin1Char(' '));
+    return row;
+}();
+
+void PutBlanks(QChar*& out, int count)
+{
+    for (int done = 0; done < count; done += kBlankGroup)
+        std::memcpy(static_cast<void*>(out + done), kBlanks.data(), sizeof kBlanks);
     if (count > 0)
-        out.resize(out.size() + count, QLatin1Char(' '));
+        out += count;
 }
 
 } // namespace
@@ -162,9 +230,12 @@ LinePlan PlanOf(const ReportLine& line, int highest)
         p.width = EffectiveWidth(item);
         if (p.kind == ReportItemKind::Label) {
             p.label = Fitted(item.Label, p.width);
+            p.labelChars = Chars(p.label);
         } else if (p.kind == ReportItemKind::Field) {
             p.element = EffectiveElement(item, highest);
             p.header = Fitted(DisplayLabel(p.element), p.width);
+            p.headerChars = Chars(p.header);
+            p.text = VideoRecord::TextMember(p.element);
         }
         plan.push_back(std::move(p));
     }
@@ -174,37 +245,54 @@ LinePlan PlanOf(const ReportLine& line, int highest)
 void ReportRun::Composer::ItemsLine(const LinePlan& line, LineKind kind, const VideoRecord* video,
                                     const Accumulators* totals, const SummaryEntry* entry)
 {
-    QString& out = line_;
-    out.resize(0);
+    // The line is made whole even for the drawing target alone: each cell's
+    // text is then a piece of it, fitted once. It is written in place, into
+    // room for every item at two units a character, and handed on as a view
+    // of what was written.
+    qsizetype room = kBlankSlack;
+    for (const ItemPlan& item : line)
+        room += 2 * qsizetype(std::max(0, item.width));
+    QString& out = line_; // only ever grows: never cut, never shared
+    if (out.size() < room)
+        out.resize(room);
+    QChar* const begin = out.data();
+    QChar* w = begin;
     int column = 0;
     for (const ItemPlan& item : line) {
-        QString text;
+        const QChar* at = w;
+        int chars = 0;
         CellAlign align = CellAlign::Left;
         if (item.kind == ReportItemKind::Label) {
-            if (kind != LineKind::Header)
-                text = item.label;
             align = CellAlign::Right;
+            chars = kind != LineKind::Header ? item.labelChars : 0;
+            PutBlanks(w, item.width - chars);
+            if (chars > 0)
+                w = std::copy_n(item.label.constData(), item.label.size(), w);
         } else if (item.kind == ReportItemKind::Field) {
-            if (kind == LineKind::Header)
-                text = item.header;
-            else if (kind == LineKind::Video)
-                text = Fitted(VideoValue(*video, item.element), item.width);
-            else
-                text = Fitted(TotalsValue(item.element, totals, entry), item.width);
+            if (kind == LineKind::Header) {
+                w = std::copy_n(item.header.constData(), item.header.size(), w);
+                chars = item.headerChars;
+            } else if (kind == LineKind::Video) {
+                if (item.text)
+                    chars = PutFitted(w, video->*item.text, item.width);
+                else if (item.element == kListPriceElement)
+                    chars = PutFitted(w, VideoValue(*video, item.element), item.width);
+            } else {
+                chars = PutFitted(w, TotalsValue(item.element, totals, entry), item.width);
+            }
         }
-        if (text_) {
-            const int blanks = item.width - Chars(text);
-            if (align == CellAlign::Right)
-                AppendBlanks(out, blanks);
-            out.append(text);
-            if (align == CellAlign::Left)
-                AppendBlanks(out, blanks);
-        }
-        if (draw_ && !text.isEmpty())
+        if (draw_ && chars > 0) {
+            const QString text = item.kind == ReportItemKind::Label ? item.label
+                                 : kind == LineKind::Header         ? item.header
+                                                                    : QString(at, w - at);
             draw_->CellText({X(column), Y(s.row), X(column + item.width), Y(s.row + 1)}, text, align);
+        }
+        if (align == CellAlign::Left)
+            PutBlanks(w, item.width - chars);
         column += item.width;
     }
-    Write(out);
+    if (text_)
+        text_->WriteText(QStringView(begin, w - begin));
     NextRow();
 }
 

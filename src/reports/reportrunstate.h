@@ -45,6 +45,9 @@ struct ItemPlan {
     int element = 0;
     QString label;
     QString header;
+    int labelChars = 0; // their lengths in characters
+    int headerChars = 0;
+    QString VideoRecord::*text = nullptr; // where a video holds the element, when as text
 };
 using LinePlan = std::vector<ItemPlan>;
 // highest: the highest element the line may name (28, or 2 for the totals).

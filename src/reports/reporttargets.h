@@ -14,6 +14,7 @@
 #include "reports/reportdefinition.h"
 
 #include <QString>
+#include <QStringView>
 
 namespace kelvra {
 
@@ -59,6 +60,9 @@ public:
 
     // One line of the page, without its line end.
     virtual void WriteLine(const QString& line) = 0;
+    // The same for a line the composer makes in place; a target that can
+    // take it without a copy does so.
+    virtual void WriteText(QStringView line) { WriteLine(line.toString()); }
 };
 
 } // namespace kelvra

@@ -2,12 +2,19 @@
 
 #include "common/safefile.h"
 
+#include <fcntl.h>
+
 namespace kelvra {
 
 namespace {
 // Lines are gathered and handed to the file in pieces of this size, so a
 // report of any length needs no more memory than this.
 constexpr qsizetype kWriteChunk = 1024 * 1024;
+// Room past a chunk for the line that fills it (most lines are far shorter).
+constexpr qsizetype kLineRoom = 64 * 1024;
+// The system is asked to start writing every this many bytes, so that the
+// sync at the end finds little left to write.
+constexpr qint64 kWritebackStep = 16 * 1024 * 1024;
 } // namespace
 
 TextFileTarget::TextFileTarget(const QString& path) : path_(path), file_(path) {}
@@ -25,21 +32,33 @@ bool TextFileTarget::Open()
         return false;
     }
     open_ = true;
-    pending_.reserve(kWriteChunk + 4096);
+    pending_.resize(kWriteChunk + kLineRoom);
+    used_ = 0;
     return true;
 }
 
 void TextFileTarget::WriteLine(const QString& line)
 {
+    WriteText(line);
+}
+
+void TextFileTarget::WriteText(QStringView line)
+{
     if (!ok())
         return;
     // Encoded straight into the pending bytes: no buffer per line.
-    const qsizetype at = pending_.size();
-    pending_.resize(at + line.size() * 3 + 1);
-    char* end = encoder_.appendToBuffer(pending_.data() + at, line);
+    const qsizetype most = line.size() * 3 + 1;
+    if (used_ + most > pending_.size()) {
+        if (used_ > 0 && !Flush())
+            return;
+        if (most > pending_.size())
+            pending_.resize(most);
+    }
+    char* const begin = pending_.data();
+    char* end = encoder_.appendToBuffer(begin + used_, line);
     *end++ = '\n';
-    pending_.resize(end - pending_.constData());
-    if (pending_.size() >= kWriteChunk)
+    used_ = end - begin;
+    if (used_ >= kWriteChunk)
         Flush();
 }
 
@@ -53,18 +72,25 @@ bool TextFileTarget::Flush()
     // A short write carries no reason; writing the rest brings the system's
     // (a full disk, a file too large).
     qsizetype done = 0;
-    while (done < pending_.size()) {
-        const qint64 n = file_.write(pending_.constData() + done, pending_.size() - done);
+    while (done < used_) {
+        const qint64 n = file_.write(pending_.constData() + done, used_ - done);
         if (n <= 0) {
             error_ = file_.errorString();
             if (error_.isEmpty())
                 error_ = QStringLiteral("the file could not be written");
             pending_.clear();
+            used_ = 0;
             return false;
         }
         done += qsizetype(n);
     }
-    pending_.resize(0);
+    written_ += done;
+    used_ = 0;
+    if (written_ - writebackFrom_ >= kWritebackStep && file_.flush()) {
+        // Only a start: a failure shows at the sync, with its reason.
+        (void)::sync_file_range(file_.handle(), writebackFrom_, written_ - writebackFrom_, SYNC_FILE_RANGE_WRITE);
+        writebackFrom_ = written_;
+    }
     return true;
 }
 

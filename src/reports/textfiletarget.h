@@ -21,6 +21,7 @@ public:
     // Creates the new file. False, with Error() set, when it cannot be made.
     [[nodiscard]] bool Open();
     void WriteLine(const QString& line) override;
+    void WriteText(QStringView line) override;
     // Everything written so far reached the file (no failure yet).
     bool ok() const;
     // Writes what is left, syncs and puts the file in place of the named one.
@@ -36,10 +37,13 @@ private:
 
     QString path_;
     QSaveFile file_;
-    QByteArray pending_;
+    QByteArray pending_; // its first used_ bytes wait for the file
+    qsizetype used_ = 0;
     QStringEncoder encoder_{QStringEncoder::Utf8};
     QString error_;
     bool open_ = false;
+    qint64 written_ = 0;       // bytes handed to the file
+    qint64 writebackFrom_ = 0; // where the system was not yet asked to write
 };
 
 } // namespace kelvra

@@ -142,67 +142,73 @@ const QStringList& ContainsIndexFields()
     return l;
 }
 
-namespace {
-QString* FieldPtr(VideoRecord& r, int element)
+QString VideoRecord::*VideoRecord::TextMember(int element)
 {
     switch (element) {
     case 1:
-        return &r.Title;
+        return &VideoRecord::Title;
     case 2:
-        return &r.Star1;
+        return &VideoRecord::Star1;
     case 3:
-        return &r.Star2;
+        return &VideoRecord::Star2;
     case 4:
-        return &r.Star3;
+        return &VideoRecord::Star3;
     case 5:
-        return &r.Star4;
+        return &VideoRecord::Star4;
     case 6:
-        return &r.Producer;
+        return &VideoRecord::Producer;
     case 7:
-        return &r.Director;
+        return &VideoRecord::Director;
     case 8:
-        return &r.ReleasedBy;
+        return &VideoRecord::ReleasedBy;
     case 9:
-        return &r.Year;
+        return &VideoRecord::Year;
     case 10:
-        return &r.RunTime;
+        return &VideoRecord::RunTime;
     case 11:
-        return &r.Rating;
+        return &VideoRecord::Rating;
     case 12:
-        return &r.Category;
+        return &VideoRecord::Category;
     case 13:
-        return &r.Picture;
+        return &VideoRecord::Picture;
     case 14:
-        return &r.Sound;
+        return &VideoRecord::Sound;
     case 15:
-        return &r.Format;
+        return &VideoRecord::Format;
     case 16:
-        return &r.PersonalRate;
+        return &VideoRecord::PersonalRate;
     case 17:
-        return &r.MediaNum;
+        return &VideoRecord::MediaNum;
     case 18:
-        return &r.RecSpeed;
+        return &VideoRecord::RecSpeed;
     case 19:
-        return &r.CounterStart;
+        return &VideoRecord::CounterStart;
     case 20:
-        return &r.CounterStop;
+        return &VideoRecord::CounterStop;
     case 21:
-        return &r.Description;
+        return &VideoRecord::Description;
     case 22:
-        return &r.Content;
+        return &VideoRecord::Content;
     case 23:
-        return &r.Miscellaneous;
+        return &VideoRecord::Miscellaneous;
     case 24:
-        return &r.KeyWords;
+        return &VideoRecord::KeyWords;
     case 25:
-        return &r.LaserFormat;
+        return &VideoRecord::LaserFormat;
     case 27:
-        return &r.OscarNom;
+        return &VideoRecord::OscarNom;
     case 28:
-        return &r.OscarAward;
+        return &VideoRecord::OscarAward;
     default:
         return nullptr;
     }
+}
+
+namespace {
+QString* FieldPtr(VideoRecord& r, int element)
+{
+    QString VideoRecord::*const member = VideoRecord::TextMember(element);
+    return member ? &(r.*member) : nullptr;
 }
 } // namespace
 

@@ -100,6 +100,10 @@ struct VideoRecord {
 
     // Text of element 1..28 (ListPrice as a plain decimal number).
     QString Text(int element) const;
+    // The member holding element 1..28 as text, so that many records' values
+    // are read without a lookup each; nullptr for ListPrice (a number) and
+    // any other element.
+    static QString VideoRecord::*TextMember(int element);
     // Sets element 1..28 from text (ListPrice parsed as a number, 0 if not one).
     void SetText(int element, const QString& value);
     bool operator==(const VideoRecord&) const = default;

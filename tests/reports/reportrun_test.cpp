@@ -4,6 +4,7 @@
 
 #include "reports/textfiletarget.h"
 
+#include "common/chartext.h"
 #include "common/textformat.h"
 
 #include "support/files.h"
@@ -471,4 +472,46 @@ TEST(ReportRun, TheWaitCursorShowsWhileAPageIsReadOrWritten)
     EXPECT_EQ(begun, 2);
     EXPECT_EQ(ended, 2);
     ASSERT_TRUE(app.engine.DropTable(app.Session, kPrintTableName));
+}
+
+TEST(ReportRun, AVideoLineCutsValuesByCharactersAfterMakingThemOneLine)
+{
+    CollectionFixture fixture;
+    ASSERT_TRUE(fixture.ok());
+    const QString emoji = QString::fromUtf8("\U0001F3AC");
+    QString emojis;
+    for (int i = 0; i < 21; ++i)
+        emojis += emoji;
+    const struct {
+        QString title, printed;
+    } cases[] = {
+        {"abcdefghijklmnopqrs" + emoji + "tail", "abcdefghijklmnopqrs" + emoji}, // a pair as the last character
+        {"abcdefghijklmnopqrst\r\nmore", "abcdefghijklmnopqrst"},                // a break past the cut
+        {"ab\r\ncd\nef\rgh\tij", "ab cd ef gh ij"},
+        {emojis, emojis.left(40)},
+        {QString::fromUtf8("line\u2028sep\u0085x\u007Fy"), "line sep x y"},
+    };
+    std::vector<VideoRecord> videos;
+    for (const auto& k : cases) {
+        VideoRecord v;
+        v.Title = k.title;
+        v.Category = "C";
+        v.MediaNum = QString::number(videos.size() + 1);
+        videos.push_back(v);
+    }
+    ASSERT_TRUE(AddVideos(fixture, videos));
+    RunFixture r(fixture, TitleLines(1), SortChoice::MediaNumber);
+    ASSERT_TRUE(r.ok());
+    RecordingTarget drawn;
+    r.run().RenderPage(drawn);
+    QStringList cells;
+    for (const RecordingTarget::Call& call : drawn.calls)
+        if (call.kind == RecordingTarget::Call::Cell)
+            cells << call.text;
+    const QStringList page = r.PageText();
+    for (const auto& k : cases) {
+        const QString line = k.printed + QString(20 - CharCount(k.printed), ' ') + " C         ";
+        EXPECT_TRUE(page.contains(line)) << line.toStdString();
+        EXPECT_TRUE(cells.contains(k.printed)) << k.printed.toStdString();
+    }
 }
