@@ -10,6 +10,7 @@
 // shows that it does not grow with the file. getrusage gives the process's
 // overall peak.
 #include "generator.h"
+#include "measure.h"
 
 #include "store/collection.h"
 
@@ -30,6 +31,7 @@
 #include <sys/resource.h>
 
 using namespace kelvra;
+using namespace kelvra::bench;
 
 namespace {
 
@@ -38,39 +40,6 @@ bool OpenCollection(AppState& app, const QString& dir)
     QDir().mkpath(dir);
     app.WorkDir = dir;
     return kelvra::OpenCollection(app) == OpenOutcome::Opened;
-}
-
-void ResetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
-long PeakKiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-double RunShell(const QString& database, const QStringList& commands)
-{
-    QElapsedTimer t;
-    t.start();
-    QProcess p;
-    QStringList args;
-    for (const QString& c : commands)
-        args << QStringLiteral("-cmd") << c;
-    args << database << QStringLiteral(".quit");
-    p.start(QStringLiteral("sqlite3"), args);
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
-        std::fprintf(stderr, "sqlite3 failed: %s\n", p.readAllStandardError().constData());
-    return t.nsecsElapsed() / 1e9;
 }
 
 } // namespace
@@ -138,7 +107,8 @@ int main(int argc, char** argv)
         "CREATE INDEX o7 ON videos(MediaNum COLLATE NOCASE, CounterStart COLLATE NOCASE);");
     RunShell(base, {QStringLiteral("PRAGMA journal_mode=WAL;") + create + indexes});
     const double baseImport =
-        RunShell(base, {QStringLiteral(".mode csv"), QStringLiteral(".import ") + ours + QStringLiteral(" videos")});
+        RunShell(base, {QStringLiteral(".mode csv"), QStringLiteral(".import ") + ours + QStringLiteral(" videos")}) /
+        1e3;
     const QString baseCsv = dir + QStringLiteral("/baseline.csv");
     double baseExport = 1e30;
     for (int run = 0; run < 3; ++run)
@@ -146,7 +116,8 @@ int main(int argc, char** argv)
             std::min(baseExport, RunShell(base, {QStringLiteral(".mode csv"), QStringLiteral(".output ") + baseCsv,
                                                  QStringLiteral("SELECT %1 FROM videos ORDER BY Title COLLATE "
                                                                 "NOCASE;")
-                                                     .arg(names.join(','))}));
+                                                     .arg(names.join(','))}) /
+                                     1e3);
 
     // Ours: import, a tenth of the file first, then the whole file.
     const QString tenth = dir + QStringLiteral("/tenth.csv");

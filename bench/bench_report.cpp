@@ -12,6 +12,7 @@
 // once in DIR and reused. --parts measures only the report in its parts, in
 // a fresh process, so each part's memory shows.
 #include "generator.h"
+#include "measure.h"
 #include "timing.h"
 
 #include "exchange/exportrun.h"
@@ -32,26 +33,9 @@
 #include <numeric>
 
 using namespace kelvra;
+using namespace kelvra::bench;
 
 namespace {
-
-void ResetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
-long StatusKiB(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 bool Open(AppState& app, const QString& dir)
 {

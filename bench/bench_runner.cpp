@@ -20,6 +20,7 @@
 // the largest resident set of our side during the operation (VmHWM reset
 // before each run), the program's window and caches included.
 #include "generator.h"
+#include "measure.h"
 
 #include "app/startup.h"
 #include "exchange/exportrun.h"
@@ -57,34 +58,11 @@
 #include <vector>
 
 using namespace kelvra;
+using namespace kelvra::bench;
 
 namespace {
 
 // --- measuring ---------------------------------------------------------------
-
-void ResetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
-long StatusKiB(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(strlen(key))).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-long PeakKiB()
-{
-    return StatusKiB("VmHWM:");
-}
 
 double Median(std::vector<double> v)
 {
@@ -136,22 +114,6 @@ void EmitRow(const char* op, const Figure& f, const QString& note = {})
 }
 
 // --- the sqlite3 shell and plain connections -----------------------------------
-
-double RunShell(const QString& database, const QStringList& commands)
-{
-    QElapsedTimer t;
-    t.start();
-    QProcess p;
-    QStringList args;
-    for (const QString& c : commands)
-        args << QStringLiteral("-cmd") << c;
-    args << database << QStringLiteral(".quit");
-    p.start(QStringLiteral("sqlite3"), args);
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
-        std::fprintf(stderr, "sqlite3 failed: %s\n", p.readAllStandardError().constData());
-    p.readAllStandardOutput();
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 class Plain {
 public:

@@ -11,6 +11,7 @@
 // --keep leaves the generated collection in DIR; --reuse takes a collection
 // kept by an earlier run instead of generating it again.
 #include "generator.h"
+#include "measure.h"
 #include "timing.h"
 
 #include "mainwin/layer/p3table.h"
@@ -33,24 +34,13 @@
 #include <vector>
 
 using namespace kelvra;
+using namespace kelvra::bench;
 
 using kelvra::bench::MedianMicros;
 
 namespace {
 
 constexpr int kRuns = 25;
-
-long ResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
 
 void Row(const char* what, double engine, double baseline)
 {
