@@ -54,22 +54,22 @@ SortCollator::SortCollator(const QString& locale)
         status = U_ZERO_ERROR;
         collator_ = ucol_open("", &status);
     }
-    if (U_FAILURE(status)) {
+    // Without a collator the keys are the folded code points.
+    auto giveUp = [&] {
         failure_ = CollationErrorText(status);
         ucol_close(collator_);
         collator_ = nullptr;
         identity_ = QStringLiteral("code points, folded");
+    };
+    if (U_FAILURE(status)) {
+        giveUp();
         return;
     }
     // Secondary strength: accents count after the letters, case not at all.
     ucol_setAttribute(collator_, UCOL_STRENGTH, UCOL_SECONDARY, &status);
     ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
     if (U_FAILURE(status)) {
-        // Keys of some other strength would not be the ones described.
-        failure_ = CollationErrorText(status);
-        ucol_close(collator_);
-        collator_ = nullptr;
-        identity_ = QStringLiteral("code points, folded");
+        giveUp(); // keys of some other strength would not be the ones described
         return;
     }
     UVersionInfo version;
