@@ -28,6 +28,7 @@
 #include "mainwin/layer/p3table.h"
 #include "mainwin/layer/prompts.h"
 #include "mainwin/ui/mainwindow.h"
+#include "reports/paintertarget.h"
 #include "reports/reportdefinition.h"
 #include "reports/reportselection.h"
 #include "search/searchrun.h"
@@ -40,6 +41,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTextStream>
 
@@ -61,6 +64,21 @@ using namespace kelvra;
 using namespace kelvra::bench;
 
 namespace {
+
+// --- which operations -----------------------------------------------------------
+
+// The parts named by --only (start, pages, search, export, report, summary,
+// import); all when none was named.
+QStringList& OnlyParts()
+{
+    static QStringList parts;
+    return parts;
+}
+
+bool Wanted(const char* part)
+{
+    return OnlyParts().isEmpty() || OnlyParts().contains(QLatin1String(part));
+}
 
 // --- measuring ---------------------------------------------------------------
 
@@ -102,6 +120,23 @@ Figure SideBySide(int runs, const std::function<void()>& ours, const std::functi
         peak = std::max(peak, PeakKiB());
         if (base)
             b.push_back(ElapsedMs(base));
+    }
+    return {Median(a), Median(b), peak};
+}
+
+// The same where ours times itself: it returns the milliseconds that count
+// (up to the first page shown, not the closing of the display after it).
+Figure SideBySideTimed(int runs, const std::function<double()>& ours, const std::function<void()>& base)
+{
+    ours();
+    base();
+    std::vector<double> a, b;
+    long peak = -1;
+    for (int i = 0; i < runs; ++i) {
+        ResetPeak();
+        a.push_back(ours());
+        peak = std::max(peak, PeakKiB());
+        b.push_back(ElapsedMs(base));
     }
     return {Median(a), Median(b), peak};
 }
@@ -260,30 +295,46 @@ QStringList AllFieldNames()
     return names;
 }
 
-// The shell's table: the same 28 columns as text, the same six orders.
-QString BaselineSchema()
+// The shell's table: the same 28 columns as text, no index yet.
+QString BaselineTable()
 {
     QStringList columns;
     for (const QString& n : AllFieldNames())
         columns << n + QStringLiteral(" TEXT");
-    return QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE videos(%1);"
-                          "CREATE INDEX o1 ON videos(Title COLLATE NOCASE);"
-                          "CREATE INDEX o3 ON videos(Year, Title COLLATE NOCASE);"
-                          "CREATE INDEX o4 ON videos(Category COLLATE NOCASE, Title COLLATE NOCASE);"
-                          "CREATE INDEX o5 ON videos(Rating COLLATE NOCASE, Title COLLATE NOCASE);"
-                          "CREATE INDEX o6 ON videos(PersonalRate COLLATE NOCASE, Title COLLATE NOCASE);"
-                          "CREATE INDEX o7 ON videos(MediaNum COLLATE NOCASE, CounterStart COLLATE NOCASE);")
-        .arg(columns.join(QLatin1Char(',')));
+    return QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE videos(%1);").arg(columns.join(QLatin1Char(',')));
 }
 
+// What our import builds after its records, done by plain SQLite the way it
+// does it best: the six orders' indexes over the loaded table, then an FTS5
+// trigram table over Title and KeyWords (the contains index's fields), filled
+// in one pass.
+QStringList BaselineIndexes()
+{
+    return {QStringLiteral("CREATE INDEX o1 ON videos(Title COLLATE NOCASE);"),
+            QStringLiteral("CREATE INDEX o3 ON videos(Year, Title COLLATE NOCASE);"),
+            QStringLiteral("CREATE INDEX o4 ON videos(Category COLLATE NOCASE, Title COLLATE NOCASE);"),
+            QStringLiteral("CREATE INDEX o5 ON videos(Rating COLLATE NOCASE, Title COLLATE NOCASE);"),
+            QStringLiteral("CREATE INDEX o6 ON videos(PersonalRate COLLATE NOCASE, Title COLLATE NOCASE);"),
+            QStringLiteral("CREATE INDEX o7 ON videos(MediaNum COLLATE NOCASE, CounterStart COLLATE NOCASE);"),
+            QStringLiteral("CREATE VIRTUAL TABLE trigrams USING fts5(Title, KeyWords, content='videos', "
+                           "content_rowid='rowid', tokenize='trigram');"),
+            QStringLiteral("INSERT INTO trigrams(trigrams) VALUES('rebuild');")};
+}
+
+// The same work as our import for the shell: .import into the bare table, then
+// what our import builds after its records. One shell process, timed whole.
 double ShellImport(const QString& database, const QString& csv)
 {
-    QFile::remove(database);
-    QFile::remove(database + QStringLiteral("-wal"));
-    QFile::remove(database + QStringLiteral("-shm"));
-    RunShell(database, {BaselineSchema()});
-    return RunShell(database,
-                    {QStringLiteral(".mode csv"), QStringLiteral(".import ") + csv + QStringLiteral(" videos")});
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(database + QLatin1String(suffix));
+    RunShell(database, {BaselineTable()});
+    const QStringList work =
+        QStringList{QStringLiteral(".mode csv"), QStringLiteral(".import ") + csv + QStringLiteral(" videos")} +
+        BaselineIndexes();
+    const double ms = RunShell(database, work);
+    if (KeepsJournal(database))
+        std::fprintf(stderr, "  %s keeps a journal after the shell closed it\n", qPrintable(database));
+    return ms;
 }
 
 bool OpenProgram(AppState& app, const QString& dir)
@@ -377,10 +428,43 @@ int StartOnce(const Paths& p)
 
 // --- worker: browse -------------------------------------------------------------
 
+// The report display as far as its first page: drawn once onto an image the
+// size of the page, then closed.
+class FirstPageHost : public ReportHost {
+public:
+    const QElapsedTimer* timer = nullptr;
+    double firstPageMs = NAN;
+    qsizetype entries = 0;
+
+    void DisableReportsWindow() override {}
+    void EnableReportsWindow() override {}
+    void BeginWait() override {}
+    void EndWait() override {}
+    void ShowMessage(const QString& text, const QString& caption) override
+    {
+        std::fprintf(stderr, "report: %s (%s)\n", qPrintable(text), qPrintable(caption));
+    }
+    void ShowReportDisplay(ReportRun& run) override
+    {
+        QImage page(run.LogicalPageWidth(), run.LogicalPageHeight(), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        PainterTarget target(painter);
+        run.RenderPage(target);
+        painter.end();
+        firstPageMs = timer ? double(timer->nsecsElapsed()) / 1e6 : NAN;
+        entries = qsizetype(run.Summary().size());
+    }
+};
+
+// The Statistic/Summary Report's place in the Reports window's list.
+constexpr int kSummaryPosition = 6;
+
 struct SearchCase {
     const char* op;
     SearchCriteria criteria;
-    QString where; // the baseline's condition on the table file's columns
+    QString where;   // the scan's condition on the table file's columns
+    QString trigram; // the same through the baseline's FTS5 trigram table (after FROM)
     QStringList values;
 };
 
@@ -389,13 +473,21 @@ std::vector<SearchCase> SearchCases(const QStringList& fields)
     auto col = [&](const char* f) { return QStringLiteral("c%1").arg(fields.indexOf(QLatin1String(f))); };
     std::vector<SearchCase> cases;
     {
-        SearchCase c{"contains, selective (Title heat)", {}, col("Title") + " LIKE ?", {"%heat%"}};
+        SearchCase c{"contains, selective (Title heat)",
+                     {},
+                     col("Title") + " LIKE ?",
+                     "trigrams WHERE Title LIKE ?",
+                     {"%heat%"}};
         c.criteria.Title = QStringLiteral("heat");
         cases.push_back(c);
     }
     {
         // A handful of videos in a million.
-        SearchCase c{"contains, rare (Title dragon ice part 7)", {}, col("Title") + " LIKE ?", {"%dragon ice part 7%"}};
+        SearchCase c{"contains, rare (Title dragon ice part 7)",
+                     {},
+                     col("Title") + " LIKE ?",
+                     "trigrams WHERE Title LIKE ?",
+                     {"%dragon ice part 7%"}};
         c.criteria.Title = QStringLiteral("dragon ice part 7");
         cases.push_back(c);
     }
@@ -403,14 +495,17 @@ std::vector<SearchCase> SearchCases(const QStringList& fields)
         SearchCase c{"key words (space war)",
                      {},
                      col("KeyWords") + " LIKE ? AND " + col("KeyWords") + " LIKE ?",
+                     "trigrams WHERE KeyWords LIKE ? AND KeyWords LIKE ?",
                      {"%space%", "%war%"}};
         c.criteria.KeyWords = QStringLiteral("space war");
         cases.push_back(c);
     }
     {
-        SearchCase c{"four criteria", {}, {}, {"%heat%", "%space%", "Drama", "%19%"}};
+        SearchCase c{"four criteria", {}, {}, {}, {"%heat%", "%space%", "Drama", "%19%"}};
         c.where = col("Title") + " LIKE ? AND " + col("KeyWords") + " LIKE ? AND " + col("Category") + " = ? AND " +
                   col("Year") + " LIKE ?";
+        c.trigram = "trigrams JOIN videos ON videos.rowid = trigrams.rowid WHERE trigrams.Title LIKE ? AND "
+                    "trigrams.KeyWords LIKE ? AND videos.Category = ? AND videos.Year LIKE ?";
         c.criteria.Title = QStringLiteral("heat");
         c.criteria.KeyWords = QStringLiteral("space");
         c.criteria.CategoryText = QStringLiteral("Drama");
@@ -454,67 +549,74 @@ int Browse(std::int64_t videos, const Paths& p, int runs, int slowRuns)
         EmitRow(upOp, {Median(up), Median(bup), peak});
     };
 
-    // Start: the first page shown.
-    turns("PgDn / PgUp at the start: PgDn", "PgDn / PgUp at the start: PgUp", pages.First());
+    if (Wanted("pages")) {
+        // Start: the first page shown.
+        turns("PgDn / PgUp at the start: PgDn", "PgDn / PgUp at the start: PgUp", pages.First());
 
-    // Middle: the page that starts at the median title.
-    {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(baseDb.get(),
-                           "SELECT Title, rowid FROM videos ORDER BY Title COLLATE NOCASE, rowid LIMIT 1 OFFSET ?1", -1,
-                           &s, nullptr);
-        sqlite3_bind_int64(s, 1, videos / 2);
-        PlainPages::Key median;
-        if (sqlite3_step(s) == SQLITE_ROW)
-            median = {reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), sqlite3_column_int64(s, 1)};
-        sqlite3_finalize(s);
-        if (!app.engine.FindRecord(app.Session, app.CollectionTable,
-                                   QStringLiteral("Title = ^%1^").arg(QString::fromStdString(median.title)))) {
-            std::fprintf(stderr, "the middle title %s was not found\n", median.title.c_str());
-            return 1;
+        // Middle: the page that starts at the median title.
+        {
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(baseDb.get(),
+                               "SELECT Title, rowid FROM videos ORDER BY Title COLLATE NOCASE, rowid LIMIT 1 OFFSET ?1",
+                               -1, &s, nullptr);
+            sqlite3_bind_int64(s, 1, videos / 2);
+            PlainPages::Key median;
+            if (sqlite3_step(s) == SQLITE_ROW)
+                median = {reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), sqlite3_column_int64(s, 1)};
+            sqlite3_finalize(s);
+            if (!app.engine.FindRecord(app.Session, app.CollectionTable,
+                                       QStringLiteral("Title = ^%1^").arg(QString::fromStdString(median.title)))) {
+                std::fprintf(stderr, "the middle title %s was not found\n", median.title.c_str());
+                return 1;
+            }
+            view->StartAtCurrent();
+            view->PageForward(pageSize);
+            turns("PgDn / PgUp in the middle: PgDn", "PgDn / PgUp in the middle: PgUp",
+                  pages.After({median.title, median.id - 1}));
         }
-        view->StartAtCurrent();
-        view->PageForward(pageSize);
-        turns("PgDn / PgUp in the middle: PgDn", "PgDn / PgUp in the middle: PgUp",
-              pages.After({median.title, median.id - 1}));
-    }
 
-    // End: the page before the last, so that PgDn reaches the last page.
-    {
+        // End: the page before the last, so that PgDn reaches the last page.
+        {
+            view->GoTop();
+            view->PageBack(pageSize);
+            view->PageBack(pageSize);
+            const PlainPages::Page last = pages.Last();
+            turns("PgDn / PgUp at the end: PgDn", "PgDn / PgUp at the end: PgUp", pages.Before(last.first));
+        }
         view->GoTop();
-        view->PageBack(pageSize);
-        view->PageBack(pageSize);
-        const PlainPages::Page last = pages.Last();
-        turns("PgDn / PgUp at the end: PgDn", "PgDn / PgUp at the end: PgUp", pages.Before(last.first));
+        view->PageForward(pageSize);
     }
-    view->GoTop();
-    view->PageForward(pageSize);
 
     // Searches: the whole search as the window runs it, up to the first page
-    // of the result shown; the baseline counts the same rows by LIKE, a full
-    // scan of the table file.
-    {
+    // of the result shown. Two baselines count the same rows: LIKE over the
+    // table file (a full scan), and LIKE through an FTS5 trigram table over
+    // the same fields in the baseline database, an index doing the work of
+    // ours.
+    if (Wanted("search")) {
         Plain table(p.collection + QStringLiteral("/K2TAB.DBF"));
         const QStringList fields = app.engine.TableFields(app.Session, app.CollectionTable);
         for (const SearchCase& c : SearchCases(fields)) {
-            std::int64_t ours = 0, base = 0;
-            const QString sql = QStringLiteral("SELECT count(*) FROM records WHERE del=0 AND ") + c.where;
-            const Figure f = SideBySide(
-                runs,
-                [&] {
-                    app.searchCriteria = c.criteria;
-                    const SearchResult r = RunSearch(app);
-                    w.SearchModeChanged();
-                    w.ShowTable(app.ViewTable());
-                    ours = r == SearchResult::Found || r == SearchResult::NothingFound
-                               ? app.engine.RecordCount(app.Session, app.SearchTable)
-                               : -1;
-                },
-                [&] { base = table.Scalar(sql, c.values); });
-            EmitRow(c.op, f,
-                    QStringLiteral("%1 found%2")
-                        .arg(ours)
-                        .arg(ours == base ? QString() : QStringLiteral(" (sqlite3: %1!)").arg(base)));
+            std::int64_t ours = 0, scan = 0, trigram = 0;
+            const auto search = [&] {
+                app.searchCriteria = c.criteria;
+                const SearchResult r = RunSearch(app);
+                w.SearchModeChanged();
+                w.ShowTable(app.ViewTable());
+                ours = r == SearchResult::Found || r == SearchResult::NothingFound
+                           ? app.engine.RecordCount(app.Session, app.SearchTable)
+                           : -1;
+            };
+            const auto note = [&](std::int64_t base) {
+                return QStringLiteral("%1 found%2")
+                    .arg(ours)
+                    .arg(ours == base ? QString() : QStringLiteral(" (sqlite3: %1)").arg(base));
+            };
+            const QString scanSql = QStringLiteral("SELECT count(*) FROM records WHERE del=0 AND ") + c.where;
+            const QString trigramSql = QStringLiteral("SELECT count(*) FROM ") + c.trigram;
+            const Figure f = SideBySide(runs, search, [&] { scan = table.Scalar(scanSql, c.values); });
+            EmitRow(c.op, f, note(scan));
+            const Figure g = SideBySide(runs, search, [&] { trigram = baseDb.Scalar(trigramSql, c.values); });
+            EmitRow((QLatin1String(c.op) + QLatin1String(" [trigram]")).toUtf8().constData(), g, note(trigram));
         }
         app.SearchMode = false;
         w.SearchModeChanged();
@@ -523,7 +625,7 @@ int Browse(std::int64_t videos, const Paths& p, int runs, int slowRuns)
 
     // Export: every field of every video in title order, against the shell's
     // CSV output of its table in title order.
-    {
+    if (Wanted("export")) {
         const QString ours = p.scratch + QStringLiteral("/export.csv");
         const QString base = p.scratch + QStringLiteral("/baseline.csv");
         const QString select =
@@ -540,23 +642,48 @@ int Browse(std::int64_t videos, const Paths& p, int runs, int slowRuns)
         QFile::remove(base);
     }
 
-    // A whole report to a text file, beside the export of the same videos:
-    // the Complete Report prints every field, as the export writes it.
-    {
+    // A whole report to a text file, beside our own export of the same
+    // videos: the Complete Report prints every field, as the export writes it.
+    if (Wanted("report")) {
         const QString report = p.scratch + QStringLiteral("/report.txt");
         const QString exported = p.scratch + QStringLiteral("/export.csv");
         const std::array<ReportDefinition, 6> reports = PredefinedReports();
         ReportFileResult r;
         const Figure f = SideBySide(
             slowRuns, [&] { r = WriteReportToFile(app, reports[4], SortChoice::Category, false, report); },
-            [&] { RunExport(app.engine, app.Session, app.CollectionTable, exported, AllElements(), {}); }, false);
-        EmitRow("report to a text file (baseline: export)", f,
+            [&] { (void)RunExport(app.engine, app.Session, app.CollectionTable, exported, AllElements(), {}); }, false);
+        EmitRow("report to a text file (base: our export)", f,
                 r.ok ? QStringLiteral("Complete Report by Category, %1 pages, %2 MB")
                            .arg(r.pages)
                            .arg(double(QFileInfo(report).size()) / 1e6, 0, 'f', 0)
                      : r.message);
         QFile::remove(report);
         QFile::remove(exported);
+    }
+
+    // The Statistic/Summary Report by Category as View/Print shows it, up to
+    // its first page drawn, against the same counts and sums by GROUP BY.
+    if (Wanted("summary")) {
+        FirstPageHost host;
+        ReportDefinition current;
+        PrepareOutcome outcome = PrepareOutcome::Shown;
+        const QString groupBy =
+            QStringLiteral("SELECT Category, count(*), total(ListPrice) FROM videos GROUP BY Category COLLATE NOCASE;");
+        const Figure f = SideBySideTimed(
+            runs,
+            [&] {
+                QElapsedTimer t;
+                t.start();
+                host.timer = &t;
+                outcome = PrepareReport(app, current, kSummaryPosition, SortChoice::Category, false, host);
+                w.ShowTable(app.CollectionTable);
+                return host.firstPageMs;
+            },
+            [&] { RunShell(p.baseline, {groupBy}); });
+        EmitRow("summary report, first page (by Category)", f,
+                outcome == PrepareOutcome::Shown && current.Name == QLatin1String("Statistic/Summary Report")
+                    ? QStringLiteral("%1 entries").arg(host.entries)
+                    : QStringLiteral("not shown!"));
     }
 
     CloseCollection(app);
@@ -628,7 +755,7 @@ QString Grouped(std::int64_t n)
 void PrintRow(const Row& r)
 {
     const double ratio = r.f.ours / r.f.base;
-    std::printf("%-10s %-40s %11s %11s %8s %8s  %s\n", qPrintable(Grouped(r.videos)), qPrintable(r.op),
+    std::printf("%-10s %-52s %11s %11s %8s %8s  %s\n", qPrintable(Grouped(r.videos)), qPrintable(r.op),
                 qPrintable(Ms(r.f.ours)), qPrintable(Ms(r.f.base)),
                 std::isfinite(ratio) ? qPrintable(QString::number(ratio, 'f', 3)) : "-",
                 r.f.peakKiB > 0 ? qPrintable(QString::number(double(r.f.peakKiB) * 1024 / 1e6, 'f', 1)) : "-",
@@ -711,34 +838,45 @@ int Parent(const QString& data, const std::vector<std::int64_t>& sizes, int runs
     QDir().mkpath(data);
     QElapsedTimer total;
     total.start();
-    std::printf("Kelvra Videos benchmark: medians of %d runs (%d for export, import and the report);\nratio = ours / "
-                "sqlite3 (for the report: ours / our export);\n"
-                "peak = our largest resident set during the operation, in MB. Data: %s\n\n",
+    std::printf("Kelvra Videos benchmark: medians of %d runs (%d for export, import and the report);\n"
+                "ratio = ours / baseline. The baseline is plain sqlite3 doing the same work, except for the report\n"
+                "to a file, whose baseline is our own export of the same videos. Rows marked [trigram] count the\n"
+                "search's videos through an FTS5 trigram table over Title and KeyWords, the others by a full scan.\n"
+                "peak = VmHWM of our process read after each run of an operation, reset before it, in MB.\n"
+                "Data: %s\n\n",
                 runs, slowRuns, qPrintable(QDir(data).absolutePath()));
-    std::printf("%-10s %-40s %11s %11s %8s %8s  %s\n", "videos", "operation", "ours ms", "sqlite3 ms", "ratio",
-                "peak MB", "");
+    std::printf("%-10s %-52s %11s %11s %8s %8s  %s\n", "videos", "operation", "ours ms", "base ms", "ratio", "peak MB",
+                "");
     std::vector<Row> all;
     bool allOk = true;
+    bool journals = false;
     for (std::int64_t videos : sizes) {
         const Paths p = PathsFor(data, videos);
-        const QStringList common{QStringLiteral("--size"),      QString::number(videos),
-                                 QStringLiteral("--data"),      data,
-                                 QStringLiteral("--runs"),      QString::number(runs),
-                                 QStringLiteral("--slow-runs"), QString::number(slowRuns)};
+        QStringList common{QStringLiteral("--size"),      QString::number(videos),
+                           QStringLiteral("--data"),      data,
+                           QStringLiteral("--runs"),      QString::number(runs),
+                           QStringLiteral("--slow-runs"), QString::number(slowRuns)};
+        if (!OnlyParts().isEmpty())
+            common << QStringLiteral("--only") << OnlyParts().join(QLatin1Char(','));
         bool ok = false;
         RunWorker(QStringList{QStringLiteral("--worker"), QStringLiteral("prepare")} + common, videos, ok);
         if (!ok) {
             allOk = false;
             continue;
         }
-        all.push_back(MeasureStart(videos, p, data, runs, ok));
-        allOk = allOk && ok;
+        if (Wanted("start")) {
+            all.push_back(MeasureStart(videos, p, data, runs, ok));
+            allOk = allOk && ok;
+        }
         for (const char* worker : {"browse", "import"}) {
+            if (QLatin1String(worker) == QLatin1String("import") && !Wanted("import"))
+                continue;
             for (Row& r :
                  RunWorker(QStringList{QStringLiteral("--worker"), QLatin1String(worker)} + common, videos, ok))
                 all.push_back(r);
             allOk = allOk && ok;
         }
+        journals = journals || KeepsJournal(p.baseline);
         std::printf("\n");
     }
 
@@ -750,38 +888,81 @@ int Parent(const QString& data, const std::vector<std::int64_t>& sizes, int runs
         }
         return nullptr;
     };
+    auto ratio = [](const Row& r) { return r.f.ours / r.f.base; };
+    auto times = [](double x) { return QStringLiteral("%1x").arg(x, 0, 'f', 2); };
     const std::int64_t big = sizes.back(), small = sizes.front();
-    auto goal = [](const char* what, bool met, const QString& figure) {
-        std::printf("  %-62s %-6s %s\n", what, met ? "met" : "NOT met", qPrintable(figure));
+    auto goal = [](const QString& what, bool met, const QString& figure) {
+        std::printf("  %-66s %-8s %s\n", qPrintable(what), met ? "met" : "NOT met", qPrintable(figure));
     };
     std::printf("Goals at %s videos:\n", qPrintable(Grouped(big)));
+    if (const Row* r = find(big, QStringLiteral("start"))) {
+        goal(QStringLiteral("start under 0.2 s"), r->f.ours < 200, QStringLiteral("%1 ms").arg(Ms(r->f.ours)));
+        if (const Row* s0 = find(small, QStringLiteral("start")); s0 && small != big)
+            goal(QStringLiteral("start within 1.1x the start at %1").arg(Grouped(small)), r->f.ours / s0->f.ours <= 1.1,
+                 QStringLiteral("%1 (%2 ms)").arg(times(r->f.ours / s0->f.ours), Ms(s0->f.ours)));
+    }
+    {
+        const Row* worst = nullptr;
+        for (const Row& r : all)
+            if (r.videos == big && r.op.startsWith(QLatin1String("PgDn")) && (!worst || ratio(r) > ratio(*worst)))
+                worst = &r;
+        if (worst)
+            goal(QStringLiteral("page turns within 2x the shell's keyset read"), ratio(*worst) <= 2,
+                 times(ratio(*worst)) + QStringLiteral(" at worst (") + worst->op.mid(12) + QLatin1Char(')'));
+    }
     if (const Row* r = find(big, QStringLiteral("contains, selective")))
-        goal("selective contains at least 5x faster than the scan", r->f.base / r->f.ours >= 5,
+        goal(QStringLiteral("selective contains at least 5x faster than the scan"), r->f.base / r->f.ours >= 5,
              QStringLiteral("%1x").arg(r->f.base / r->f.ours, 0, 'f', 1));
     if (const Row* r = find(big, QStringLiteral("contains, rare")))
-        goal("rare contains at least 50x faster than the scan", r->f.base / r->f.ours >= 50,
+        goal(QStringLiteral("rare contains at least 50x faster than the scan"), r->f.base / r->f.ours >= 50,
              QStringLiteral("%1x").arg(r->f.base / r->f.ours, 0, 'f', 1));
-    if (const Row* r = find(big, QStringLiteral("import")))
-        goal("import within 1.5x the shell's .import", r->f.ours / r->f.base <= 1.5,
-             QStringLiteral("%1x").arg(r->f.ours / r->f.base, 0, 'f', 2));
-    // Reports are not among the memory goals: they keep a table of their pages.
-    long bigPeak = 0, smallPeak = 0;
-    for (const Row& r : all) {
-        if (r.op.startsWith(QLatin1String("report")))
+    {
+        const Row* worst = nullptr;
+        for (const Row& r : all)
+            if (r.videos == big && r.op.endsWith(QLatin1String("[trigram]")) && (!worst || ratio(r) > ratio(*worst)))
+                worst = &r;
+        if (worst)
+            goal(QStringLiteral("every search at least as fast as the FTS5 trigram table"), ratio(*worst) <= 1,
+                 times(ratio(*worst)) + QStringLiteral(" at worst (") + worst->op.section(QLatin1String(" ["), 0, 0) +
+                     QLatin1Char(')'));
+    }
+    if (const Row* r = find(big, QStringLiteral("export")))
+        goal(QStringLiteral("export within 1.2x the shell's CSV output (1.10x before)"), ratio(*r) <= 1.2,
+             times(ratio(*r)));
+    if (const Row* r = find(big, QStringLiteral("summary report"))) {
+        goal(QStringLiteral("summary report's first page under 1 s"), r->f.ours < 1000,
+             QStringLiteral("%1 ms").arg(Ms(r->f.ours)));
+        goal(QStringLiteral("summary report's first page within 1.5x the GROUP BY"), ratio(*r) <= 1.5,
+             times(ratio(*r)));
+    }
+    if (const Row* r = find(big, QStringLiteral("report to a text file")))
+        goal(QStringLiteral("whole report to a file within 1.25x our export"), ratio(*r) <= 1.25, times(ratio(*r)));
+    for (std::int64_t videos : sizes) {
+        if (videos < 100000)
             continue;
-        if (r.videos == big)
-            bigPeak = std::max(bigPeak, r.f.peakKiB);
+        if (const Row* r = find(videos, QStringLiteral("import")))
+            goal(QStringLiteral("import within 1.25x the same work in the shell, at %1").arg(Grouped(videos)),
+                 ratio(*r) <= 1.25, times(ratio(*r)));
+    }
+    long bigPeak = 0, smallPeak = 0;
+    QString bigPeakOp;
+    for (const Row& r : all) {
+        if (r.videos == big && r.f.peakKiB > bigPeak) {
+            bigPeak = r.f.peakKiB;
+            bigPeakOp = r.op;
+        }
         if (r.videos == small)
             smallPeak = std::max(smallPeak, r.f.peakKiB);
     }
-    goal("peak memory under 100 MB", double(bigPeak) * 1024 / 1e6 < 100,
-         QStringLiteral("%1 MB").arg(double(bigPeak) * 1024 / 1e6, 0, 'f', 1));
+    const auto mb = [](long kib) { return double(kib) * 1024 / 1e6; };
+    goal(QStringLiteral("peak memory under 64 MB in every operation"), mb(bigPeak) < 64,
+         QStringLiteral("%1 MB (%2)").arg(mb(bigPeak), 0, 'f', 1).arg(bigPeakOp));
     if (small != big)
-        goal("peak memory grows less than 1.3x from the smallest size", double(bigPeak) / double(smallPeak) < 1.3,
-             QStringLiteral("%1x (%2 MB at %3)")
-                 .arg(double(bigPeak) / double(smallPeak), 0, 'f', 2)
-                 .arg(double(smallPeak) * 1024 / 1e6, 0, 'f', 1)
-                 .arg(Grouped(small)));
+        goal(
+            QStringLiteral("peak memory at most 1.3x the largest at %1").arg(Grouped(small)),
+            double(bigPeak) / double(smallPeak) <= 1.3,
+            QStringLiteral("%1 (%2 MB)").arg(times(double(bigPeak) / double(smallPeak))).arg(mb(smallPeak), 0, 'f', 1));
+    goal(QStringLiteral("no baseline database keeps a journal"), !journals, QString());
     std::printf("Finished in %.1f min\n", double(total.elapsed()) / 60000);
     return allOk ? 0 : 1;
 }
@@ -812,13 +993,17 @@ int main(int argc, char** argv)
             runs = std::max(1, args[++i].toInt());
         } else if (a == QLatin1String("--slow-runs") && more) {
             slowRuns = std::max(1, args[++i].toInt());
+        } else if (a == QLatin1String("--only") && more) {
+            OnlyParts() = args[++i].split(QLatin1Char(','), Qt::SkipEmptyParts);
         } else if (a == QLatin1String("--worker") && more) {
             worker = args[++i];
         } else if (a == QLatin1String("--size") && more) {
             size = args[++i].toLongLong();
         } else {
-            std::fprintf(stderr, "usage: %s [--data DIR] [--sizes 10000,100000,1000000] [--runs N] [--slow-runs N]\n",
-                         argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--data DIR] [--sizes 10000,100000,1000000] [--runs N] [--slow-runs N] [--only PARTS]\n",
+                argv[0]);
             return 2;
         }
     }

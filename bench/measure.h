@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -44,22 +45,33 @@ inline long ResidentKiB()
     return StatusKiB("VmRSS:");
 }
 
-// Runs the sqlite3 shell on database with each command given by -cmd, its
-// output discarded; the milliseconds it took, process start included.
+// Runs the sqlite3 shell on database with commands read from its input, its
+// output discarded; the milliseconds it took, process start included. The
+// shell meets the end of its input and closes the database as a user's
+// session ends: a WAL journal is checkpointed and removed, so no later open
+// of the database pays for reading it (a trailing ".quit" argument would end
+// the shell without closing it).
 inline double RunShell(const QString& database, const QStringList& commands)
 {
     QElapsedTimer t;
     t.start();
     QProcess p;
-    QStringList args;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), database});
     for (const QString& c : commands)
-        args << QStringLiteral("-cmd") << c;
-    args << database << QStringLiteral(".quit");
-    p.start(QStringLiteral("sqlite3"), args);
+        p.write(c.toUtf8() + '\n');
+    p.closeWriteChannel();
     if (!p.waitForFinished(-1) || p.exitCode() != 0)
         std::fprintf(stderr, "sqlite3 failed: %s\n", p.readAllStandardError().constData());
     p.readAllStandardOutput();
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Whether a database has a journal beside it that a later open would read:
+// a WAL file with anything in it, or a rollback journal left behind.
+inline bool KeepsJournal(const QString& database)
+{
+    return QFileInfo(database + QStringLiteral("-wal")).size() > 0 ||
+           QFileInfo::exists(database + QStringLiteral("-journal"));
 }
 
 } // namespace kelvra::bench

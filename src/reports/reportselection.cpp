@@ -9,8 +9,6 @@
 
 #include <QDir>
 
-#include <charconv>
-
 namespace kelvra {
 
 namespace {
@@ -20,8 +18,6 @@ ReportFaultForTests& Fault()
     static ReportFaultForTests fault = ReportFaultForTests::None;
     return fault;
 }
-
-constexpr int kSummaryChunk = 4096;
 
 const QString kPrintFailed = QStringLiteral("Print Failed");
 const QString kDeriveFailedCaption = QStringLiteral("Could not create Derived Table");
@@ -194,13 +190,6 @@ ReportFileResult SendToFile(ReportRun& run, const QString& path,
     return result;
 }
 
-double ParsePrice(std::string_view text)
-{
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() ? value : 0.0;
-}
-
 } // namespace
 
 void SetReportFaultForTests(ReportFaultForTests fault)
@@ -212,16 +201,11 @@ std::optional<std::vector<SummaryEntry>> ComputeSummary(Engine& engine, int sess
                                                         bool totals)
 {
     const QString groupField = SortGroupField(sort);
-    QStringList fields{FieldName(kListPriceElement)};
-    if (!groupField.isEmpty())
-        fields << groupField;
     std::vector<SummaryEntry> entries;
     std::string current;
     Accumulators acc;
     const auto entryName = [](const std::string& group) { return LeftChars(QString::fromStdString(group), 20); };
-    const Engine::RowVisitor visit = [&](const std::vector<std::string_view>& values) {
-        const double price = ParsePrice(values[0]);
-        const std::string_view group = values.size() > 1 ? values[1] : std::string_view();
+    const Engine::AmountVisitor visit = [&](std::string_view group, double price) {
         if (acc.grandCount == 0) {
             current.assign(group);
         } else if (totals && group != current) {
@@ -235,15 +219,10 @@ std::optional<std::vector<SummaryEntry>> ComputeSummary(Engine& engine, int sess
         ++acc.groupCount;
         ++acc.grandCount;
     };
-    RecordPosition from;
-    for (;;) {
-        const int visited = engine.VisitRows(session, table, from, kSummaryChunk, fields, visit, &from);
-        if (visited < kSummaryChunk)
-            break;
-    }
-    if (acc.grandCount == 0 || acc.grandCount != engine.RecordCount(session, table))
+    const std::int64_t visited = engine.VisitAmounts(session, table, groupField, FieldName(kListPriceElement), visit);
+    if (visited <= 0 || visited != engine.RecordCount(session, table))
         return std::nullopt;
-    if (!groupField.isEmpty() && acc.grandCount > 0)
+    if (!groupField.isEmpty())
         entries.push_back({entryName(current), acc.groupSum, acc.groupCount});
     entries.push_back({kGrandTotalsName, acc.grandSum, acc.grandCount});
     return entries;

@@ -224,6 +224,16 @@ public:
     using RowVisitor = std::function<void(const std::vector<std::string_view>& fields)>;
     [[nodiscard]] int VisitRows(int session, int table, const RecordPosition& from, int count,
                                 const QStringList& fieldNames, const RowVisitor& visit, RecordPosition* last) const;
+    // Totals of long runs: every record of the table in its current order,
+    // visit seeing its groupField's text (a text field; empty for none) and
+    // its amountField's number (a number field). Only those two fields are
+    // read: the table file in one pass, in its own order, and the order from
+    // the order's index alone, so a record costs no read of its own. Returns
+    // the number of records visited, or -1 when the table could not be read
+    // (reported; the totals of what was visited before are to be dropped).
+    using AmountVisitor = std::function<void(std::string_view group, double amount)>;
+    [[nodiscard]] std::int64_t VisitAmounts(int session, int table, const QString& groupField,
+                                            const QString& amountField, const AmountVisitor& visit) const;
     // Number of records not marked deleted.
     std::int64_t RecordCount(int session, int table) const;
     // Name of an open table handle; empty for an invalid handle.

@@ -19,23 +19,6 @@ void BindNamed(sqlite3_stmt* stmt, const char* name, std::string_view blob)
         sqlite3_bind_blob(stmt, i, blob.data(), int(blob.size()), SQLITE_TRANSIENT);
 }
 
-void BindFilter(sqlite3_stmt* stmt, const DerivedRows& rows)
-{
-    if (const int i = sqlite3_bind_parameter_index(stmt, ":f"))
-        sqlite3_bind_pointer(stmt, i, const_cast<RowFilter*>(&rows.filter), kRowFilterType, nullptr);
-}
-
-// The records a Walk or Whole derived table holds, as the collection's order
-// index lists them: every live record up to the highest row id it had, or
-// those kmember keeps.
-std::string MemberTerm(const DerivedRows& rows)
-{
-    if (rows.kind != DerivedRows::Kind::Whole)
-        return "kmember(:f,id)";
-    std::string term = "id<=" + std::to_string(rows.maxId);
-    return rows.dropped.empty() ? term : term + " AND kmember(:f,id)";
-}
-
 // A derived table's rows of an order in the collection's order index, after
 // or before the anchor (:k, :i) when fromAnchor, at most :n. Without a
 // condition the order's index is named, so that SQLite never sorts the

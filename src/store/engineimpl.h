@@ -179,6 +179,24 @@ private:
     }
 };
 
+// Binds the derived table's membership test (kmember's :f) to a statement.
+inline void BindFilter(sqlite3_stmt* stmt, const DerivedRows& rows)
+{
+    if (const int i = sqlite3_bind_parameter_index(stmt, ":f"))
+        sqlite3_bind_pointer(stmt, i, const_cast<RowFilter*>(&rows.filter), kRowFilterType, nullptr);
+}
+
+// The records a Walk or Whole derived table holds, as the collection's order
+// index lists them: every live record up to the highest row id it had, or
+// those kmember keeps.
+inline std::string MemberTerm(const DerivedRows& rows)
+{
+    if (rows.kind != DerivedRows::Kind::Whole)
+        return "kmember(:f,id)";
+    std::string term = "id<=" + std::to_string(rows.maxId);
+    return rows.dropped.empty() ? term : term + " AND kmember(:f,id)";
+}
+
 struct TableState {
     std::int64_t id = 0; // owner tag of its kept statements
     QString name;

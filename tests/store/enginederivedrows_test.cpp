@@ -48,10 +48,11 @@ protected:
         // Titles out of the keys' order, and ties in every grouped order.
         for (int i = 0; i < kVideos; ++i)
             ASSERT_TRUE(Add(QStringLiteral("T%1").arg((i * 7919) % kVideos, 3, 10, QLatin1Char('0')),
-                            QStringLiteral("Category=^%1^,Year=^%2^,Rating=^R%3^")
+                            QStringLiteral("Category=^%1^,Year=^%2^,Rating=^R%3^,ListPrice=^%4^")
                                 .arg(QLatin1String(kCategories[i % 5]))
                                 .arg(1950 + (i * 37) % 60)
-                                .arg(i % 3)));
+                                .arg(i % 3)
+                                .arg((i * 7) % 100 + 0.01 * i)));
     }
 
     int Derive(const QString& name, const QString& expression)
@@ -134,6 +135,59 @@ TEST_P(EngineDerivedRowsTest, ReadsInEveryOrderAsTheCollectionWould)
         EXPECT_EQ(engine.TableFields(session, t), engine.TableFields(session, table));
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+}
+
+// The totals' reading (group and amount of every record in the order) gives
+// what a walk through the records gives, in every order, for the collection
+// and the derived table alike, and still when records were deleted from the
+// collection and through the derived table since it was made.
+TEST_P(EngineDerivedRowsTest, AmountsComeAsAWalkThroughTheRecordsGivesThem)
+{
+    using Amounts = std::vector<std::pair<std::string, double>>;
+    const auto walked = [&](int t, const QString& group) {
+        Amounts out;
+        for (bool found = engine.FirstRecord(session, t); found; found = engine.NextRecord(session, t))
+            out.emplace_back(group.isEmpty() ? std::string() : engine.GetFieldText(session, t, group).toStdString(),
+                             engine.GetFieldNumber(session, t, "ListPrice"));
+        return out;
+    };
+    const auto visited = [&](int t, const QString& group) {
+        Amounts out;
+        const std::int64_t n = engine.VisitAmounts(
+            session, t, group, "ListPrice", [&](std::string_view g, double a) { out.emplace_back(std::string(g), a); });
+        EXPECT_EQ(n, std::int64_t(out.size()));
+        return out;
+    };
+    const Kind& kind = GetParam();
+    const int t = Derive("VidPrintTable", kind.expression);
+    ASSERT_NE(t, 0);
+    const auto compare = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const QString& order : OrderNames()) {
+            for (const QString& group : {QStringLiteral("Category"), QString()}) {
+                SCOPED_TRACE((order + " / " + group).toStdString());
+                for (int handle : {t, table}) {
+                    ASSERT_TRUE(engine.SetOrder(session, handle, order));
+                    const Amounts expected = walked(handle, group);
+                    ASSERT_FALSE(expected.empty());
+                    EXPECT_EQ(visited(handle, group), expected);
+                }
+            }
+        }
+    };
+    compare("as derived");
+    // Key 6 leaves the derived table; key 231 leaves the collection and stays
+    // in the derived table.
+    ASSERT_TRUE(engine.FindRecord(session, t, KeyCondition("6")));
+    ASSERT_TRUE(engine.DeleteRecord(session, t));
+    ASSERT_TRUE(engine.FindRecord(session, table, KeyCondition("231")));
+    ASSERT_TRUE(engine.DeleteRecord(session, table));
+    compare("after deletions");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+
+    EXPECT_EQ(engine.VisitAmounts(session, t, "ListPrice", "Title", [](std::string_view, double) {}), -1)
+        << "totals of a number by a text are refused";
+    EXPECT_EQ(errors.size(), 1);
 }
 
 // What is done to the collection shows in the tables derived before: a change
