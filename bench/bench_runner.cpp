@@ -662,13 +662,16 @@ int Browse(std::int64_t videos, const Paths& p, int runs, int slowRuns)
     }
 
     // The Statistic/Summary Report by Category as View/Print shows it, up to
-    // its first page drawn, against the same counts and sums by GROUP BY.
+    // its first page drawn, against the same counts and sums by GROUP BY in
+    // the shell.
     if (Wanted("summary")) {
         FirstPageHost host;
         ReportDefinition current;
         PrepareOutcome outcome = PrepareOutcome::Shown;
+        // Grouped by the text itself, as the summary's groups are: the shell
+        // then scans the table and sorts, faster than through its index.
         const QString groupBy =
-            QStringLiteral("SELECT Category, count(*), total(ListPrice) FROM videos GROUP BY Category COLLATE NOCASE;");
+            QStringLiteral("SELECT Category, count(*), total(ListPrice) FROM videos GROUP BY Category;");
         const Figure f = SideBySideTimed(
             runs,
             [&] {

@@ -100,26 +100,6 @@ constexpr int kIdsPerQuery = 64;
 
 namespace {
 
-// A read-only connection on the file of the catalogue table b, under the
-// same schema name, so the same SQL reads it; nullptr when it cannot be had.
-std::unique_ptr<SqlConnection> OpenReader(DatabaseState& db, const TableState& b)
-{
-    auto reader = std::make_unique<SqlConnection>();
-    if (!reader->Open(db.collator.get()))
-        return nullptr;
-    sqlite3_stmt* raw = reader->Prepare("ATTACH DATABASE ?1 AS " + b.schema);
-    if (!raw)
-        return nullptr;
-    const QByteArray path = b.FilePath(QStringLiteral(".DBF")).toUtf8();
-    sqlite3_bind_text(raw, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
-    const bool attached = sqlite3_step(raw) == SQLITE_DONE;
-    sqlite3_finalize(raw);
-    if (!attached || !reader->Exec("PRAGMA query_only=1") ||
-        !reader->Exec("PRAGMA " + b.schema + ".cache_size=-" + std::to_string(kTableCacheKiB / kReadParts)))
-        return nullptr;
-    return reader;
-}
-
 struct Part {
     std::int64_t lo = 0, hi = 0;
     std::vector<std::int64_t> ids;
@@ -155,6 +135,36 @@ void ReadPart(SqlConnection& sql, const std::string& text, const std::optional<s
 
 } // namespace
 
+SqlConnection* EngineImpl::Reader(DatabaseState& db, const TableState& b, size_t index)
+{
+    std::vector<std::unique_ptr<SqlConnection>>& readers = db.readers[b.schema];
+    while (readers.size() <= index) {
+        auto reader = OpenReader(db, b);
+        if (!reader)
+            return nullptr;
+        readers.push_back(std::move(reader));
+    }
+    return readers[index].get();
+}
+
+std::unique_ptr<SqlConnection> EngineImpl::OpenReader(DatabaseState& db, const TableState& b)
+{
+    auto reader = std::make_unique<SqlConnection>();
+    if (!reader->Open(db.collator.get()))
+        return nullptr;
+    sqlite3_stmt* raw = reader->Prepare("ATTACH DATABASE ?1 AS " + b.schema);
+    if (!raw)
+        return nullptr;
+    const QByteArray path = b.FilePath(QStringLiteral(".DBF")).toUtf8();
+    sqlite3_bind_text(raw, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
+    const bool attached = sqlite3_step(raw) == SQLITE_DONE;
+    sqlite3_finalize(raw);
+    if (!attached || !reader->Exec("PRAGMA query_only=1") ||
+        !reader->Exec("PRAGMA " + b.schema + ".cache_size=-" + std::to_string(kTableCacheKiB / kReadParts)))
+        return nullptr;
+    return reader;
+}
+
 bool EngineImpl::PartedIds(DatabaseState& db, TableState& b, const std::string& sql,
                            const std::optional<std::string>& match, const std::vector<BoundValue>& values,
                            std::int64_t lo, std::int64_t hi, std::vector<std::int64_t>& ids)
@@ -163,12 +173,8 @@ bool EngineImpl::PartedIds(DatabaseState& db, TableState& b, const std::string& 
     if (hi - lo + 1 >= kPartedRows)
         parts = int(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(kReadParts)));
     std::vector<std::unique_ptr<SqlConnection>>& readers = db.readers[b.schema];
-    while (int(readers.size()) < parts - 1) {
-        auto reader = OpenReader(db, b);
-        if (!reader)
-            break;
-        readers.push_back(std::move(reader));
-    }
+    if (parts > 1)
+        Reader(db, b, size_t(parts - 2)); // as many as can be had
     parts = std::min(parts, int(readers.size()) + 1);
     std::vector<Part> work(static_cast<size_t>(parts));
     const std::int64_t span = hi - lo + 1;

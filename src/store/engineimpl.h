@@ -576,6 +576,11 @@ public:
     bool PartedIds(DatabaseState& db, TableState& b, const std::string& sql, const std::optional<std::string>& match,
                    const std::vector<BoundValue>& values, std::int64_t lo, std::int64_t hi,
                    std::vector<std::int64_t>& ids);
+    // Read-only connection number index (from 0) on the file of the catalogue
+    // table b, under the same schema name, so the same SQL reads it; opened on
+    // first use and kept with the database. nullptr when it cannot be had.
+    SqlConnection* Reader(DatabaseState& db, const TableState& b, size_t index);
+    static std::unique_ptr<SqlConnection> OpenReader(DatabaseState& db, const TableState& b);
     // The keys of one order of a Keyed derived table, from its records.
     bool BuildKeys(DatabaseState& db, TableState& t, int order);
     // The edges of one order of a Walk derived table, found again after a
