@@ -655,21 +655,35 @@ std::vector<RowData> Engine::ReadRows(int session, int table, const RecordPositi
     const QString what = QStringLiteral("%1 could not be read").arg(c->table->name);
     c->db->sql.ClearFailure();
     RowStream stream(*d, *c, forward, from, count);
-    RowValues values;
+    // Only the fields asked for are made text: a page of the table view
+    // shows some of them, and a probe for one more record none.
+    rows.reserve(size_t(std::min(count, 256)));
     while (stream.Next()) {
-        RowData r;
+        RowData& r = rows.emplace_back();
         const std::string_view key = stream.Key();
         r.position = RecordPosition{QByteArray(key.data(), qsizetype(key.size())), stream.Id(), true};
-        storage::ReadRow(stream.Fields(), 2, *c->table, values);
+        r.fields.reserve(qsizetype(fields.size()));
         for (int f : fields)
-            r.fields << (f >= 0 ? values.text[f] : QString());
-        rows.push_back(std::move(r));
+            r.fields << (f >= 0 ? storage::FieldText(stream.Fields(), 2, *c->table, f) : QString());
     }
     if (!stream.Ready() || stream.Failed())
         d->FailSql(*c->db, what);
     if (!forward)
         std::reverse(rows.begin(), rows.end());
     return rows;
+}
+
+bool Engine::HasRecord(int session, int table, const RecordPosition& from, bool forward) const
+{
+    const Cursor* c = d->Table(session, table);
+    if (!c)
+        return false;
+    c->db->sql.ClearFailure();
+    RowStream stream(*d, *c, forward, from, 1, {}, {}, true);
+    const bool found = stream.Next();
+    if (!stream.Ready() || stream.Failed())
+        d->FailSql(*c->db, QStringLiteral("%1 could not be read").arg(c->table->name));
+    return found;
 }
 
 std::int64_t Engine::RecordCount(int session, int table) const

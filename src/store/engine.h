@@ -215,6 +215,9 @@ public:
     [[nodiscard]] bool GotoPosition(int session, int table, const RecordPosition& position);
     std::vector<RowData> ReadRows(int session, int table, const RecordPosition& from, int count, bool forward,
                                   const QStringList& fieldNames) const;
+    // Whether a record lies after (forward) or before a position, as ReadRows
+    // would read it; none is read.
+    bool HasRecord(int session, int table, const RecordPosition& from, bool forward) const;
     // The allocation-free form of a forward ReadRows for long runs (export):
     // visit sees each record's requested fields as UTF-8 views, valid during
     // the call only; it must not write to the database. Returns the number of records visited, or -1 when the

@@ -111,20 +111,6 @@ private:
     std::unordered_map<std::int64_t, double> aside_;
 };
 
-// The highest row id of a catalogue table; nullopt when it could not be read
-// (noted on the connection).
-std::optional<std::int64_t> Highest(DatabaseState& db, const TableState& b)
-{
-    const OwnedStatement q(db.sql.Prepare("SELECT max(id) FROM " + b.qualified));
-    if (!q.get())
-        return std::nullopt;
-    if (sqlite3_step(q.get()) != SQLITE_ROW) {
-        db.sql.NoteFailure();
-        return std::nullopt;
-    }
-    return sqlite3_column_int64(q.get(), 0);
-}
-
 } // namespace
 
 std::int64_t Engine::VisitAmounts(int session, int table, const QString& groupField, const QString& amountField,
@@ -170,7 +156,7 @@ std::int64_t Engine::VisitAmounts(int session, int table, const QString& groupFi
         return -1;
     }
     const ReadTogether together(db.sql);
-    std::optional<std::int64_t> highest = Highest(db, b);
+    std::optional<std::int64_t> highest = d->HighestId(db, b);
     if (!highest) {
         d->FailSql(db, what);
         return -1;

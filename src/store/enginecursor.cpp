@@ -23,11 +23,12 @@ void BindNamed(sqlite3_stmt* stmt, const char* name, std::string_view blob)
 // or before the anchor (:k, :i) when fromAnchor, at most :n. Without a
 // condition the order's index is named, so that SQLite never sorts the
 // collection instead; with one, SQLite may start from another index (a key's).
-std::string WalkSql(const TableState& t, int order, bool forward, bool fromAnchor, const std::string& where)
+std::string WalkSql(const TableState& t, int order, bool forward, bool fromAnchor, const std::string& where,
+                    bool keysOnly = false)
 {
     const TableState& b = *t.base;
     const std::string e = b.OrderExpr(order);
-    std::string sql = "SELECT " + e + ",id," + b.Columns() + " FROM " + b.qualified;
+    std::string sql = "SELECT " + e + ",id" + (keysOnly ? std::string() : ',' + b.Columns()) + " FROM " + b.qualified;
     if (order >= 0 && where.empty())
         sql += " INDEXED BY " + b.IndexName(order);
     sql += " WHERE ";
@@ -63,15 +64,15 @@ std::string EngineImpl::OrderBy(const TableState& t, int order, bool forward) co
     return forward ? " ORDER BY " + e + ",id" : " ORDER BY " + e + " DESC,id DESC";
 }
 
-sqlite3_stmt* EngineImpl::PageQuery(DatabaseState& db, TableState& t, int order, bool forward, bool fromAnchor)
+sqlite3_stmt* EngineImpl::PageQuery(DatabaseState& db, TableState& t, int order, bool forward, bool fromAnchor,
+                                    bool keysOnly)
 {
     if (!storage::EnsureIndex(db, t, order))
         return nullptr;
-    const int purpose =
-        forward ? (fromAnchor ? kPageForwardFrom : kPageForward) : (fromAnchor ? kPageBackFrom : kPageBack);
+    const int purpose = PagePurpose(forward, fromAnchor, keysOnly);
     return Slot(db, t, purpose, order, [&] {
         const std::string e = t.OrderExpr(order);
-        std::string sql = SelectList(t, order);
+        std::string sql = keysOnly ? "SELECT " + e + ",id FROM " + t.qualified + " WHERE del=0" : SelectList(t, order);
         if (fromAnchor) {
             sql += forward ? " AND " + e + ">=?1 AND (" + e + ">?1 OR id>?2)"
                            : " AND " + e + "<=?1 AND (" + e + "<?1 OR id<?2)";
@@ -158,7 +159,7 @@ const DerivedRows::Edges* EngineImpl::WalkEdges(DatabaseState& db, TableState& t
 }
 
 RowStream::RowStream(EngineImpl& d, const Cursor& c, bool forward, const RecordPosition& from, int limit,
-                     const std::string& where, const std::vector<BoundValue>& values)
+                     const std::string& where, const std::vector<BoundValue>& values, bool keysOnly)
     : db_(*c.db), t_(*c.table), forward_(forward), limit_(limit), values_(values)
 {
     const int order = c.order;
@@ -166,7 +167,7 @@ RowStream::RowStream(EngineImpl& d, const Cursor& c, bool forward, const RecordP
         return;
     if (!t_.derived) {
         // A catalogue table: its order index, as the moves have always read it.
-        sql_ = d.PageQuery(db_, t_, order, forward, from.valid);
+        sql_ = d.PageQuery(db_, t_, order, forward, from.valid, keysOnly);
         if (!sql_)
             return;
         if (from.valid) {
@@ -214,9 +215,8 @@ RowStream::RowStream(EngineImpl& d, const Cursor& c, bool forward, const RecordP
                 indexPart = false;
         }
         if (indexPart) {
-            const int purpose = forward ? (start.valid ? EngineImpl::kPageForwardFrom : EngineImpl::kPageForward)
-                                        : (start.valid ? EngineImpl::kPageBackFrom : EngineImpl::kPageBack);
-            const std::string sql = WalkSql(t_, order, forward, start.valid, where);
+            const int purpose = EngineImpl::PagePurpose(forward, start.valid, keysOnly);
+            const std::string sql = WalkSql(t_, order, forward, start.valid, where, keysOnly);
             sql_ = where.empty() ? d.Slot(db_, t_, purpose, order, [&] { return sql; }) : db_.sql.Prepare(sql);
             sqlOwned_ = !where.empty();
             if (!sql_)

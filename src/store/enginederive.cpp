@@ -65,22 +65,6 @@ std::unique_ptr<DerivedRows> DerivedRows::Copy() const
 
 namespace {
 
-// The highest row id of a table, deleted records included (new records get
-// higher ones); nullopt when it could not be read (the reason noted).
-std::optional<std::int64_t> HighestId(EngineImpl& d, DatabaseState& db, TableState& b)
-{
-    sqlite3_stmt* raw =
-        d.Slot(db, b, EngineImpl::kHighestId, -1, [&] { return "SELECT coalesce(max(id),0) FROM " + b.qualified; });
-    if (!raw)
-        return std::nullopt;
-    SqlStatement q(raw);
-    if (q.Step() != SQLITE_ROW) {
-        db.sql.NoteFailure();
-        return std::nullopt;
-    }
-    return q.Int(0);
-}
-
 // Runs a query of row ids to its end, handing each to add. False when it
 // failed (the reason noted).
 template <typename Add> bool EachId(DatabaseState& db, sqlite3_stmt* raw, Add add)
@@ -134,6 +118,19 @@ void ReadPart(SqlConnection& sql, const std::string& text, const std::optional<s
 }
 
 } // namespace
+
+std::optional<std::int64_t> EngineImpl::HighestId(DatabaseState& db, TableState& b)
+{
+    sqlite3_stmt* raw = Slot(db, b, kHighestId, -1, [&] { return "SELECT coalesce(max(id),0) FROM " + b.qualified; });
+    if (!raw)
+        return std::nullopt;
+    SqlStatement q(raw);
+    if (q.Step() != SQLITE_ROW) {
+        db.sql.NoteFailure();
+        return std::nullopt;
+    }
+    return q.Int(0);
+}
 
 SqlConnection* EngineImpl::Reader(DatabaseState& db, const TableState& b, size_t index)
 {
@@ -204,7 +201,7 @@ bool EngineImpl::SelectRows(DatabaseState& db, TableState& source, const Restric
     const DerivedRows* from = source.derived ? source.rows.get() : nullptr;
     RowSet::Builder chosen;
     auto add = [&](std::int64_t id) { chosen.Add(id); };
-    const std::optional<std::int64_t> highest = HighestId(*this, db, b);
+    const std::optional<std::int64_t> highest = HighestId(db, b);
     if (!highest)
         return false;
     // The records of a catalogue table, or of a derived one that holds every
@@ -325,7 +322,7 @@ bool EngineImpl::Derive(SessionState& s, DatabaseState& db, const QString& newNa
         // A copy of the whole collection reads the collection's own orders.
         rows = std::make_unique<DerivedRows>();
         const std::optional<std::int64_t> count = LiveCount(db, b);
-        const std::optional<std::int64_t> highest = count ? HighestId(*this, db, b) : std::nullopt;
+        const std::optional<std::int64_t> highest = count ? HighestId(db, b) : std::nullopt;
         if (!highest)
             return FailSql(db, what);
         rows->kind = *count > 0 ? DerivedRows::Kind::Whole : DerivedRows::Kind::Keyed;
@@ -404,7 +401,7 @@ void EngineImpl::AfterBaseUpdate(DatabaseState& db, TableState& b, std::int64_t 
 void EngineImpl::AfterBasePack(DatabaseState& db, TableState& b)
 {
     sqlite3_stmt* there = Slot(db, b, kStillThere, -1, [&] { return "SELECT 1 FROM " + b.qualified + " WHERE id=?1"; });
-    const std::optional<std::int64_t> highest = HighestId(*this, db, b);
+    const std::optional<std::int64_t> highest = HighestId(db, b);
     const ReadTogether together(db.sql);
     for (auto& [name, t] : db.tables) {
         if (!t->derived || t->base.get() != &b)

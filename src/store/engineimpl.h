@@ -294,8 +294,10 @@ class EngineImpl;
 // its pinned records, or from its own keys (design note 8).
 class RowStream {
 public:
+    // keysOnly: the records' positions only, Fields() not to be read, so a
+    // record held in the order's index costs no read of the table file.
     RowStream(EngineImpl& d, const Cursor& c, bool forward, const RecordPosition& from, int limit,
-              const std::string& where = {}, const std::vector<BoundValue>& values = {});
+              const std::string& where = {}, const std::vector<BoundValue>& values = {}, bool keysOnly = false);
     ~RowStream();
     RowStream(const RowStream&) = delete;
     RowStream& operator=(const RowStream&) = delete;
@@ -451,8 +453,18 @@ public:
         kReadRecord,
         kOrderKeyOf,
         kStillThere,
-        kHighestId
+        kHighestId,
+        kKeysForward,
+        kKeysForwardFrom,
+        kKeysBack,
+        kKeysBackFrom
     };
+    static int PagePurpose(bool forward, bool fromAnchor, bool keysOnly)
+    {
+        if (keysOnly)
+            return forward ? (fromAnchor ? kKeysForwardFrom : kKeysForward) : (fromAnchor ? kKeysBackFrom : kKeysBack);
+        return forward ? (fromAnchor ? kPageForwardFrom : kPageForward) : (fromAnchor ? kPageBackFrom : kPageBack);
+    }
 
     // A statement of a table, found by purpose and order without building its
     // SQL again: the hot paths (moves, page reads, inserts) run thousands of
@@ -474,7 +486,8 @@ public:
     std::string OrderBy(const TableState& t, int order, bool forward) const;
     // Rows after (forward) or before an anchor; the expanded comparison lets
     // SQLite seek in the expression index.
-    sqlite3_stmt* PageQuery(DatabaseState& db, TableState& t, int order, bool forward, bool fromAnchor);
+    sqlite3_stmt* PageQuery(DatabaseState& db, TableState& t, int order, bool forward, bool fromAnchor,
+                            bool keysOnly = false);
 
     // Makes an order of a table ready to be read in: a catalogue table's
     // index (after a bulk load from empty), or a derived table's keys or the
@@ -576,6 +589,10 @@ public:
     bool PartedIds(DatabaseState& db, TableState& b, const std::string& sql, const std::optional<std::string>& match,
                    const std::vector<BoundValue>& values, std::int64_t lo, std::int64_t hi,
                    std::vector<std::int64_t>& ids);
+    // The highest row id of a catalogue table, deleted records included (new
+    // records get higher ones); nullopt when it could not be read (the
+    // reason noted).
+    std::optional<std::int64_t> HighestId(DatabaseState& db, TableState& b);
     // Read-only connection number index (from 0) on the file of the catalogue
     // table b, under the same schema name, so the same SQL reads it; opened on
     // first use and kept with the database. nullptr when it cannot be had.
@@ -630,6 +647,9 @@ RowValues EmptyRow(const TableState& t);
 // Reads fields c0.. starting at column first of a statement's current row.
 void ReadRow(sqlite3_stmt* stmt, int first, const TableState& t, RowValues& row);
 void BindRow(sqlite3_stmt* stmt, int first, const TableState& t, const RowValues& row);
+// One field (index into the catalogue's fields) of a statement's current row
+// whose field c0 is at column first, as ReadRow gives its text.
+QString FieldText(sqlite3_stmt* stmt, int first, const TableState& t, int field);
 
 // False with errno set when the file could not be read or written.
 bool ReadCounter(TableState& t, std::int32_t& value);

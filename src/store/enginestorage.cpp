@@ -509,6 +509,23 @@ void ReadRow(sqlite3_stmt* stmt, int first, const TableState& t, RowValues& row)
     }
 }
 
+QString FieldText(sqlite3_stmt* stmt, int first, const TableState& t, int field)
+{
+    const int col = first + field;
+    switch (t.def.fields[size_t(field)].kind) {
+    case FieldKind::Text: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+        return QString::fromUtf8(p ? p : "", sqlite3_column_bytes(stmt, col));
+    }
+    case FieldKind::Number:
+        return PlainNumber(sqlite3_column_double(stmt, col));
+    case FieldKind::Key:
+        return sqlite3_column_type(stmt, col) == SQLITE_NULL ? QString()
+                                                             : QString::number(sqlite3_column_int64(stmt, col));
+    }
+    return {};
+}
+
 void BindRow(sqlite3_stmt* stmt, int first, const TableState& t, const RowValues& row)
 {
     for (size_t i = 0; i < t.def.fields.size(); ++i) {

@@ -275,13 +275,18 @@ bool P3Table::IsAtTop() const
     const auto& rows = page_.Rows();
     if (rows.empty())
         return true;
-    return Read(rows.front().position, 1, false).empty();
+    return Probe(rows.front().position, false);
 }
 
 bool P3Table::IsAtEnd() const
 {
     const auto& rows = page_.Rows();
-    return Read(rows.empty() ? RecordPosition{} : rows.back().position, 1, true).empty();
+    return Probe(rows.empty() ? RecordPosition{} : rows.back().position, true);
+}
+
+bool P3Table::Probe(const RecordPosition& from, bool forward) const
+{
+    return !engine_ || table_ == 0 || !engine_->HasRecord(session_, table_, from, forward);
 }
 
 bool P3Table::SyncCurrent()

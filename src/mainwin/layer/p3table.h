@@ -104,6 +104,8 @@ protected:
 
 private:
     std::vector<RowData> Read(const RecordPosition& from, int count, bool forward) const;
+    // True when no record lies after (forward) or before from.
+    bool Probe(const RecordPosition& from, bool forward) const;
     // The page of n records before from (the last page for an invalid
     // position), or the full first page when no more than n are before it.
     std::vector<RowData> ReadPageBefore(const RecordPosition& from, int n);
