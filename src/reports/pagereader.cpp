@@ -80,6 +80,13 @@ void PageReader::Restart()
     atEnd_ = false;
 }
 
+void PageReader::ReadAhead(bool on)
+{
+    ahead_.reset();
+    if (on && engine_)
+        ahead_ = engine_->StartReadAhead(session_, table_, runStarts_.front(), fieldNames_);
+}
+
 bool PageReader::RestartAt(const ReadAnchor& anchor)
 {
     Restart();
@@ -147,8 +154,10 @@ bool PageReader::ReadRun(int run, int skip)
         anchors_.push_back({run, index - 1});
     };
     RecordPosition last;
-    const int visited =
-        engine_->VisitRows(session_, table_, runStarts_[size_t(run)], runLength_, fieldNames_, take, &last);
+    const RecordPosition& from = runStarts_[size_t(run)];
+    const int visited = ahead_ && skip == 0 && ahead_->Position() == from
+                            ? ahead_->Visit(runLength_, take, &last)
+                            : engine_->VisitRows(session_, table_, from, runLength_, fieldNames_, take, &last);
     nextRun_ = run + 1;
     if (visited < runLength_)
         atEnd_ = true;

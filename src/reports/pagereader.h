@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kelvra {
@@ -36,6 +37,10 @@ public:
 
     // Before the table's first video, nothing held.
     void Restart();
+    // For a pass over every page from the first (RenderAllPages): the runs
+    // from the table's start are read ahead of the pages on a thread of the
+    // engine's, where the table allows it. Off again afterwards.
+    void ReadAhead(bool on);
     // Holds the video at anchor first. False when it could not be read.
     bool RestartAt(const ReadAnchor& anchor);
     // Lets go of the first count videos held (the page before).
@@ -70,6 +75,7 @@ private:
     std::vector<RecordPosition> runStarts_{RecordPosition{}};
     int nextRun_ = 0; // the run to read when more videos are needed
     bool atEnd_ = false;
+    std::unique_ptr<kelvra::ReadAhead> ahead_;
 };
 
 } // namespace kelvra

@@ -187,6 +187,7 @@ bool ReportRun::RenderAllPages(const PageAction& action)
     r.subtotalPrinted = false;
     r.currentGroup = kSentinelGroup;
     r.videos.Restart();
+    r.videos.ReadAhead(true);
     r.nextPageDrops = 0;
     r.totalsPending = r.endReached = false;
     r.pageNumber = 0;
@@ -198,6 +199,7 @@ bool ReportRun::RenderAllPages(const PageAction& action)
         if (!failed && !r.pageCached)
             Composer(r, nullptr, nullptr).Compose();
     } while (!r.endReached && !failed);
+    r.videos.ReadAhead(false);
 
     if (failed)
         place() = kept;

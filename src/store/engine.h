@@ -43,6 +43,7 @@
 namespace kelvra {
 
 class EngineImpl;
+class ReadAhead;
 
 // Where a table's current record stands in its order; opaque to callers.
 // An invalid position stands before the first record.
@@ -237,6 +238,15 @@ public:
     using AmountVisitor = std::function<void(std::string_view group, double amount)>;
     [[nodiscard]] std::int64_t VisitAmounts(int session, int table, const QString& groupField,
                                             const QString& amountField, const AmountVisitor& visit) const;
+    // A forward read of the table in its current order from a position to
+    // its end, for the runs of one long reader (a whole report to a file):
+    // the records are read on a thread of its own ahead of the caller, who
+    // takes them in runs as from VisitRows. Only a catalogue table or a whole
+    // copy of one is read so; nullptr for any other, or when no second reader
+    // can be had (VisitRows then). A write to the table while it lives is
+    // seen: it reads on anew from where its caller stands.
+    std::unique_ptr<ReadAhead> StartReadAhead(int session, int table, const RecordPosition& from,
+                                              const QStringList& fieldNames) const;
     // Number of records not marked deleted.
     std::int64_t RecordCount(int session, int table) const;
     // Name of an open table handle; empty for an invalid handle.
@@ -246,6 +256,27 @@ public:
 
 private:
     std::unique_ptr<EngineImpl> d;
+};
+
+// A read ahead of its caller (Engine::StartReadAhead). It must not outlive
+// the table's database.
+class ReadAhead {
+public:
+    ~ReadAhead(); // stops the reading
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // The next run of up to count records, as VisitRows from Position()
+    // gives it; -1 when the table could not be read (reported).
+    [[nodiscard]] int Visit(int count, const Engine::RowVisitor& visit, RecordPosition* last);
+    // Just after the last record given (where it began, before the first).
+    RecordPosition Position() const;
+
+private:
+    friend class Engine;
+    class Impl;
+    explicit ReadAhead(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace kelvra

@@ -190,6 +190,75 @@ TEST_P(EngineDerivedRowsTest, AmountsComeAsAWalkThroughTheRecordsGivesThem)
     EXPECT_EQ(errors.size(), 1);
 }
 
+// A read ahead gives, run by run, what VisitRows gives from the same place:
+// for the collection and a whole copy of it (the others are not read ahead),
+// with a video deleted through the copy, and after a change made while it
+// reads.
+TEST_P(EngineDerivedRowsTest, ReadAheadGivesTheRunsThatVisitRowsGives)
+{
+    const QStringList fields = {"KTABKey", "Title", "Category", "ListPrice"};
+    const auto runs = [](const std::function<int(RecordPosition&, const Engine::RowVisitor&)>& read) {
+        QStringList out;
+        RecordPosition from;
+        for (;;) {
+            QString run;
+            const int n = read(from, [&](const std::vector<std::string_view>& values) {
+                for (std::string_view v : values)
+                    run += QString::fromUtf8(v.data(), qsizetype(v.size())) + '|';
+                run += ';';
+            });
+            EXPECT_GE(n, 0);
+            out << run;
+            if (n < 7)
+                return out;
+        }
+    };
+    const auto byVisitRows = [&](int t) {
+        return runs([&](RecordPosition& from, const Engine::RowVisitor& visit) {
+            return engine.VisitRows(session, t, from, 7, fields, visit, &from);
+        });
+    };
+    const Kind& kind = GetParam();
+    const int t = Derive("VidPrintTable", kind.expression);
+    ASSERT_NE(t, 0);
+    ASSERT_TRUE(engine.FindRecord(session, t, KeyCondition("6")));
+    ASSERT_TRUE(engine.DeleteRecord(session, t));
+    for (int handle : {t, table}) {
+        ASSERT_TRUE(engine.SetOrder(session, handle, "Category + Title"));
+        std::unique_ptr<ReadAhead> ahead = engine.StartReadAhead(session, handle, {}, fields);
+        if (handle == t && kind.expression != QLatin1String("K2TAB")) {
+            EXPECT_EQ(ahead, nullptr) << "only a whole copy is read ahead";
+            continue;
+        }
+        ASSERT_NE(ahead, nullptr);
+        const QStringList expected = byVisitRows(handle);
+        bool changed = false;
+        const QStringList got = runs([&](RecordPosition& from, const Engine::RowVisitor& visit) {
+            EXPECT_EQ(ahead->Position(), from);
+            return ahead->Visit(7, visit, &from);
+        });
+        EXPECT_EQ(got, expected);
+
+        // A change while it reads: the runs after it show it.
+        ASSERT_TRUE(engine.FindRecord(session, table, KeyCondition("396")));
+        const QString title = engine.GetFieldText(session, table, "Title");
+        ahead = engine.StartReadAhead(session, handle, {}, fields);
+        ASSERT_NE(ahead, nullptr);
+        const QStringList after = runs([&](RecordPosition& from, const Engine::RowVisitor& visit) {
+            if (!changed && from.valid) {
+                changed = true;
+                EXPECT_TRUE(engine.FindRecord(session, table, KeyCondition("396")));
+                EXPECT_TRUE(engine.UpdateRecord(session, table, "Title=^Zz late^"));
+            }
+            return ahead->Visit(7, visit, &from);
+        });
+        EXPECT_TRUE(after.join(QString()).contains("|Zz late|")) << "the change shows in a later run";
+        EXPECT_TRUE(engine.FindRecord(session, table, KeyCondition("396")));
+        EXPECT_TRUE(engine.UpdateRecord(session, table, "Title=^" + title + "^"));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+}
+
 // What is done to the collection shows in the tables derived before: a change
 // at once and in their orders, a new video never, a deleted one in its place
 // until the collection is packed.
