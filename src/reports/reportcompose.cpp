@@ -325,10 +325,10 @@ void ReportRun::Composer::Rule()
 void ReportRun::Composer::TotalsLine(bool report, const SummaryEntry* entry)
 {
     Rule();
-    Accumulators totals = s.acc;
+    Accumulators totals = s.place.acc;
     if (report) {
-        totals.groupSum = s.acc.grandSum;
-        totals.groupCount = s.acc.grandCount;
+        totals.groupSum = s.place.acc.grandSum;
+        totals.groupCount = s.place.acc.grandCount;
     }
     ItemsLine(s.totalsLine, LineKind::Totals, nullptr, &totals, entry);
 }
@@ -388,7 +388,7 @@ void ReportRun::Composer::Compose()
         Write(QString());
     }
     if (s.readFailed)
-        s.endReached = true;
+        s.place.endReached = true;
     else if (s.lineCount > 0)
         BodyOfLines();
     else
@@ -406,9 +406,9 @@ void ReportRun::Composer::Foot()
         CentredLine(QStringLiteral("Page ") + NumberText(s.pageNumber, 1, 0));
     }
     PageStart& next = s.Page(s.pageNumber + 1);
-    next.totals = s.acc;
-    next.group = s.currentGroup;
-    next.subtotalPrinted = s.subtotalPrinted;
+    next.totals = s.place.acc;
+    next.group = s.place.currentGroup;
+    next.subtotalPrinted = s.place.subtotalPrinted;
     s.pageCached = true;
     if (text_)
         text_->WriteLine(QStringLiteral("#12"));
@@ -419,10 +419,10 @@ void ReportRun::Composer::Foot()
 
 void ReportRun::Composer::Count(double price)
 {
-    ++s.acc.groupCount;
-    ++s.acc.grandCount;
-    s.acc.groupSum += price;
-    s.acc.grandSum += price;
+    ++s.place.acc.groupCount;
+    ++s.place.acc.grandCount;
+    s.place.acc.groupSum += price;
+    s.place.acc.grandSum += price;
 }
 
 QString ReportRun::Composer::GroupOf(const VideoRecord& video) const
@@ -436,20 +436,20 @@ void ReportRun::Composer::BodyOfLines()
     if (!cached)
         BeginWait();
     if (cached) {
-        s.currentGroup = s.pageStartGroup;
-        s.subtotalPrinted = s.pageStartSubtotalPrinted;
+        s.place.currentGroup = s.place.pageStartGroup;
+        s.place.subtotalPrinted = s.place.pageStartSubtotalPrinted;
     } else {
-        s.pageStartGroup = s.currentGroup;
-        s.pageStartSubtotalPrinted = s.subtotalPrinted;
+        s.place.pageStartGroup = s.place.currentGroup;
+        s.place.pageStartSubtotalPrinted = s.place.subtotalPrinted;
     }
 
-    if (s.totalsPending && (s.endReached || !cached)) {
-        if (s.subtotalPending) {
+    if (s.place.TotalsPending() && (s.place.endReached || !cached)) {
+        if (s.place.pending == PendingTotals::SubtotalAndGrandTotals) {
             TotalsLine(false, nullptr);
             NextRow();
         }
         GrandTotalsBlock();
-        s.endReached = true;
+        s.place.endReached = true;
         return;
     }
 
@@ -460,7 +460,7 @@ void ReportRun::Composer::BodyOfLines()
     const ReportDefinition& def = s.def();
     for (int j = 1;; ++j) {
         if (j == 1)
-            s.acc = s.Page(s.pageNumber).totals;
+            s.place.acc = s.Page(s.pageNumber).totals;
         const VideoRecord* held = cached ? s.videos.Held(j - 1) : ReadVideo(j);
         if (!held)
             return; // only a page cut short by a failed read ends here
@@ -472,22 +472,22 @@ void ReportRun::Composer::BodyOfLines()
         }
         const QString group = GroupOf(video);
 
-        if (j == 1 && s.columnHeaders && group == s.currentGroup)
+        if (j == 1 && s.columnHeaders && group == s.place.currentGroup)
             ColumnHeaderBlock();
-        if (group != s.currentGroup) {
-            if (def.Totals && !s.subtotalPrinted && s.acc.grandCount > 0 && Fits(2)) {
+        if (group != s.place.currentGroup) {
+            if (def.Totals && !s.place.subtotalPrinted && s.place.acc.grandCount > 0 && Fits(2)) {
                 TotalsLine(false, nullptr);
-                s.subtotalPrinted = true;
+                s.place.subtotalPrinted = true;
             }
             if (!full_ && Fits(s.columnHeaders ? 5 : 3)) {
-                s.subtotalPrinted = false;
+                s.place.subtotalPrinted = false;
                 if (s.grouped) {
                     NextRow();
                     TitleBox(group);
                 }
-                s.currentGroup = group;
-                s.acc.groupCount = 0;
-                s.acc.groupSum = 0.0;
+                s.place.currentGroup = group;
+                s.place.acc.groupCount = 0;
+                s.place.acc.groupSum = 0.0;
                 if (s.columnHeaders)
                     ColumnHeaderBlock();
             }
@@ -507,12 +507,12 @@ void ReportRun::Composer::BodyOfLines()
             if (!HasNextVideo(j)) {
                 if (s.readFailed)
                     return;
-                s.lastVideoIndex = j;
+                s.place.lastVideoIndex = j;
                 Count(price);
                 ReportEnd(true);
                 return;
             }
-        } else if (j == s.lastVideoIndex && (s.endReached || s.totalsPending)) {
+        } else if (j == s.place.lastVideoIndex && (s.place.endReached || s.place.TotalsPending())) {
             Count(price);
             ReportEnd(false);
             return;
@@ -525,30 +525,30 @@ void ReportRun::Composer::ReportEnd(bool changeFlags)
 {
     if (!s.def().Totals) {
         if (changeFlags)
-            s.endReached = true;
+            s.place.endReached = true;
         return;
     }
     if (changeFlags)
-        s.subtotalPending = s.grandPending = false;
+        s.place.pending = PendingTotals::None;
     if (Fits(2)) {
         TotalsLine(false, nullptr);
         NextRow();
         if (Fits(5)) {
             GrandTotalsBlock();
             if (changeFlags)
-                s.endReached = true;
+                s.place.endReached = true;
         } else if (changeFlags) {
-            s.totalsPending = s.grandPending = true;
+            s.place.pending = PendingTotals::GrandTotals;
         }
     } else if (changeFlags) {
-        s.totalsPending = s.subtotalPending = true;
+        s.place.pending = PendingTotals::SubtotalAndGrandTotals;
     }
 }
 
 void ReportRun::Composer::BodyOfSummary()
 {
     if (!s.def().Totals) {
-        s.endReached = true;
+        s.place.endReached = true;
         return;
     }
     const auto& entries = s.setup.summary;
@@ -561,12 +561,12 @@ void ReportRun::Composer::BodyOfSummary()
         NextRow();
         ++j;
         if (j > count) {
-            s.endReached = true;
+            s.place.endReached = true;
             break;
         }
     }
     if (count == 0)
-        s.endReached = true;
+        s.place.endReached = true;
     s.FirstEntry(s.pageNumber + 1) = j;
 }
 
@@ -577,7 +577,7 @@ const VideoRecord* ReportRun::Composer::ReadVideo(int j)
     // Video j was to be printed: the table held it when the video before
     // was read, so only a failed read gives none.
     s.readFailed = true;
-    s.endReached = true;
+    s.place.endReached = true;
     return nullptr;
 }
 
@@ -587,10 +587,10 @@ bool ReportRun::Composer::HasNextVideo(int j)
         return true;
     // No video behind this one: the report ends here, unless the table holds
     // more than were read.
-    const std::int64_t read = s.acc.grandCount + 1;
+    const std::int64_t read = s.place.acc.grandCount + 1;
     if (read != s.setup.engine->RecordCount(s.setup.session, s.setup.printTable)) {
         s.readFailed = true;
-        s.endReached = true;
+        s.place.endReached = true;
     }
     return false;
 }

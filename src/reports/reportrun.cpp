@@ -24,34 +24,35 @@
 #include "store/fieldcatalogue.h"
 
 #include <algorithm>
-#include <tuple>
 
 namespace kelvra {
 
 namespace {
 
+// The order of a sort choice and its group field (nullptr for none), by the
+// field catalogue's names.
 struct SortInfo {
     const char* order;
-    int groupElement;
+    const char* groupField;
 };
 
 SortInfo InfoOf(SortChoice sort)
 {
     switch (sort) {
     case SortChoice::Title:
-        return {Order::Title, 0};
+        return {Order::Title, nullptr};
     case SortChoice::Year:
-        return {Order::YearTitle, 9};
+        return {Order::YearTitle, "Year"};
     case SortChoice::Category:
-        return {Order::CategoryTitle, 12};
+        return {Order::CategoryTitle, "Category"};
     case SortChoice::Rating:
-        return {Order::RatingTitle, 11};
+        return {Order::RatingTitle, "Rating"};
     case SortChoice::PersonalRating:
-        return {Order::PersonalRateTitle, 16};
+        return {Order::PersonalRateTitle, "PersonalRate"};
     case SortChoice::MediaNumber:
-        return {Order::MediaNumCounterStart, 0};
+        return {Order::MediaNumCounterStart, nullptr};
     }
-    return {Order::Title, 0};
+    return {Order::Title, nullptr};
 }
 
 constexpr int kMaxMargin = 100;
@@ -65,7 +66,7 @@ QString SortOrderName(SortChoice sort)
 
 QString SortGroupField(SortChoice sort)
 {
-    return FieldName(InfoOf(sort).groupElement);
+    return QLatin1String(InfoOf(sort).groupField);
 }
 
 PageStart& ReportRun::State::Page(int number)
@@ -93,7 +94,7 @@ ReportRun::ReportRun(ReportRunSetup setup) : s(std::make_unique<State>())
     const ReportDefinition& def = s->def();
     s->lineCount = EffectiveLineCount(def);
     s->columnHeaders = def.ColumnHeaders && s->lineCount == 1;
-    s->groupElement = InfoOf(s->setup.sort).groupElement;
+    s->groupElement = ElementOf(SortGroupField(s->setup.sort));
     s->grouped = s->groupElement != 0;
     s->charsPerLine = EffectiveCharsPerLine(def);
     s->linesPerPage = s->charsPerLine * 2 / 3;
@@ -129,11 +130,11 @@ void ReportRun::RenderPage(TextTarget& target)
 
 void ReportRun::NextPage()
 {
-    if (s->endReached)
+    if (s->place.endReached)
         return;
     if (!s->pageCached) {
         Composer(*s, nullptr, nullptr).Compose();
-        if (s->endReached)
+        if (s->place.endReached)
             return;
     }
     s->pageCached = false;
@@ -146,50 +147,47 @@ void ReportRun::PreviousPage()
     if (r.pageNumber <= 1)
         return;
     if (!r.afterFullRun)
-        r.totalsPending = false;
-    r.afterFullRun = r.endReached = r.pageCached = false;
+        r.place.pending = PendingTotals::None;
+    r.afterFullRun = r.place.endReached = r.pageCached = false;
     --r.pageNumber;
     if (r.lineCount == 0)
         return;
     r.nextPageDrops = 0;
     if (r.pageNumber == 1) {
-        r.subtotalPrinted = false;
-        r.currentGroup = kSentinelGroup;
+        r.place.subtotalPrinted = false;
+        r.place.currentGroup = kSentinelGroup;
         r.videos.Restart();
         return;
     }
-    if (r.totalsPending)
+    if (r.place.TotalsPending())
         return;
     // The page starts with the group that was open when it was first
     // composed: the video before it may belong to an earlier group when a
     // title box ended the page before.
     const PageStart& start = r.Page(r.pageNumber);
-    r.currentGroup = start.group;
-    r.subtotalPrinted = start.subtotalPrinted;
+    r.place.currentGroup = start.group;
+    r.place.subtotalPrinted = start.subtotalPrinted;
     const VideoRecord* first = r.videos.RestartAt(start.read) ? r.videos.Held(0) : nullptr;
     if (!first || first->KTABKey.toLongLong() != start.firstKey)
-        r.readFailed = r.endReached = true;
+        r.readFailed = r.place.endReached = true;
 }
 
 bool ReportRun::RenderAllPages(const PageAction& action)
 {
     State& r = *s;
     const int shownPage = r.pageNumber;
-    const bool shownPending = r.endReached && r.totalsPending;
-    // What the run changes of the composer's place in the report, put back
-    // when an action fails.
-    const auto place = [&r] {
-        return std::tie(r.currentGroup, r.pageStartGroup, r.subtotalPrinted, r.pageStartSubtotalPrinted, r.acc,
-                        r.endReached, r.totalsPending, r.subtotalPending, r.grandPending, r.lastVideoIndex);
-    };
-    const auto kept = std::apply([](const auto&... field) { return std::make_tuple(field...); }, place());
+    const bool shownPending = r.place.endReached && r.place.TotalsPending();
+    // What the run changes of the composer's place, put back when an action
+    // fails.
+    const ComposerPlace kept = r.place;
 
-    r.subtotalPrinted = false;
-    r.currentGroup = kSentinelGroup;
+    r.place.subtotalPrinted = false;
+    r.place.currentGroup = kSentinelGroup;
     r.videos.Restart();
     r.videos.ReadAhead(true);
     r.nextPageDrops = 0;
-    r.totalsPending = r.endReached = false;
+    r.place.pending = PendingTotals::None;
+    r.place.endReached = false;
     r.pageNumber = 0;
     bool failed = false;
     do {
@@ -198,13 +196,16 @@ bool ReportRun::RenderAllPages(const PageAction& action)
         failed = !action();
         if (!failed && !r.pageCached)
             Composer(r, nullptr, nullptr).Compose();
-    } while (!r.endReached && !failed);
+    } while (!r.place.endReached && !failed);
     r.videos.ReadAhead(false);
 
     if (failed)
-        place() = kept;
+        r.place = kept;
     r.afterFullRun = true;
-    r.totalsPending = shownPending;
+    // The shown page's pending totals are the report's last, as the run of
+    // every page left them.
+    if (!shownPending)
+        r.place.pending = PendingTotals::None;
     r.pageNumber = shownPage + 1;
     PreviousPage();
     return !failed && !r.readFailed;
@@ -217,7 +218,7 @@ int ReportRun::PageNumber() const
 
 bool ReportRun::EndReached() const
 {
-    return s->endReached;
+    return s->place.endReached;
 }
 
 bool ReportRun::PageCached() const

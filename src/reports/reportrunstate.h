@@ -25,6 +25,29 @@ struct Accumulators {
     std::int64_t grandCount = 0;
 };
 
+// The totals a page could not hold after the last video, for the next page.
+enum class PendingTotals {
+    None,
+    GrandTotals,            // the last group's totals line fitted, the grand totals did not
+    SubtotalAndGrandTotals, // neither fitted
+};
+
+// Where the composer stands in the report between pages: the open group,
+// whether its predecessor's totals are out, the accumulators, and how far
+// the report's end has come. Kept and put back whole.
+struct ComposerPlace {
+    QString currentGroup = kSentinelGroup;
+    QString pageStartGroup = kSentinelGroup; // currentGroup as the page began
+    bool subtotalPrinted = false;
+    bool pageStartSubtotalPrinted = false;
+    Accumulators acc;
+    bool endReached = false; // the page just composed is the last one
+    PendingTotals pending = PendingTotals::None;
+    int lastVideoIndex = 0; // position on its page of the report's last video
+
+    bool TotalsPending() const { return pending != PendingTotals::None; }
+};
+
 // What is kept of a page once it has been composed: the key of its first
 // video, and the accumulators, the open group and whether that group's
 // predecessor has had its totals, as they stood before it.
@@ -71,17 +94,7 @@ struct ReportRun::State {
     int linesUsed = 1;
     int row = 0;
 
-    QString currentGroup = kSentinelGroup;
-    QString pageStartGroup = kSentinelGroup;
-    bool subtotalPrinted = false;
-    bool pageStartSubtotalPrinted = false;
-    Accumulators acc;
-
-    bool endReached = false;
-    bool totalsPending = false;
-    bool subtotalPending = false;
-    bool grandPending = false;
-    int lastVideoIndex = 0;
+    ComposerPlace place;
     bool afterFullRun = false;
     bool pageCached = false;
     bool readFailed = false;
