@@ -23,10 +23,6 @@
 #include <array>
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace kelvra {
 
 namespace {
@@ -79,20 +75,9 @@ int PutFitted(QChar*& out, QStringView text, int width)
     const QChar* p = text.data();
     const qsizetype n = text.size();
     // Most values are plain: as many units as characters, nothing to turn
-    // into a blank. Printable ASCII is taken eight units at a time.
+    // into a blank.
     const qsizetype plainEnd = std::min(n, qsizetype(width));
     qsizetype i = 0;
-#ifdef __SSE2__
-    const __m128i low = _mm_set1_epi16(0x20);
-    const __m128i span = _mm_set1_epi16(0x7E - 0x20);
-    for (; i + 8 <= plainEnd; i += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i above = _mm_subs_epu16(_mm_sub_epi16(units, low), span);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF)
-            break;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), units);
-    }
-#endif
     for (; i < plainEnd && !Breaks(p[i].unicode()) && !p[i].isSurrogate(); ++i)
         out[i] = p[i];
     out += i;
@@ -406,8 +391,8 @@ void ReportRun::Composer::Foot()
         CentredLine(QStringLiteral("Page ") + NumberText(s.pageNumber, 1, 0));
     }
     PageStart& next = s.Page(s.pageNumber + 1);
-    next.totals = s.place.acc;
-    next.group = s.place.currentGroup;
+    next.totals = PageTotals(s.place.acc);
+    next.group = s.GroupNumber(s.place.currentGroup, next.group);
     next.subtotalPrinted = s.place.subtotalPrinted;
     s.pageCached = true;
     if (text_)
@@ -460,7 +445,7 @@ void ReportRun::Composer::BodyOfLines()
     const ReportDefinition& def = s.def();
     for (int j = 1;; ++j) {
         if (j == 1)
-            s.place.acc = s.Page(s.pageNumber).totals;
+            s.place.acc = s.Page(s.pageNumber).totals.Open();
         const VideoRecord* held = cached ? s.videos.Held(j - 1) : ReadVideo(j);
         if (!held)
             return; // only a page cut short by a failed read ends here

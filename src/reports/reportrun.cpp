@@ -69,6 +69,17 @@ QString SortGroupField(SortChoice sort)
     return QLatin1String(InfoOf(sort).groupField);
 }
 
+std::uint32_t ReportRun::State::GroupNumber(const QString& group, std::uint32_t kept)
+{
+    // Pages of one group follow each other, and a page composed again keeps
+    // its group: the texts stay as few as the groups.
+    if (groups[kept] == group)
+        return kept;
+    if (groups.back() != group)
+        groups.push_back(group);
+    return std::uint32_t(groups.size() - 1);
+}
+
 PageStart& ReportRun::State::Page(int number)
 {
     const size_t index = size_t(std::max(1, number) - 1);
@@ -165,7 +176,7 @@ void ReportRun::PreviousPage()
     // composed: the video before it may belong to an earlier group when a
     // title box ended the page before.
     const PageStart& start = r.Page(r.pageNumber);
-    r.place.currentGroup = start.group;
+    r.place.currentGroup = r.groups[start.group];
     r.place.subtotalPrinted = start.subtotalPrinted;
     const VideoRecord* first = r.videos.RestartAt(start.read) ? r.videos.Held(0) : nullptr;
     if (!first || first->KTABKey.toLongLong() != start.firstKey)

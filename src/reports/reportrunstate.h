@@ -48,14 +48,32 @@ struct ComposerPlace {
     bool TotalsPending() const { return pending != PendingTotals::None; }
 };
 
+// The accumulators as a page keeps them: a count of videos fits 32 bits.
+struct PageTotals {
+    double groupSum = 0.0;
+    double grandSum = 0.0;
+    std::int32_t groupCount = 0;
+    std::int32_t grandCount = 0;
+
+    PageTotals() = default;
+    explicit PageTotals(const Accumulators& a)
+        : groupSum(a.groupSum), grandSum(a.grandSum), groupCount(std::int32_t(a.groupCount)),
+          grandCount(std::int32_t(a.grandCount))
+    {
+    }
+    Accumulators Open() const { return {groupSum, grandSum, groupCount, grandCount}; }
+};
+
 // What is kept of a page once it has been composed: the key of its first
-// video, and the accumulators, the open group and whether that group's
-// predecessor has had its totals, as they stood before it.
+// video and where it was read, and the accumulators, the open group and
+// whether that group's predecessor has had its totals, as they stood before
+// it. A long report keeps one per page (48 bytes): the group is the number
+// of its text among the run's groups.
 struct PageStart {
     std::int64_t firstKey = 0;
     ReadAnchor read;
-    Accumulators totals;
-    QString group = kSentinelGroup;
+    PageTotals totals;
+    std::uint32_t group = 0; // 0: the sentinel
     bool subtotalPrinted = false;
 };
 
@@ -110,6 +128,11 @@ struct ReportRun::State {
 
     // Summary reports: index p - 1 holds the first entry (1-based) of page p.
     std::vector<int> pageFirstEntry = std::vector<int>(1, 1);
+
+    // The group texts pages began in, the sentinel first; a page refers to
+    // its group by its place here.
+    std::vector<QString> groups = std::vector<QString>(1, kSentinelGroup);
+    std::uint32_t GroupNumber(const QString& group, std::uint32_t kept);
 
     PageStart& Page(int number);
     int& FirstEntry(int number);

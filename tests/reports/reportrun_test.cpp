@@ -431,6 +431,34 @@ TEST(ReportRun, AFailedReadEndsTheReportWithoutTellingItComplete)
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 
+// Going back reads a page again from where its first video was read and
+// checks that video's key: when a video before it has gone from the table
+// since, the read finds another video there, and the report ends as failed
+// rather than show a page that begins elsewhere.
+TEST(ReportRun, GoingBackToAPageThatNoLongerBeginsWhereItDidEndsTheReport)
+{
+    Collection c;
+    ASSERT_TRUE(c.fixture.AddVideos(1, 200));
+    RunFixture r(c.fixture, Predefined(1), SortChoice::Title);
+    ASSERT_TRUE(r.ok());
+    for (int p = 1; p <= 3; ++p) {
+        r.PageText();
+        if (p < 3)
+            r.run().NextPage();
+    }
+    Engine& e = c.fixture.app.engine;
+    const int session = c.fixture.app.Session;
+    const std::vector<RowData> head = e.ReadRows(session, r.table(), {}, 11, true, {"KTABKey"});
+    ASSERT_EQ(head.size(), 11u);
+    ASSERT_TRUE(e.FindRecord(session, r.table(), KeyCondition(head[10].fields[0])));
+    ASSERT_TRUE(e.DeleteRecord(session, r.table()));
+    r.run().PreviousPage();
+    EXPECT_EQ(r.run().PageNumber(), 2);
+    EXPECT_TRUE(r.run().ReadFailed());
+    EXPECT_TRUE(r.run().EndReached());
+    EXPECT_FALSE(TextContent(r.PageText()).join('\n').contains("TOTALS"));
+}
+
 TEST(ReportRun, LineBreaksInValuesPrintAsBlanks)
 {
     const struct {
@@ -491,10 +519,23 @@ TEST(ReportRun, AVideoLineCutsValuesByCharactersAfterMakingThemOneLine)
         {emojis, emojis.left(40)},
         {QString::fromUtf8("line\u2028sep\u0085x\u007Fy"), "line sep x y"},
     };
+    // A control character at every place of a value, up to past its cut.
+    std::vector<std::pair<QString, QString>> all;
+    for (const auto& k : cases)
+        all.emplace_back(k.title, k.printed);
+    const QString letters = "abcdefghijklmnopqrstuvw";
+    const QChar controls[] = {QChar(0x7F), QChar(0x1F), QChar(0x2028), QChar(0x85)};
+    for (int at = 0; at <= letters.size(); ++at) {
+        QString title = letters;
+        title.insert(at, controls[at % 4]);
+        QString printed = letters;
+        printed.insert(at, ' ');
+        all.emplace_back(title, printed.left(20));
+    }
     std::vector<VideoRecord> videos;
-    for (const auto& k : cases) {
+    for (const auto& [title, printed] : all) {
         VideoRecord v;
-        v.Title = k.title;
+        v.Title = title;
         v.Category = "C";
         v.MediaNum = QString::number(videos.size() + 1);
         videos.push_back(v);
@@ -509,9 +550,9 @@ TEST(ReportRun, AVideoLineCutsValuesByCharactersAfterMakingThemOneLine)
         if (call.kind == RecordingTarget::Call::Cell)
             cells << call.text;
     const QStringList page = r.PageText();
-    for (const auto& k : cases) {
-        const QString line = k.printed + QString(20 - CharCount(k.printed), ' ') + " C         ";
+    for (const auto& [title, printed] : all) {
+        const QString line = printed + QString(20 - CharCount(printed), ' ') + " C         ";
         EXPECT_TRUE(page.contains(line)) << line.toStdString();
-        EXPECT_TRUE(cells.contains(k.printed)) << k.printed.toStdString();
+        EXPECT_TRUE(cells.contains(printed)) << printed.toStdString();
     }
 }
