@@ -31,6 +31,7 @@
 #include "reports/paintertarget.h"
 #include "reports/reportdefinition.h"
 #include "reports/reportselection.h"
+#include "reports/ui/reportdisplay.h"
 #include "search/searchrun.h"
 #include "store/appstate.h"
 #include "store/collection.h"
@@ -45,6 +46,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTextStream>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -457,6 +459,55 @@ public:
     }
 };
 
+// The report display as the user drives it: its Send Report to File command
+// once it shows, to the file these prompts name, then closed. Only the
+// command is timed, until the finished file is in place.
+class FilePrompts : public QtPrompts {
+public:
+    explicit FilePrompts(QString path) : path_(std::move(path)) {}
+    QString SaveFile(QWidget*, const FileRequest&) override { return path_; }
+    PromptAnswer Message(QWidget*, const MessageRequest& request) override
+    {
+        std::fprintf(stderr, "report display: %s (%s)\n", qPrintable(request.text), qPrintable(request.caption));
+        return request.defaultButton;
+    }
+
+private:
+    QString path_;
+};
+
+class DisplayHost : public FirstPageHost {
+public:
+    DisplayHost(AppState& app, Prompts& prompts, QWidget* owner) : app_(app), prompts_(prompts), owner_(owner) {}
+    double sendMs = NAN;
+
+    void ShowReportDisplay(ReportRun& run) override
+    {
+        QTimer::singleShot(0, [this] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* display = qobject_cast<ReportDisplay*>(top);
+                if (!display || !display->isVisible())
+                    continue;
+                QElapsedTimer t;
+                t.start();
+                display->MenuAction(kSendReportToFile)->trigger();
+                sendMs = double(t.nsecsElapsed()) / 1e6;
+                display->close();
+            }
+        });
+        kelvra::ShowReportDisplay(app_, prompts_, owner_, run);
+    }
+
+private:
+    static constexpr int kSendReportToFile = 911;
+    AppState& app_;
+    Prompts& prompts_;
+    QWidget* owner_;
+};
+
+// The Complete Report's place in the Reports window's list.
+constexpr int kCompletePosition = 5;
+
 // The Statistic/Summary Report's place in the Reports window's list.
 constexpr int kSummaryPosition = 6;
 
@@ -642,25 +693,6 @@ int Browse(std::int64_t videos, const Paths& p, int runs, int slowRuns)
         QFile::remove(base);
     }
 
-    // A whole report to a text file, beside our own export of the same
-    // videos: the Complete Report prints every field, as the export writes it.
-    if (Wanted("report")) {
-        const QString report = p.scratch + QStringLiteral("/report.txt");
-        const QString exported = p.scratch + QStringLiteral("/export.csv");
-        const std::array<ReportDefinition, 6> reports = PredefinedReports();
-        ReportFileResult r;
-        const Figure f = SideBySide(
-            slowRuns, [&] { r = WriteReportToFile(app, reports[4], SortChoice::Category, false, report); },
-            [&] { (void)RunExport(app.engine, app.Session, app.CollectionTable, exported, AllElements(), {}); }, false);
-        EmitRow("report to a text file (base: our export)", f,
-                r.ok ? QStringLiteral("Complete Report by Category, %1 pages, %2 MB")
-                           .arg(r.pages)
-                           .arg(double(QFileInfo(report).size()) / 1e6, 0, 'f', 0)
-                     : r.message);
-        QFile::remove(report);
-        QFile::remove(exported);
-    }
-
     // The Statistic/Summary Report by Category as View/Print shows it, up to
     // its first page drawn, against the same counts and sums by GROUP BY in
     // the shell.
@@ -687,6 +719,51 @@ int Browse(std::int64_t videos, const Paths& p, int runs, int slowRuns)
                 outcome == PrepareOutcome::Shown && current.Name == QLatin1String("Statistic/Summary Report")
                     ? QStringLiteral("%1 entries").arg(host.entries)
                     : QStringLiteral("not shown!"));
+    }
+
+    // A whole report to a text file, beside our own export of the same
+    // videos: the Complete Report prints every field, as the export writes it.
+    if (Wanted("report")) {
+        const QString report = p.scratch + QStringLiteral("/report.txt");
+        const QString exported = p.scratch + QStringLiteral("/export.csv");
+        const std::array<ReportDefinition, 6> reports = PredefinedReports();
+        ReportFileResult r;
+        const Figure f = SideBySide(
+            slowRuns, [&] { r = WriteReportToFile(app, reports[4], SortChoice::Category, false, report); },
+            [&] { (void)RunExport(app.engine, app.Session, app.CollectionTable, exported, AllElements(), {}); }, false);
+        EmitRow("report to a text file (base: our export)", f,
+                r.ok ? QStringLiteral("Complete Report by Category, %1 pages, %2 MB")
+                           .arg(r.pages)
+                           .arg(double(QFileInfo(report).size()) / 1e6, 0, 'f', 0)
+                     : r.message);
+        QFile::remove(report);
+        QFile::remove(exported);
+    }
+
+    // The same report through the windows: View/Print, then the display's
+    // Send Report to File, against our export.
+    if (Wanted("report")) {
+        const QString report = p.scratch + QStringLiteral("/report-windows.txt");
+        const QString exported = p.scratch + QStringLiteral("/export.csv");
+        FilePrompts filePrompts(report);
+        DisplayHost host(app, filePrompts, &w);
+        ReportDefinition current;
+        const Figure f = SideBySideTimed(
+            slowRuns,
+            [&] {
+                host.sendMs = NAN;
+                QFile::remove(report);
+                (void)PrepareReport(app, current, kCompletePosition, SortChoice::Category, false, host);
+                w.ShowTable(app.CollectionTable);
+                return host.sendMs;
+            },
+            [&] { (void)RunExport(app.engine, app.Session, app.CollectionTable, exported, AllElements(), {}); });
+        EmitRow("report to a file, windows (base: our export)", f,
+                current.Name == QLatin1String("Complete Report") && QFileInfo::exists(report)
+                    ? QStringLiteral("%1 MB").arg(double(QFileInfo(report).size()) / 1e6, 0, 'f', 0)
+                    : QStringLiteral("not written!"));
+        QFile::remove(report);
+        QFile::remove(exported);
     }
 
     CloseCollection(app);

@@ -82,6 +82,8 @@ std::uint32_t ReportRun::State::GroupNumber(const QString& group, std::uint32_t 
 
 PageStart& ReportRun::State::Page(int number)
 {
+    if (rollingFrom > 0 && number > rollingFrom)
+        return rolling[size_t(number % 2)];
     const size_t index = size_t(std::max(1, number) - 1);
     if (index >= pages.size())
         pages.resize(index + 1);
@@ -196,6 +198,7 @@ bool ReportRun::RenderAllPages(const PageAction& action)
     r.place.currentGroup = kSentinelGroup;
     r.videos.Restart();
     r.videos.ReadAhead(true);
+    r.rollingFrom = std::max(int(r.pages.size()), shownPage + 1);
     r.nextPageDrops = 0;
     r.place.pending = PendingTotals::None;
     r.place.endReached = false;
@@ -209,6 +212,7 @@ bool ReportRun::RenderAllPages(const PageAction& action)
             Composer(r, nullptr, nullptr).Compose();
     } while (!r.place.endReached && !failed);
     r.videos.ReadAhead(false);
+    r.rollingFrom = 0;
 
     if (failed)
         r.place = kept;

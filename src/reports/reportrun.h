@@ -15,8 +15,11 @@
 //  2. Going back a page costs one read, not a pass from the start: where the
 //     page's first video was read, its key, the open group and the four
 //     accumulators at the start of every page are kept (some 74 bytes a
-//     page). The page tables grow with the report; there is no limit on
-//     pages or on summary entries.
+//     page). The page tables grow with the pages shown; there is no limit
+//     on pages or on summary entries. A pass over every page (a whole report
+//     to a file or the printer) keeps no entry for the pages beyond those
+//     kept before it and the page shown: going back from there is to a page
+//     that has one.
 //  3. The run's state after composing a page is the same whichever target
 //     the page went to.
 //  4. An engine read that fails stops the report cleanly: the page ends

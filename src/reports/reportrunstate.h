@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -133,6 +134,12 @@ struct ReportRun::State {
     // its group by its place here.
     std::vector<QString> groups = std::vector<QString>(1, kSentinelGroup);
     std::uint32_t GroupNumber(const QString& group, std::uint32_t kept);
+
+    // While a pass over every page runs past the pages kept before it (and
+    // the page shown), the pages beyond share two entries: a page reads its
+    // own entry and writes its successor's, and nothing goes back to them.
+    int rollingFrom = 0; // 0: every page has its own entry
+    std::array<PageStart, 2> rolling;
 
     PageStart& Page(int number);
     int& FirstEntry(int number);

@@ -87,6 +87,27 @@ TEST(ReportRun, PreviousPageGivesThePageAgainInBothDirections)
     }
 }
 
+// A pass over every page before any page turn keeps entries for the page
+// shown only: the pages after it are found again going forward, and going
+// back from there gives each page as it was.
+TEST(ReportRun, PagesTurnedAfterAWholePassAreThePagesOfThePass)
+{
+    Collection c;
+    ASSERT_TRUE(c.fixture.AddVideos(1, 40));
+    for (const SortChoice sort : {SortChoice::Category, SortChoice::Title}) {
+        RunFixture r(c.fixture, Predefined(5), sort);
+        ASSERT_TRUE(r.ok());
+        const std::vector<QStringList> all = r.AllPages();
+        ASSERT_GE(all.size(), 3u);
+        EXPECT_EQ(r.run().PageNumber(), 1);
+        EXPECT_EQ(PagesForward(r), all);
+        for (int p = int(all.size()) - 1; p >= 1; --p) {
+            r.run().PreviousPage();
+            EXPECT_EQ(r.PageText(), all[size_t(p - 1)]) << "page " << p;
+        }
+    }
+}
+
 TEST(ReportRun, AComposedPageIsNeverReadAgain)
 {
     Collection c;
