@@ -2,8 +2,8 @@
 #include "common/ui/otherproducts.h"
 #include "windowfixture.h"
 
+#include "app/program.h"
 #include "mainwin/layer/windowlayer.h"
-#include "store/appstate.h"
 #include "support/files.h"
 #include "support/screenshot.h"
 #include "support/tempworkdir.h"
@@ -29,7 +29,7 @@ const QString kNotLoaded = QStringLiteral("Text file containing other product in
 
 class OtherProducts : public ::testing::Test {
 protected:
-    OtherProducts() { app.WorkDir = dir.path(); }
+    OtherProducts() { app.settings.WorkDir = dir.path(); }
     ~OtherProducts() override
     {
         delete Window();
@@ -38,7 +38,7 @@ protected:
     }
     QWidget* Open()
     {
-        OpenOtherProducts(app, prompts, main);
+        OpenOtherProducts(app.settings, prompts, main);
         return test::OnceActive(Window());
     }
     QWidget* Window() { return main.Window()->findChild<QWidget*>("OtherProducts"); }
@@ -46,7 +46,7 @@ protected:
     void Write(const QByteArray& bytes) { test::WriteAll(dir.file("PRODUCTS.TXT"), bytes); }
 
     TempWorkDir dir;
-    AppState app;
+    Program app;
     MainWindowStandIn main;
     test::ChooserPrompts prompts;
 };
@@ -93,7 +93,7 @@ TEST_F(OtherProducts, ShowsTheFileBesideTheMainWindow)
 
     // A second command brings back the window that is open.
     w->showMinimized();
-    OpenOtherProducts(app, prompts, main);
+    OpenOtherProducts(app.settings, prompts, main);
     EXPECT_EQ(main.Window()->findChildren<QPlainTextEdit*>("OtherProducts_TextBox").size(), 1);
     EXPECT_FALSE(w->isMinimized());
     w->close();
@@ -147,7 +147,7 @@ TEST_F(OtherProducts, AFileThatCannotBeReadGivesAMessageAndNoWindow)
         c.make(path);
         prompts.messages.clear();
         prompts.Expect(c.text, PromptAnswer::Ok, QStringLiteral("File Not Loaded"));
-        OpenOtherProducts(app, prompts, main);
+        OpenOtherProducts(app.settings, prompts, main);
         test::LetClosedWindowsGo();
         EXPECT_EQ(Window(), nullptr);
         ASSERT_EQ(prompts.messages.size(), 1u);

@@ -1,9 +1,9 @@
 #include "common/ui/setcolorswindow.h"
 #include "windowfixture.h"
 
+#include "app/program.h"
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/windowlayer.h"
-#include "store/appstate.h"
 #include "support/files.h"
 #include "support/screenshot.h"
 #include "support/tempworkdir.h"
@@ -66,8 +66,8 @@ class SetColors : public ::testing::Test {
 protected:
     SetColors()
     {
-        app.WorkDir = dir.path();
-        app.config = DefaultConfig();
+        app.settings.WorkDir = dir.path();
+        app.settings.config = DefaultConfig();
     }
     ~SetColors() override
     {
@@ -78,7 +78,7 @@ protected:
 
     SetColorsWindow* Open(int menuId)
     {
-        OpenColours(app, prompts, main, menuId);
+        OpenColours(app.settings, prompts, main, menuId);
         return test::OnceActive(Window());
     }
     SetColorsWindow* Window() { return main.Window()->findChild<SetColorsWindow*>("SetColors"); }
@@ -128,14 +128,14 @@ protected:
     }
 
     TempWorkDir dir;
-    AppState app;
+    Program app;
     MainWindowStandIn main;
     ChooserPrompts prompts;
 };
 
 TEST_F(SetColors, OpensOnTheTargetsSetWithItsControls)
 {
-    app.config.ColourSets = DistinctSets();
+    app.settings.config.ColourSets = DistinctSets();
     for (const TargetCase& t : kTargets) {
         SCOPED_TRACE(t.menuId);
         SetColorsWindow* w = Open(t.menuId);
@@ -144,7 +144,7 @@ TEST_F(SetColors, OpensOnTheTargetsSetWithItsControls)
         EXPECT_EQ(w->pos(), QPoint(20, 20)) << "screen position, as every window of the program";
         EXPECT_EQ(w->size(), QSize(450, 300));
         EXPECT_FALSE(main.Window()->isEnabled()) << "the main window is disabled while the window is open";
-        EXPECT_EQ(w->WorkingSet(), app.config.ColourSets[size_t(t.stored.front())]);
+        EXPECT_EQ(w->WorkingSet(), app.settings.config.ColourSets[size_t(t.stored.front())]);
         ExpectShown(w->WorkingSet(), t.title);
         EXPECT_EQ(QApplication::focusWidget(), Control<QPushButton>("Background"));
         // The fourth set's 3D light is white, the others' not.
@@ -157,7 +157,7 @@ TEST_F(SetColors, OpensOnTheTargetsSetWithItsControls)
         EXPECT_TRUE(main.Window()->isEnabled());
         EXPECT_TRUE(test::WaitUntilActive(main.Window())) << "the main window has the keyboard back";
     }
-    EXPECT_EQ(app.config.ColourSets, DistinctSets());
+    EXPECT_EQ(app.settings.config.ColourSets, DistinctSets());
     EXPECT_EQ(main.settingsChanges, 0);
     EXPECT_EQ(Open(301), nullptr) << "only the six colour entries open the window";
 }
@@ -219,7 +219,7 @@ TEST_F(SetColors, EachPredefinedSetIntoEachTarget)
         for (int s = 0; s < kPredefinedColourSetCount; ++s) {
             const NamedColourSet& set = PredefinedColourSets()[size_t(s)];
             SCOPED_TRACE(std::string(t.title) + " / " + set.name.toStdString());
-            app.config.ColourSets = DistinctSets();
+            app.settings.config.ColourSets = DistinctSets();
             const int changesBefore = main.settingsChanges;
             ASSERT_NE(Open(t.menuId), nullptr);
             const QString threeDBefore = Control<QComboBox>("3D")->currentText();
@@ -227,14 +227,14 @@ TEST_F(SetColors, EachPredefinedSetIntoEachTarget)
             EXPECT_EQ(Window()->WorkingSet(), set.colours);
             ExpectShown(set.colours, "at once on the samples");
             EXPECT_EQ(Control<QComboBox>("3D")->currentText(), threeDBefore) << "the 3D list keeps its choice";
-            EXPECT_EQ(app.config.ColourSets, DistinctSets()) << "nothing is stored before Ok";
+            EXPECT_EQ(app.settings.config.ColourSets, DistinctSets()) << "nothing is stored before Ok";
             Click("Ok");
             ASSERT_TRUE(Closed());
             EXPECT_TRUE(main.Window()->isEnabled());
             auto expected = DistinctSets();
             for (int stored : t.stored)
                 expected[size_t(stored)] = set.colours;
-            EXPECT_EQ(app.config.ColourSets, expected);
+            EXPECT_EQ(app.settings.config.ColourSets, expected);
             // Only the main window is repainted at once; the others take
             // their colours when they are next opened.
             const bool mainChanged = t.stored.front() == 0;
@@ -245,7 +245,7 @@ TEST_F(SetColors, EachPredefinedSetIntoEachTarget)
 
 TEST_F(SetColors, CancelAndTheCloseCommandLeaveEverySetUnchanged)
 {
-    app.config.ColourSets = DistinctSets();
+    app.settings.config.ColourSets = DistinctSets();
     // "Search Window", "Monochrome", then Cancel; Alt+C; the close command.
     for (int way = 0; way < 3; ++way) {
         SCOPED_TRACE(way);
@@ -260,21 +260,21 @@ TEST_F(SetColors, CancelAndTheCloseCommandLeaveEverySetUnchanged)
             Window()->close();
         ASSERT_TRUE(Closed());
         EXPECT_TRUE(main.Window()->isEnabled());
-        EXPECT_EQ(app.config.ColourSets, DistinctSets());
+        EXPECT_EQ(app.settings.config.ColourSets, DistinctSets());
     }
     EXPECT_EQ(main.settingsChanges, 0);
 }
 
 TEST_F(SetColors, EachButtonChoosesItsSlotThroughTheColourChooser)
 {
-    app.config.ColourSets = DistinctSets();
+    app.settings.config.ColourSets = DistinctSets();
     for (int i = 0; i < kCustomColourCount; ++i)
-        app.config.CustomColours[size_t(i)] = Rgb(i, 2 * i, 3 * i);
+        app.settings.config.CustomColours[size_t(i)] = Rgb(i, 2 * i, 3 * i);
     const std::pair<const char*, int> buttons[] = {
         {"Background", Colour::Background}, {"EditBack", Colour::EditBackground}, {"Major", Colour::MajorTitles},
         {"EditText", Colour::EditText},     {"Minor", Colour::MinorTitles},       {"Buttons", Colour::RadioCheck}};
     ASSERT_NE(Open(303), nullptr);
-    ColourSet expected = app.config.ColourSets[ColourSetIndex::Edit];
+    ColourSet expected = app.settings.config.ColourSets[ColourSetIndex::Edit];
     int n = 0;
     for (const auto& [name, slot] : buttons) {
         SCOPED_TRACE(name);
@@ -289,25 +289,25 @@ TEST_F(SetColors, EachButtonChoosesItsSlotThroughTheColourChooser)
         EXPECT_EQ(prompts.calls.back().custom.at(0), n == 0 ? Q(0, 0, 0) : Q(1, 1, n - 1))
             << "the custom colours of the last chooser are offered again";
         EXPECT_EQ(prompts.calls.back().custom.at(5), Q(5, 10, 15));
-        EXPECT_EQ(app.config.CustomColours[0], Rgb(1, 1, n)) << "an accepted chooser keeps its custom colours";
+        EXPECT_EQ(app.settings.config.CustomColours[0], Rgb(1, 1, n)) << "an accepted chooser keeps its custom colours";
         expected[size_t(slot)] = FromQColor(chosen);
         EXPECT_EQ(Window()->WorkingSet(), expected);
         ExpectShown(expected, name);
         ++n;
     }
-    EXPECT_EQ(app.config.ColourSets, DistinctSets()) << "nothing is stored before Ok";
+    EXPECT_EQ(app.settings.config.ColourSets, DistinctSets()) << "nothing is stored before Ok";
     Click("Ok");
     ASSERT_TRUE(Closed());
     auto stored = DistinctSets();
     stored[ColourSetIndex::Edit] = expected;
-    EXPECT_EQ(app.config.ColourSets, stored);
+    EXPECT_EQ(app.settings.config.ColourSets, stored);
     EXPECT_EQ(main.settingsChanges, 0);
 }
 
 TEST_F(SetColors, ACancelledColourChooserChangesNothing)
 {
-    app.config.ColourSets = DistinctSets();
-    const auto custom = app.config.CustomColours;
+    app.settings.config.ColourSets = DistinctSets();
+    const auto custom = app.settings.config.CustomColours;
     ASSERT_NE(Open(302), nullptr);
     const ColourSet before = Window()->WorkingSet();
     Window()->update();
@@ -321,10 +321,10 @@ TEST_F(SetColors, ACancelledColourChooserChangesNothing)
     EXPECT_EQ(Window()->WorkingSet(), before);
     ExpectShown(before, "the samples as they were");
     EXPECT_EQ(Window()->grab().toImage(), shotBefore);
-    EXPECT_EQ(app.config.CustomColours, custom) << "custom colours of a cancelled chooser are not kept";
+    EXPECT_EQ(app.settings.config.CustomColours, custom) << "custom colours of a cancelled chooser are not kept";
     Click("Ok");
     ASSERT_TRUE(Closed());
-    EXPECT_EQ(app.config.ColourSets, DistinctSets());
+    EXPECT_EQ(app.settings.config.ColourSets, DistinctSets());
 }
 
 TEST_F(SetColors, ThreeDChoices)
@@ -344,7 +344,7 @@ TEST_F(SetColors, ThreeDChoices)
     Pick("3D", 1);
     Click("Ok");
     ASSERT_TRUE(Closed());
-    EXPECT_EQ(app.config.ColourSets[0], expected);
+    EXPECT_EQ(app.settings.config.ColourSets[0], expected);
 
     // Opened again on that set, the list shows its 3D choice.
     ASSERT_NE(Open(302), nullptr);
@@ -404,7 +404,7 @@ TEST_F(SetColors, KeyboardLetters)
 
     QTest::keyClick(Control<QAbstractButton>("SampleCheck"), Qt::Key_O, Qt::AltModifier);
     ASSERT_TRUE(Closed());
-    EXPECT_EQ(app.config.ColourSets[0], before);
+    EXPECT_EQ(app.settings.config.ColourSets[0], before);
 }
 
 TEST_F(SetColors, ScreenshotWithAPredefinedSet)
@@ -463,7 +463,7 @@ TEST_F(SetColors, OkDoesNotWriteTheFileTheSavedRecordHoldsTheSets)
     ASSERT_TRUE(Closed());
     EXPECT_FALSE(QFile::exists(file)) << "the record is written later, with everything else";
 
-    ASSERT_TRUE(SaveConfig(app.WorkDir, app.config));
+    ASSERT_TRUE(SaveConfig(app.settings.WorkDir, app.settings.config));
     const QByteArray bytes = test::ReadAll(file);
     ASSERT_EQ(bytes.size(), 550);
     // Wine with the chosen edit text, five times; 0x00BBGGRR little-endian.
@@ -480,7 +480,7 @@ TEST_F(SetColors, OkDoesNotWriteTheFileTheSavedRecordHoldsTheSets)
     EXPECT_EQ(bytes.mid(170, 60), QByteArray::fromHex("ffffff00").repeated(15)) << "the other custom colours";
     ConfigRecord read;
     ASSERT_TRUE(DecodeConfig(bytes, read));
-    EXPECT_EQ(read.ColourSets, app.config.ColourSets);
+    EXPECT_EQ(read.ColourSets, app.settings.config.ColourSets);
 }
 
 } // namespace

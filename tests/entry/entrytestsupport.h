@@ -32,11 +32,14 @@ inline void ClickOption(QAbstractButton* button)
 // The highlighted row is whatever record is current in the view's table.
 class FakeMain : public MainWindowStandIn {
 public:
-    explicit FakeMain(AppState& app) : app_(app) {}
-    bool SyncCurrent() override { return app_.engine.CurrentPosition(app_.Session, app_.ViewTable()).valid; }
+    explicit FakeMain(Program& app) : app_(app) {}
+    bool SyncCurrent() override
+    {
+        return app_.collection.engine().CurrentPosition(app_.collection.Session(), app_.collection.ViewTable()).valid;
+    }
 
 private:
-    AppState& app_;
+    Program& app_;
 };
 
 template <class T = QWidget> T* Ctl(QWidget* window, const QString& name)
@@ -59,13 +62,13 @@ inline void Type(const QString& text)
     QTest::keyClicks(target, text);
 }
 
-inline VideoRecord StoredCurrent(const AppState& app, int table)
+inline VideoRecord StoredCurrent(const Program& app, int table)
 {
     VideoRecord r;
     for (int e = 1; e <= kFieldCount; ++e)
-        r.SetText(e, app.engine.GetFieldText(app.Session, table, FieldName(e)));
-    r.ListPrice = app.engine.GetFieldNumber(app.Session, table, QStringLiteral("ListPrice"));
-    r.KTABKey = app.engine.GetFieldText(app.Session, table, QStringLiteral("KTABKey"));
+        r.SetText(e, app.collection.engine().GetFieldText(app.collection.Session(), table, FieldName(e)));
+    r.ListPrice = app.collection.engine().GetFieldNumber(app.collection.Session(), table, QStringLiteral("ListPrice"));
+    r.KTABKey = app.collection.engine().GetFieldText(app.collection.Session(), table, QStringLiteral("KTABKey"));
     return r;
 }
 

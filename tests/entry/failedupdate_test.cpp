@@ -26,15 +26,15 @@ QString N(const QString& name)
 }
 
 // Every video of the collection in key order, as stored.
-std::vector<VideoRecord> Everything(AppState& app)
+std::vector<VideoRecord> Everything(Program& app)
 {
-    Engine& e = app.engine;
+    Engine& e = app.collection.engine();
     std::vector<VideoRecord> all;
-    EXPECT_TRUE(e.SetOrder(app.Session, app.CollectionTable, "KTABKey"));
-    for (bool on = e.FirstRecord(app.Session, app.CollectionTable); on;
-         on = e.NextRecord(app.Session, app.CollectionTable))
-        all.push_back(StoredCurrent(app, app.CollectionTable));
-    EXPECT_TRUE(e.SetOrder(app.Session, app.CollectionTable, "Title"));
+    EXPECT_TRUE(e.SetOrder(app.collection.Session(), app.collection.CollectionTable(), "KTABKey"));
+    for (bool on = e.FirstRecord(app.collection.Session(), app.collection.CollectionTable()); on;
+         on = e.NextRecord(app.collection.Session(), app.collection.CollectionTable()))
+        all.push_back(StoredCurrent(app, app.collection.CollectionTable()));
+    EXPECT_TRUE(e.SetOrder(app.collection.Session(), app.collection.CollectionTable(), "Title"));
     return all;
 }
 
@@ -81,8 +81,10 @@ protected:
         alien.Title = "Alien";
         alien.Year = "1979";
         for (const VideoRecord& v : {heat, alien})
-            ASSERT_TRUE(c.app.engine.InsertRecord(c.app.Session, c.app.CollectionTable, AssignmentListOf(v)));
-        ASSERT_TRUE(c.app.engine.FindRecord(c.app.Session, c.app.CollectionTable, KeyCondition("1")));
+            ASSERT_TRUE(c.app.collection.engine().InsertRecord(
+                c.app.collection.Session(), c.app.collection.CollectionTable(), AssignmentListOf(v)));
+        ASSERT_TRUE(c.app.collection.engine().FindRecord(c.app.collection.Session(), c.app.collection.CollectionTable(),
+                                                         KeyCondition("1")));
     }
 
     void TearDown() override
@@ -102,8 +104,9 @@ TEST_P(FailedUpdate, KeepsTheWindowWhatWasTypedAndTheCollection)
 {
     const Case& k = GetParam();
     const std::vector<VideoRecord> before = Everything(c.app);
-    ASSERT_TRUE(c.app.engine.FindRecord(c.app.Session, c.app.CollectionTable, KeyCondition("1")));
-    OpenVideoInput(c.app, prompts, main, k.mode);
+    ASSERT_TRUE(c.app.collection.engine().FindRecord(c.app.collection.Session(), c.app.collection.CollectionTable(),
+                                                     KeyCondition("1")));
+    OpenVideoInput(c.app.collection, c.app.settings, prompts, main, k.mode);
     QWidget* w = Activate(OpenWindow("EditATitle"));
     ASSERT_NE(w, nullptr);
 
@@ -141,17 +144,18 @@ TEST_P(FailedUpdate, KeepsTheWindowWhatWasTypedAndTheCollection)
 
     // The same collection read afresh from its files.
     {
-        AppState fresh;
-        fresh.WorkDir = c.dir.path();
-        ASSERT_EQ(OpenCollection(fresh), OpenOutcome::Opened);
+        Program fresh;
+        fresh.settings.WorkDir = c.dir.path();
+        ASSERT_EQ(fresh.collection.Open(fresh.settings.WorkDir), OpenOutcome::Opened);
         ExpectSameCollection(Everything(fresh), before);
-        CloseCollection(fresh);
+        fresh.collection.Close();
     }
 
     // With the cause gone, Update stores what was typed and closes.
     if (k.cause == Cause::RefusedKey)
         SetCounter(c.dir.file("K2TAB.DBB"), 2);
-    ASSERT_TRUE(c.app.engine.FindRecord(c.app.Session, c.app.CollectionTable, KeyCondition("2")))
+    ASSERT_TRUE(c.app.collection.engine().FindRecord(c.app.collection.Session(), c.app.collection.CollectionTable(),
+                                                     KeyCondition("2")))
         << "Update finds the edited video by its key, not by the current record";
     Activate(w);
     Press(Qt::Key_U, Qt::AltModifier);

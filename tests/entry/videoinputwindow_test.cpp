@@ -75,10 +75,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(c.ok());
-        c.app.lists.Categories.entries = {"Drama", "action", "Comedy"};
-        c.app.lists.Ratings.entries = {"R", "PG", "G"};
-        c.app.lists.PersonalRatings.entries = {"Good", "Classic"};
-        c.app.lists.Oscars.entries = {"Best Picture", "best Actor", "Best Director"};
+        c.app.settings.lists.Categories.entries = {"Drama", "action", "Comedy"};
+        c.app.settings.lists.Ratings.entries = {"R", "PG", "G"};
+        c.app.settings.lists.PersonalRatings.entries = {"Good", "Classic"};
+        c.app.settings.lists.Oscars.entries = {"Best Picture", "best Actor", "Best Director"};
     }
 
     void TearDown() override
@@ -93,18 +93,22 @@ protected:
 
     int Insert(const VideoRecord& v)
     {
-        EXPECT_TRUE(c.app.engine.InsertRecord(c.app.Session, c.app.CollectionTable, AssignmentListOf(v)));
-        return c.app.engine.GetFieldText(c.app.Session, c.app.CollectionTable, "KTABKey").toInt();
+        EXPECT_TRUE(c.app.collection.engine().InsertRecord(c.app.collection.Session(),
+                                                           c.app.collection.CollectionTable(), AssignmentListOf(v)));
+        return c.app.collection.engine()
+            .GetFieldText(c.app.collection.Session(), c.app.collection.CollectionTable(), "KTABKey")
+            .toInt();
     }
 
     void Highlight(int table, int key)
     {
-        ASSERT_TRUE(c.app.engine.FindRecord(c.app.Session, table, KeyCondition(QString::number(key))));
+        ASSERT_TRUE(c.app.collection.engine().FindRecord(c.app.collection.Session(), table,
+                                                         KeyCondition(QString::number(key))));
     }
 
     QWidget* Open(EntryMode mode)
     {
-        OpenVideoInput(c.app, prompts, main, mode);
+        OpenVideoInput(c.app.collection, c.app.settings, prompts, main, mode);
         QWidget* w = OpenWindow("EditATitle");
         return Activate(w);
     }
@@ -121,8 +125,8 @@ protected:
 
     VideoRecord Stored(int key)
     {
-        Highlight(c.app.CollectionTable, key);
-        return StoredCurrent(c.app, c.app.CollectionTable);
+        Highlight(c.app.collection.CollectionTable(), key);
+        return StoredCurrent(c.app, c.app.collection.CollectionTable());
     }
 
     CollectionFixture c;
@@ -142,15 +146,15 @@ QStringList Items(const QComboBox* list)
 
 TEST_F(VideoInputTest, AddModeStartsFromTheClearedForm)
 {
-    c.app.config.ColourSets[2][Colour::Background] = 0x336699; // the edit-window set
-    c.app.config.ColourSets[2][Colour::EditBackground] = 0xCCFFFF;
-    c.app.config.ColourSets[2][Colour::RadioCheck] = 0x0000AA;
+    c.app.settings.config.ColourSets[2][Colour::Background] = 0x336699; // the edit-window set
+    c.app.settings.config.ColourSets[2][Colour::EditBackground] = 0xCCFFFF;
+    c.app.settings.config.ColourSets[2][Colour::RadioCheck] = 0x0000AA;
     QWidget* w = Open(EntryMode::Add);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Video Input");
     EXPECT_EQ(w->size(), QSize(640, 460));
     EXPECT_FALSE(main.Window()->isEnabled());
-    EXPECT_EQ(c.app.entryMode, EntryMode::Add);
+    EXPECT_EQ(qobject_cast<VideoInputWindow*>(w)->Mode(), EntryMode::Add);
     EXPECT_EQ(FocusName(), N("Title"));
 
     struct Edit {
@@ -266,8 +270,8 @@ TEST_F(VideoInputTest, AddStoresEveryKindOfField)
     EXPECT_EQ(main.recordCommandsEnabled, 1);
     ASSERT_EQ(c.Count(), 1);
 
-    ASSERT_TRUE(c.app.engine.FirstRecord(c.app.Session, c.app.CollectionTable));
-    const VideoRecord r = StoredCurrent(c.app, c.app.CollectionTable);
+    ASSERT_TRUE(c.app.collection.engine().FirstRecord(c.app.collection.Session(), c.app.collection.CollectionTable()));
+    const VideoRecord r = StoredCurrent(c.app, c.app.collection.CollectionTable());
     EXPECT_EQ(r.Title, "Heat 1995");
     EXPECT_EQ(r.Star1, "Al Pacino");
     EXPECT_EQ(r.Star2, "Robert De Niro");
@@ -304,7 +308,7 @@ TEST_F(VideoInputTest, EditLoadsAndRewritesTheSameVideo)
     odd.Format = "";
     odd.Category = "Film Noir"; // not in the pick list
     const int key = Insert(odd);
-    Highlight(c.app.CollectionTable, key);
+    Highlight(c.app.collection.CollectionTable(), key);
 
     QWidget* w = Open(EntryMode::Edit);
     ASSERT_NE(w, nullptr);
@@ -332,7 +336,7 @@ TEST_F(VideoInputTest, EditLoadsAndRewritesTheSameVideo)
 
     Box(w, "Title")->setText("Zulu Dawn");
     // Moving the table meanwhile must not make Update rewrite another video.
-    Highlight(c.app.CollectionTable, otherKey);
+    Highlight(c.app.collection.CollectionTable(), otherKey);
     QTest::mouseClick(Button(w, "Update"), Qt::LeftButton);
     EXPECT_EQ(OpenWindow("EditATitle"), nullptr);
     EXPECT_EQ(c.Count(), 3);
@@ -348,7 +352,7 @@ TEST_F(VideoInputTest, EditLoadsAndRewritesTheSameVideo)
 TEST_F(VideoInputTest, CopyInsertsANewVideoAndLeavesTheOriginal)
 {
     const int key = Insert(FullVideo());
-    Highlight(c.app.CollectionTable, key);
+    Highlight(c.app.collection.CollectionTable(), key);
     QWidget* w = Open(EntryMode::Copy);
     ASSERT_NE(w, nullptr);
     Box(w, "Title")->setText("Casablanca (copy)");
@@ -371,16 +375,16 @@ TEST_F(VideoInputTest, EditInSearchModeRewritesCollectionAndSearchCopy)
     heat.Title = "Heat";
     heat.Year = "1995";
     const int key = Insert(heat);
-    Engine& e = c.app.engine;
-    ASSERT_TRUE(e.CreateDerivedTable(c.app.Session, "Kelvra2", "VidSrch", "K2TAB RESTRICT (Year = ^1995^)"));
-    c.app.SearchTableExists = true;
-    c.app.SearchTable = e.OpenTable(c.app.Session, "VidSrch");
-    ASSERT_NE(c.app.SearchTable, 0);
-    EXPECT_TRUE(e.SetOrder(c.app.Session, c.app.SearchTable, "Title"));
-    ASSERT_TRUE(e.FirstRecord(c.app.Session, c.app.SearchTable));
-    c.app.SearchMode = true;
+    Engine& e = c.app.collection.engine();
+    ASSERT_TRUE(
+        e.CreateDerivedTable(c.app.collection.Session(), "Kelvra2", "VidSrch", "K2TAB RESTRICT (Year = ^1995^)"));
+    c.app.collection.AdoptSearchTable(e.OpenTable(c.app.collection.Session(), "VidSrch"));
+    ASSERT_NE(c.app.collection.SearchTable(), 0);
+    EXPECT_TRUE(e.SetOrder(c.app.collection.Session(), c.app.collection.SearchTable(), "Title"));
+    ASSERT_TRUE(e.FirstRecord(c.app.collection.Session(), c.app.collection.SearchTable()));
+    c.app.collection.SetSearchMode(true);
     // The collection's current record is some other video.
-    ASSERT_TRUE(e.FirstRecord(c.app.Session, c.app.CollectionTable));
+    ASSERT_TRUE(e.FirstRecord(c.app.collection.Session(), c.app.collection.CollectionTable()));
     ASSERT_EQ(c.CurrentTitle(), "Casablanca");
 
     QWidget* w = Open(EntryMode::Edit);
@@ -390,31 +394,30 @@ TEST_F(VideoInputTest, EditInSearchModeRewritesCollectionAndSearchCopy)
     Press(Qt::Key_U, Qt::AltModifier);
 
     EXPECT_EQ(Stored(key).Title, "Heat (1995)");
-    EXPECT_EQ(e.RecordCount(c.app.Session, c.app.CollectionTable), 2);
-    ASSERT_TRUE(e.FirstRecord(c.app.Session, c.app.SearchTable));
-    EXPECT_EQ(e.RecordCount(c.app.Session, c.app.SearchTable), 1);
-    EXPECT_EQ(e.GetFieldText(c.app.Session, c.app.SearchTable, "Title"), "Heat (1995)");
-    EXPECT_EQ(e.GetFieldText(c.app.Session, c.app.SearchTable, "KTABKey").toInt(), key);
+    EXPECT_EQ(e.RecordCount(c.app.collection.Session(), c.app.collection.CollectionTable()), 2);
+    ASSERT_TRUE(e.FirstRecord(c.app.collection.Session(), c.app.collection.SearchTable()));
+    EXPECT_EQ(e.RecordCount(c.app.collection.Session(), c.app.collection.SearchTable()), 1);
+    EXPECT_EQ(e.GetFieldText(c.app.collection.Session(), c.app.collection.SearchTable(), "Title"), "Heat (1995)");
+    EXPECT_EQ(e.GetFieldText(c.app.collection.Session(), c.app.collection.SearchTable(), "KTABKey").toInt(), key);
 }
 
 TEST_F(VideoInputTest, SearchRowWhoseVideoIsGoneOpensNothing)
 {
     const int key = Insert(FullVideo());
-    Engine& e = c.app.engine;
-    ASSERT_TRUE(e.CreateDerivedTable(c.app.Session, "Kelvra2", "VidSrch", "K2TAB"));
-    c.app.SearchTableExists = true;
-    c.app.SearchTable = e.OpenTable(c.app.Session, "VidSrch");
-    ASSERT_TRUE(e.FirstRecord(c.app.Session, c.app.SearchTable));
-    c.app.SearchMode = true;
-    Highlight(c.app.CollectionTable, key);
-    ASSERT_TRUE(e.DeleteRecord(c.app.Session, c.app.CollectionTable));
+    Engine& e = c.app.collection.engine();
+    ASSERT_TRUE(e.CreateDerivedTable(c.app.collection.Session(), "Kelvra2", "VidSrch", "K2TAB"));
+    c.app.collection.AdoptSearchTable(e.OpenTable(c.app.collection.Session(), "VidSrch"));
+    ASSERT_TRUE(e.FirstRecord(c.app.collection.Session(), c.app.collection.SearchTable()));
+    c.app.collection.SetSearchMode(true);
+    Highlight(c.app.collection.CollectionTable(), key);
+    ASSERT_TRUE(e.DeleteRecord(c.app.collection.Session(), c.app.collection.CollectionTable()));
 
     prompts.Expect(kVideoGoneText, PromptAnswer::Ok, kVideoGoneCaption);
-    OpenVideoInput(c.app, prompts, main, EntryMode::Edit);
+    OpenVideoInput(c.app.collection, c.app.settings, prompts, main, EntryMode::Edit);
     EXPECT_EQ(OpenWindow("EditATitle"), nullptr);
     EXPECT_TRUE(main.Window()->isEnabled());
-    EXPECT_EQ(e.RecordCount(c.app.Session, c.app.CollectionTable), 0);
-    EXPECT_EQ(e.GetFieldText(c.app.Session, c.app.SearchTable, "Title"), "Casablanca");
+    EXPECT_EQ(e.RecordCount(c.app.collection.Session(), c.app.collection.CollectionTable()), 0);
+    EXPECT_EQ(e.GetFieldText(c.app.collection.Session(), c.app.collection.SearchTable(), "Title"), "Casablanca");
 }
 
 TEST_F(VideoInputTest, LeaveChecksWarnAndKeepTheFocus)
@@ -484,8 +487,10 @@ TEST_F(VideoInputTest, UpdateChecksTheListPriceAgain)
     FocusOn(w, "Title");
     Press(Qt::Key_U, Qt::AltModifier);
     ASSERT_EQ(c.Count(), 1);
-    ASSERT_TRUE(c.app.engine.FirstRecord(c.app.Session, c.app.CollectionTable));
-    EXPECT_DOUBLE_EQ(c.app.engine.GetFieldNumber(c.app.Session, c.app.CollectionTable, "ListPrice"), 1000);
+    ASSERT_TRUE(c.app.collection.engine().FirstRecord(c.app.collection.Session(), c.app.collection.CollectionTable()));
+    EXPECT_DOUBLE_EQ(c.app.collection.engine().GetFieldNumber(c.app.collection.Session(),
+                                                              c.app.collection.CollectionTable(), "ListPrice"),
+                     1000);
 }
 
 TEST_F(VideoInputTest, TabWalksTheFixedOrderBothWays)
@@ -569,7 +574,7 @@ TEST_F(VideoInputTest, ArrowsEnterAndSpaceOnOptions)
 TEST_F(VideoInputTest, ClearKeepsTheModeAndCancelStoresNothing)
 {
     const int key = Insert(FullVideo());
-    Highlight(c.app.CollectionTable, key);
+    Highlight(c.app.collection.CollectionTable(), key);
     QWidget* w = Open(EntryMode::Edit);
     ASSERT_NE(w, nullptr);
     Press(Qt::Key_L, Qt::AltModifier);
@@ -586,7 +591,7 @@ TEST_F(VideoInputTest, ClearKeepsTheModeAndCancelStoresNothing)
     EXPECT_EQ(r.Picture, "Color");
     EXPECT_EQ(r.Category, "");
 
-    Highlight(c.app.CollectionTable, key);
+    Highlight(c.app.collection.CollectionTable(), key);
     w = Open(EntryMode::Edit);
     ASSERT_NE(w, nullptr);
     Box(w, "Title")->setText("Never stored");
@@ -603,7 +608,7 @@ TEST_F(VideoInputTest, TypingLimitsAndOverlongStoredValues)
     v.Title = "T";
     v.Miscellaneous = "Surround Sound, " + QString(40, 'x'); // an Other text longer than its box
     const int key = Insert(v);
-    Highlight(c.app.CollectionTable, key);
+    Highlight(c.app.collection.CollectionTable(), key);
     QWidget* w = Open(EntryMode::Edit);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(Box(w, "OtherMiscStr")->text(), QString(40, 'x')) << "shown whole";
@@ -710,8 +715,8 @@ TEST_F(VideoInputTest, ListMaintenanceRefillsTheDropListsWithTheSavedSelections)
     EXPECT_EQ(Drop(w, "Rating")->currentText(), "PG");
     EXPECT_EQ(Items(Drop(w, "PersonalRate")), QStringList({"", "Classic"}));
     EXPECT_EQ(Drop(w, "PersonalRate")->currentIndex(), -1) << "the saved rating was deleted";
-    PickList persisted = c.app.lists.PersonalRatings;
-    LoadPickList(c.app.WorkDir, persisted);
+    PickList persisted = c.app.settings.lists.PersonalRatings;
+    LoadPickList(c.app.settings.WorkDir, persisted);
     EXPECT_EQ(persisted.entries, QStringList({"Classic"}));
 
     // Cancel leaves the drop lists as they were.
@@ -728,20 +733,24 @@ TEST_F(VideoInputTest, ListMaintenanceRefillsTheDropListsWithTheSavedSelections)
 
     // A drop list left without a selection keeps the loaded text (Add: none).
     Press(Qt::Key_U, Qt::AltModifier);
-    ASSERT_TRUE(c.app.engine.FirstRecord(c.app.Session, c.app.CollectionTable));
-    EXPECT_EQ(c.app.engine.GetFieldText(c.app.Session, c.app.CollectionTable, "PersonalRate"), "");
-    EXPECT_EQ(c.app.engine.GetFieldText(c.app.Session, c.app.CollectionTable, "Category"), "Comedy");
+    ASSERT_TRUE(c.app.collection.engine().FirstRecord(c.app.collection.Session(), c.app.collection.CollectionTable()));
+    EXPECT_EQ(c.app.collection.engine().GetFieldText(c.app.collection.Session(), c.app.collection.CollectionTable(),
+                                                     "PersonalRate"),
+              "");
+    EXPECT_EQ(c.app.collection.engine().GetFieldText(c.app.collection.Session(), c.app.collection.CollectionTable(),
+                                                     "Category"),
+              "Comedy");
 }
 
 TEST_F(VideoInputTest, ScreenshotOfALoadedVideo)
 {
     const int key = Insert(FullVideo());
-    Highlight(c.app.CollectionTable, key);
+    Highlight(c.app.collection.CollectionTable(), key);
     QWidget* w = Open(EntryMode::Edit);
     ASSERT_NE(w, nullptr);
     const Screenshot shot(w, c.dir.path(), "videoinput");
     // The four headings in the major-titles colour.
-    const QColor headings = ToQColor(c.app.config.ColourSets[kEditColourSet][Colour::MajorTitles]);
+    const QColor headings = ToQColor(c.app.settings.config.ColourSets[kEditColourSet][Colour::MajorTitles]);
     for (const QPoint at : {QPoint(10, 4), QPoint(414, 4), QPoint(10, 230), QPoint(414, 120)})
         EXPECT_GT(shot.Count(QRect(at, QSize(120, 18)), headings), 50) << at.x() << "," << at.y();
     // Every box shows its text; only the empty one shows none.
@@ -821,7 +830,7 @@ TEST(VideoInputLeaveCheck, FocusComesBackAfterARealBox)
     CollectionFixture c;
     BoxesTakeTheKeyboard boxes;
     FakeMain main(c.app);
-    OpenVideoInput(c.app, boxes, main, EntryMode::Add);
+    OpenVideoInput(c.app.collection, c.app.settings, boxes, main, EntryMode::Add);
     QWidget* w = Activate(OpenWindow("EditATitle"));
     ASSERT_NE(w, nullptr);
     Ctl<QLineEdit>(w, N("Year"))->setText("19x9");
@@ -901,9 +910,10 @@ TEST_F(VideoInputTest, OptionsAreRadioButtonsToScreenReaders)
 // "..." with the whole text as its tool tip, and no horizontal bar appears.
 TEST_F(VideoInputTest, OscarPickerListHasNoHorizontalBar)
 {
-    c.app.lists.Oscars.entries.clear();
+    c.app.settings.lists.Oscars.entries.clear();
     for (int i = 0; i < 40; ++i)
-        c.app.lists.Oscars.entries << QStringLiteral("BEST DOCUMENTARY SHORT FILM %1").arg(i, 2, 10, QLatin1Char('0'));
+        c.app.settings.lists.Oscars.entries
+            << QStringLiteral("BEST DOCUMENTARY SHORT FILM %1").arg(i, 2, 10, QLatin1Char('0'));
     QWidget* w = Open(EntryMode::Add);
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(Button(w, "SelOscarNom"), Qt::LeftButton);

@@ -42,6 +42,11 @@ protected:
 
 class ExchangeWindows : public ExchangeFixture {
 protected:
+    void SetUp() override
+    {
+        ExchangeFixture::SetUp();
+        main.Follow(app.collection);
+    }
     void TearDown() override
     {
         for (QWidget* w : main.Window()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -82,9 +87,9 @@ protected:
 
 TEST_F(ExchangeWindows, ExportWindowShowsAndTogglesTheSelection)
 {
-    app.config.ExportUse[1] = 0;
-    app.config.ExportOrder[4] = 7;
-    OpenExport(app, prompts, main);
+    app.settings.config.ExportUse[1] = 0;
+    app.settings.config.ExportOrder[4] = 7;
+    OpenExport(app.collection, app.settings, prompts, main);
     QWidget* w = Window("DoExport");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Ascii Delimited Database Export"));
@@ -136,14 +141,14 @@ TEST_F(ExchangeWindows, ExportWindowShowsAndTogglesTheSelection)
     // A second "&Export" brings the same window to the front, also from
     // the task bar.
     w->showMinimized();
-    OpenExport(app, prompts, main);
+    OpenExport(app.collection, app.settings, prompts, main);
     EXPECT_EQ(main.Window()->findChildren<QWidget*>(QStringLiteral("DoExport"), Qt::FindDirectChildrenOnly).size(), 1);
     EXPECT_FALSE(w->isMinimized());
 }
 
 TEST_F(ExchangeWindows, FailedCheckKeepsWindowAndSelectsOrder)
 {
-    OpenExport(app, prompts, main);
+    OpenExport(app.collection, app.settings, prompts, main);
     QWidget* w = Window("DoExport");
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(Control<QCheckBox>(w, QStringLiteral("DoExport_ExpUseCol[2]")), Qt::LeftButton);
@@ -166,7 +171,7 @@ TEST_F(ExchangeWindows, FailedCheckKeepsWindowAndSelectsOrder)
     prompts.ExpectFile(QString());
     QTest::mouseClick(Control<QPushButton>(w, QStringLiteral("DoExport_Ok")), Qt::LeftButton);
     EXPECT_NE(Window("DoExport"), nullptr);
-    EXPECT_EQ(app.config.ExportOrder[27], 28);
+    EXPECT_EQ(app.settings.config.ExportOrder[27], 28);
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("Kelvra2.CFG"))));
 }
 
@@ -178,17 +183,20 @@ TEST_F(ExchangeWindows, SearchModeExportWritesTheSearchResult)
     match.Title = QStringLiteral("Another 1942 film");
     match.Year = QStringLiteral("1942");
     Add(match);
-    ASSERT_TRUE(app.engine.CreateDerivedTable(app.Session, QStringLiteral("Kelvra2"), QStringLiteral("VidSrch"),
-                                              QStringLiteral("K2TAB RESTRICT (Year = ^1942^)")));
-    app.SearchTable = app.engine.OpenTable(app.Session, QStringLiteral("VidSrch"));
-    EXPECT_TRUE(app.engine.SetOrder(app.Session, app.SearchTable, QStringLiteral("Title")));
-    app.SearchTableExists = app.SearchMode = true;
-    app.config.ExportUse.fill(0);
-    app.config.ExportUse[0] = app.config.ExportUse[8] = 1;
-    app.config.ExportOrder[0] = 2; // Title after Year
-    app.config.ExportOrder[8] = 1;
+    ASSERT_TRUE(app.collection.engine().CreateDerivedTable(app.collection.Session(), QStringLiteral("Kelvra2"),
+                                                           QStringLiteral("VidSrch"),
+                                                           QStringLiteral("K2TAB RESTRICT (Year = ^1942^)")));
+    app.collection.AdoptSearchTable(
+        app.collection.engine().OpenTable(app.collection.Session(), QStringLiteral("VidSrch")));
+    EXPECT_TRUE(app.collection.engine().SetOrder(app.collection.Session(), app.collection.SearchTable(),
+                                                 QStringLiteral("Title")));
+    app.collection.SetSearchMode(true);
+    app.settings.config.ExportUse.fill(0);
+    app.settings.config.ExportUse[0] = app.settings.config.ExportUse[8] = 1;
+    app.settings.config.ExportOrder[0] = 2; // Title after Year
+    app.settings.config.ExportOrder[8] = 1;
 
-    OpenExport(app, prompts, main);
+    OpenExport(app.collection, app.settings, prompts, main);
     QWidget* w = Window("DoExport");
     ASSERT_NE(w, nullptr);
     ExpectPictureShowsInUse(w, "doexport-search", {1, 9});
@@ -203,7 +211,7 @@ TEST_F(ExchangeWindows, SearchModeExportWritesTheSearchResult)
     EXPECT_EQ(prompts.fileRequests[0].title, QStringLiteral("Export File"));
     EXPECT_EQ(prompts.fileRequests[0].filter, QStringLiteral("Text Files (*.txt);;All Files (*.*)"));
     EXPECT_EQ(prompts.fileRequests[0].defaultSuffix, QStringLiteral("txt"));
-    EXPECT_EQ(main.shownTables, std::vector<int>{app.SearchTable});
+    EXPECT_EQ(main.shownTables, std::vector<int>{app.collection.SearchTable()});
     EXPECT_TRUE(spy.painted.contains(QStringLiteral("2")));
     EXPECT_EQ(Window("DoExport"), nullptr);
     ConfigRecord saved;
@@ -216,10 +224,10 @@ TEST_F(ExchangeWindows, ImportFillsAnEmptyCollection)
 {
     const QString path = dir.file(QStringLiteral("in.txt"));
     ASSERT_TRUE(WriteBytes(path, "\"Casablanca\",\"1942\"\r\n\"Vertigo\",\"1958\"\r\n\r\n"));
-    app.config.ImportUse.fill(0);
-    app.config.ImportUse[0] = app.config.ImportUse[8] = 1;
-    app.config.ImportOrder[8] = 2;
-    OpenImport(app, prompts, main);
+    app.settings.config.ImportUse.fill(0);
+    app.settings.config.ImportUse[0] = app.settings.config.ImportUse[8] = 1;
+    app.settings.config.ImportOrder[8] = 2;
+    OpenImport(app.collection, app.settings, prompts, main);
     QWidget* w = Window("DoImport");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Ascii Delimited Import"));
@@ -231,12 +239,12 @@ TEST_F(ExchangeWindows, ImportFillsAnEmptyCollection)
     QTest::mouseClick(Control<QPushButton>(w, QStringLiteral("DoImport_Ok")), Qt::LeftButton);
 
     EXPECT_EQ(prompts.fileRequests.at(0).title, QStringLiteral("Import List"));
-    const std::vector<VideoRecord> got = AllRecords(app, app.CollectionTable);
+    const std::vector<VideoRecord> got = AllRecords(app, app.collection.CollectionTable());
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].Title, QStringLiteral("Casablanca"));
     EXPECT_EQ(got[1].Year, QStringLiteral("1958"));
     EXPECT_EQ(main.recordCommandsEnabled, 1);
-    EXPECT_EQ(main.shownTables, std::vector<int>{app.CollectionTable});
+    EXPECT_EQ(main.shownTables, std::vector<int>{app.collection.CollectionTable()});
     EXPECT_TRUE(spy.painted.contains(QStringLiteral("3")));
     EXPECT_EQ(Window("DoImport"), nullptr);
     ConfigRecord saved;
@@ -247,24 +255,26 @@ TEST_F(ExchangeWindows, ImportFillsAnEmptyCollection)
 TEST_F(ExchangeWindows, ImportInSearchModeShowsTheSearchResultAgain)
 {
     Add(SampleVideos()[0]);
-    ASSERT_TRUE(app.engine.CreateDerivedTable(app.Session, QStringLiteral("Kelvra2"), QStringLiteral("VidSrch"),
-                                              QStringLiteral("K2TAB")));
-    app.SearchTable = app.engine.OpenTable(app.Session, QStringLiteral("VidSrch"));
-    app.SearchTableExists = app.SearchMode = true;
+    ASSERT_TRUE(app.collection.engine().CreateDerivedTable(app.collection.Session(), QStringLiteral("Kelvra2"),
+                                                           QStringLiteral("VidSrch"), QStringLiteral("K2TAB")));
+    app.collection.AdoptSearchTable(
+        app.collection.engine().OpenTable(app.collection.Session(), QStringLiteral("VidSrch")));
+    app.collection.SetSearchMode(true);
     const QString path = dir.file(QStringLiteral("in.txt"));
     ASSERT_TRUE(WriteBytes(path, "\"New one\"\r\n"));
-    app.config.ImportUse.fill(0);
-    app.config.ImportUse[0] = 1;
-    OpenImport(app, prompts, main);
+    app.settings.config.ImportUse.fill(0);
+    app.settings.config.ImportUse[0] = 1;
+    OpenImport(app.collection, app.settings, prompts, main);
     QWidget* w = Window("DoImport");
     ASSERT_NE(w, nullptr);
     prompts.ExpectFile(path);
     prompts.Expect(QStringLiteral("Import Complete"), PromptAnswer::Ok, QStringLiteral("Import Status"));
     QTest::mouseClick(Control<QPushButton>(w, QStringLiteral("DoImport_Ok")), Qt::LeftButton);
-    EXPECT_EQ(app.engine.RecordCount(app.Session, app.CollectionTable), 2);
-    EXPECT_EQ(app.engine.RecordCount(app.Session, app.SearchTable), 1);
-    EXPECT_EQ(main.shownTables, std::vector<int>{app.SearchTable});
-    EXPECT_EQ(app.engine.CurrentOrder(app.Session, app.CollectionTable), QStringLiteral("Title"));
+    EXPECT_EQ(app.collection.engine().RecordCount(app.collection.Session(), app.collection.CollectionTable()), 2);
+    EXPECT_EQ(app.collection.engine().RecordCount(app.collection.Session(), app.collection.SearchTable()), 1);
+    EXPECT_EQ(main.shownTables, std::vector<int>{app.collection.SearchTable()});
+    EXPECT_EQ(app.collection.engine().CurrentOrder(app.collection.Session(), app.collection.CollectionTable()),
+              QStringLiteral("Title"));
 }
 
 // The order box follows its check box however the box changed: a click, the
@@ -299,7 +309,8 @@ TEST_F(ExchangeWindows, OrderBoxFollowsItsCheckBoxHoweverItChanged)
     };
     for (const char* windowName : {"DoExport", "DoImport"}) {
         const bool isExport = QLatin1String(windowName) == QLatin1String("DoExport");
-        isExport ? OpenExport(app, prompts, main) : OpenImport(app, prompts, main);
+        isExport ? OpenExport(app.collection, app.settings, prompts, main)
+                 : OpenImport(app.collection, app.settings, prompts, main);
         QWidget* w = Window(windowName);
         ASSERT_NE(w, nullptr);
         const QString prefix = QLatin1String(windowName) + (isExport ? QStringLiteral("_Exp") : QStringLiteral("_Imp"));

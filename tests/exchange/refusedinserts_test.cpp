@@ -25,18 +25,21 @@ TEST_F(RefusedInserts, AreCountedNotShown)
     counter.close();
     const QString path = dir.file(QStringLiteral("in.txt"));
     ASSERT_TRUE(WriteBytes(path, "\"A\"\r\n\"B\"\r\n\"C\"\r\n\"D\"\r\n"));
-    const ImportResult result = RunImport(app.engine, app.Session, app.CollectionTable, path, {1}, app.regional, {});
+    const ImportResult result = RunImport(app.collection.engine(), app.collection.Session(),
+                                          app.collection.CollectionTable(), path, {1}, app.settings.regional, {});
     EXPECT_EQ(result.count, 4);
     EXPECT_GE(result.refused, 1);
     EXPECT_EQ(result.added + result.refused, 4);
-    EXPECT_EQ(app.engine.RecordCount(app.Session, app.CollectionTable), 3 + result.added);
+    EXPECT_EQ(app.collection.engine().RecordCount(app.collection.Session(), app.collection.CollectionTable()),
+              3 + result.added);
     const QStringList texts = ImportStatusMessages(result);
     ASSERT_EQ(texts.size(), 2);
     EXPECT_EQ(texts[0], QStringLiteral("Import Complete"));
     EXPECT_TRUE(texts[1].contains(QStringLiteral("not added")));
     EXPECT_TRUE(engineMessages.isEmpty()) << engineMessages.join(QLatin1Char('|')).toStdString();
     // The test's own callback is back in force afterwards.
-    EXPECT_FALSE(app.engine.InsertRecord(app.Session, app.CollectionTable, QStringLiteral("Title=^E^")));
+    EXPECT_FALSE(app.collection.engine().InsertRecord(app.collection.Session(), app.collection.CollectionTable(),
+                                                      QStringLiteral("Title=^E^")));
     EXPECT_EQ(engineMessages, QStringList{QStringLiteral("Unique Key")});
 }
 
@@ -53,7 +56,7 @@ TEST_F(RefusedInserts, WindowReportsTheCountAfterImportComplete)
     ASSERT_TRUE(WriteBytes(path, "\"A\"\r\n\"B\"\r\n\"C\"\r\n"));
     ScriptedPrompts prompts;
     MainWindowStandIn main;
-    OpenImport(app, prompts, main);
+    OpenImport(app.collection, app.settings, prompts, main);
     QWidget* w = main.Window()->findChild<QWidget*>(QStringLiteral("DoImport"), Qt::FindDirectChildrenOnly);
     ASSERT_NE(w, nullptr);
     prompts.ExpectFile(path);

@@ -1,3 +1,4 @@
+#include "app/program.h"
 #include "lists/picklistfiles.h"
 #include "lists/ui/openlistmaintenance.h"
 #include "mainwin/layer/typinglimit.h"
@@ -47,12 +48,12 @@ class ListMaintenanceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app.WorkDir = dir.path();
-        app.config = DefaultConfig();
-        app.lists.Categories.entries = {"Drama", "action", "Comedy"};
-        app.lists.PersonalRatings.entries = {"Good"};
-        app.lists.Ratings.entries = {"R", "PG", "G"};
-        app.lists.Oscars.entries = {};
+        app.settings.WorkDir = dir.path();
+        app.settings.config = DefaultConfig();
+        app.settings.lists.Categories.entries = {"Drama", "action", "Comedy"};
+        app.settings.lists.PersonalRatings.entries = {"Good"};
+        app.settings.lists.Ratings.entries = {"R", "PG", "G"};
+        app.settings.lists.Oscars.entries = {};
         owner.setObjectName("Owner");
         owner.show();
     }
@@ -67,8 +68,8 @@ protected:
 
     QWidget* Open()
     {
-        app.ListsFromMain = true;
-        OpenListMaintenance(app, prompts, &owner, [this] { ++afterOk; });
+        app.settings.ListsFromMain = true;
+        OpenListMaintenance(app.settings, prompts, &owner, [this] { ++afterOk; });
         window = Activate(OpenWindow("MaintainLists"));
         return window;
     }
@@ -83,7 +84,7 @@ protected:
     }
 
     TempWorkDir dir;
-    AppState app;
+    Program app;
     ScriptedPrompts prompts;
     QWidget owner;
     QPointer<QWidget> window;
@@ -118,10 +119,10 @@ TEST_F(ListMaintenanceTest, OpensOverItsOwnerWithSortedListsAndCancelChangesNoth
     Click("Cancel");
     EXPECT_TRUE(owner.isEnabled());
     EXPECT_TRUE(WaitUntilActive(&owner)) << "the opener takes the keyboard back";
-    EXPECT_FALSE(app.ListsFromMain);
+    EXPECT_FALSE(app.settings.ListsFromMain);
     EXPECT_EQ(afterOk, 0);
-    EXPECT_EQ(app.lists.Categories.entries, QStringList({"Drama", "action", "Comedy"}));
-    EXPECT_EQ(app.lists.Ratings.entries, QStringList({"R", "PG", "G"}));
+    EXPECT_EQ(app.settings.lists.Categories.entries, QStringList({"Drama", "action", "Comedy"}));
+    EXPECT_EQ(app.settings.lists.Ratings.entries, QStringList({"R", "PG", "G"}));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << "nothing written";
 }
 
@@ -166,10 +167,10 @@ TEST_F(ListMaintenanceTest, LimitsOfTheFourLists)
     QStringList many;
     for (int i = 0; i < 600; ++i)
         many << QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0'));
-    app.lists.Categories.entries = many;
-    app.lists.PersonalRatings.entries = many.mid(0, 300);
-    app.lists.Ratings.entries = many.mid(0, 300);
-    app.lists.Oscars.entries = many.mid(0, 300);
+    app.settings.lists.Categories.entries = many;
+    app.settings.lists.PersonalRatings.entries = many.mid(0, 300);
+    app.settings.lists.Ratings.entries = many.mid(0, 300);
+    app.settings.lists.Oscars.entries = many.mid(0, 300);
     ASSERT_NE(Open(), nullptr);
     const char* const cases[][3] = {
         {"Catalog", "AddCountry", "Could not add Category.  Maximum limit of 600 categories has already been entered."},
@@ -238,24 +239,24 @@ TEST_F(ListMaintenanceTest, DeleteRules)
 
 TEST_F(ListMaintenanceTest, OkWritesEveryListSortedAndReloads)
 {
-    ASSERT_TRUE(WritePickList(app.WorkDir, app.lists.Categories, {"Drama", "action", "Comedy"}));
+    ASSERT_TRUE(WritePickList(app.settings.WorkDir, app.settings.lists.Categories, {"Drama", "action", "Comedy"}));
     ASSERT_NE(Open(), nullptr);
     Enter("Catalog", "Western");
     Enter("Catalog", "Western");
     Enter("Oscar", "Best Picture");
     Click("Ok");
     EXPECT_TRUE(owner.isEnabled());
-    EXPECT_FALSE(app.ListsFromMain);
+    EXPECT_FALSE(app.settings.ListsFromMain);
     EXPECT_EQ(afterOk, 1);
 
     PickLists onDisk;
-    LoadPickLists(app.WorkDir, onDisk);
+    LoadPickLists(app.settings.WorkDir, onDisk);
     EXPECT_EQ(onDisk.Categories.entries, QStringList({"action", "Comedy", "Drama", "Western", "Western"}));
     EXPECT_EQ(onDisk.Ratings.entries, QStringList({"G", "PG", "R"}));
     EXPECT_EQ(onDisk.PersonalRatings.entries, QStringList({"Good"}));
     EXPECT_EQ(onDisk.Oscars.entries, QStringList({"Best Picture"}));
-    EXPECT_EQ(app.lists.Categories.entries, onDisk.Categories.entries);
-    EXPECT_EQ(app.lists.Oscars.entries, onDisk.Oscars.entries);
+    EXPECT_EQ(app.settings.lists.Categories.entries, onDisk.Categories.entries);
+    EXPECT_EQ(app.settings.lists.Oscars.entries, onDisk.Oscars.entries);
 }
 
 TEST_F(ListMaintenanceTest, AFileThatCannotBeWrittenIsReportedAndTheOthersAreSaved)
@@ -266,9 +267,9 @@ TEST_F(ListMaintenanceTest, AFileThatCannotBeWrittenIsReportedAndTheOthersAreSav
     Click("Ok");
     EXPECT_EQ(prompts.messages.back().icon, PromptIcon::Exclamation);
     PickLists onDisk;
-    LoadPickLists(app.WorkDir, onDisk);
+    LoadPickLists(app.settings.WorkDir, onDisk);
     EXPECT_EQ(onDisk.Ratings.entries, QStringList({"G", "PG", "R"}));
-    EXPECT_TRUE(app.lists.Categories.entries.isEmpty()) << "reloaded from the files: there is none";
+    EXPECT_TRUE(app.settings.lists.Categories.entries.isEmpty()) << "reloaded from the files: there is none";
     EXPECT_EQ(afterOk, 1);
 }
 
@@ -294,13 +295,13 @@ TEST_F(ListMaintenanceTest, TabOrder)
 TEST(ListMaintenanceBoxes, FocusComesBackAfterARealBox)
 {
     TempWorkDir dir;
-    AppState app;
-    app.WorkDir = dir.path();
-    app.lists.Categories.entries = {"Drama"};
+    Program app;
+    app.settings.WorkDir = dir.path();
+    app.settings.lists.Categories.entries = {"Drama"};
     BoxesTakeTheKeyboard boxes;
     QWidget owner;
     owner.show();
-    OpenListMaintenance(app, boxes, &owner, {});
+    OpenListMaintenance(app.settings, boxes, &owner, {});
     QWidget* window = OpenWindow("MaintainLists");
     ASSERT_NE(window, nullptr);
     const auto backOn = [window](const QString& name) {
@@ -331,8 +332,9 @@ TEST_F(ListMaintenanceTest, IsPlacedByItsFrame)
 // long ends in "..." with the whole text as its tool tip.
 TEST_F(ListMaintenanceTest, ListsHaveNoHorizontalBar)
 {
-    app.lists.Oscars.entries = {"Best Original Screenplay Award", "Best Actor in a Supporting Role", "Best Picture"};
-    app.lists.Categories.entries = {"Documentary Features"};
+    app.settings.lists.Oscars.entries = {"Best Original Screenplay Award", "Best Actor in a Supporting Role",
+                                         "Best Picture"};
+    app.settings.lists.Categories.entries = {"Documentary Features"};
     ASSERT_NE(Open(), nullptr);
     QApplication::processEvents();
     const QImage shot = window->grab().toImage();

@@ -57,12 +57,12 @@ TEST(ViewColumnsTest, WidthsAndHeadingsGoToTheColumnShowingTheirElement)
 }
 
 struct Main {
-    explicit Main(int videos) : f(videos) { f.app.config.PageSize = 10; }
+    explicit Main(int videos) : f(videos) { f.app.settings.config.PageSize = 10; }
     MainWindow& Open()
     {
         MainWindowCommands c;
         c.endProgram = [] {};
-        w = std::make_unique<MainWindow>(f.app, prompts, c);
+        w = std::make_unique<MainWindow>(f.app.collection, f.app.settings, prompts, c);
         w->show();
         return *w;
     }
@@ -104,8 +104,8 @@ TEST(MaintenanceTest, ResetKeyFailuresLeaveTheCounterAlone)
         .Expect("File containing Key Count not found.  Process aborted!", PromptAnswer::Ok, "Error");
     w.ResetKey();
     EXPECT_FALSE(QFile::exists(m.f.dir.file("K2TAB.DBB"))) << "the counter file is never made up";
-    AppState& a = m.f.app;
-    EXPECT_EQ(a.engine.CurrentOrder(a.Session, a.CollectionTable), "Title");
+    Program& a = m.f.app;
+    EXPECT_EQ(a.collection.engine().CurrentOrder(a.collection.Session(), a.collection.CollectionTable()), "Title");
     EXPECT_TRUE(m.prompts.Done());
 }
 
@@ -125,15 +125,14 @@ TEST(MaintenanceTest, ResetKeyKeepsTheRestOfTheCounterFile)
 
 void EnterSearchMode(Main& m)
 {
-    AppState& a = m.f.app;
-    ASSERT_TRUE(
-        a.engine.CreateDerivedTable(a.Session, kDatabaseName, kSearchTableName, "K2TAB RESTRICT (Category = ^Drama^)"));
-    a.SearchTableExists = true;
-    a.SearchTable = a.engine.OpenTable(a.Session, kSearchTableName);
-    EXPECT_TRUE(a.engine.SetOrder(a.Session, a.SearchTable, Order::Title));
-    a.SearchMode = true;
+    Program& a = m.f.app;
+    ASSERT_TRUE(a.collection.engine().CreateDerivedTable(a.collection.Session(), kDatabaseName, kSearchTableName,
+                                                         "K2TAB RESTRICT (Category = ^Drama^)"));
+    a.collection.AdoptSearchTable(a.collection.engine().OpenTable(a.collection.Session(), kSearchTableName));
+    EXPECT_TRUE(a.collection.engine().SetOrder(a.collection.Session(), a.collection.SearchTable(), Order::Title));
+    a.collection.SetSearchMode(true);
     m.w->SearchModeChanged();
-    m.w->ShowTable(a.SearchTable);
+    m.w->ShowTable(a.collection.SearchTable());
 }
 
 TEST(MaintenanceTest, PackInSearchModeShowsTheSearchResultAgain)
@@ -141,17 +140,18 @@ TEST(MaintenanceTest, PackInSearchModeShowsTheSearchResultAgain)
     Main m(12);
     MainWindow& w = m.Open();
     EnterSearchMode(m);
-    AppState& a = m.f.app;
-    ASSERT_TRUE(a.engine.FindRecord(a.Session, a.CollectionTable, KeyCondition("2")));
-    ASSERT_TRUE(a.engine.DeleteRecord(a.Session, a.CollectionTable));
+    Program& a = m.f.app;
+    ASSERT_TRUE(
+        a.collection.engine().FindRecord(a.collection.Session(), a.collection.CollectionTable(), KeyCondition("2")));
+    ASSERT_TRUE(a.collection.engine().DeleteRecord(a.collection.Session(), a.collection.CollectionTable()));
 
     m.prompts.Expect(MaintenanceText::PackQuestion, PromptAnswer::No, "Maintenance");
     w.PackTables();
     m.prompts.Expect(MaintenanceText::PackQuestion, PromptAnswer::Yes, "Maintenance");
     w.PackTables();
-    EXPECT_TRUE(a.SearchMode);
-    EXPECT_EQ(w.TableView()->AttachedTable(), a.SearchTable);
-    EXPECT_EQ(a.engine.CurrentOrder(a.Session, a.SearchTable), "Title");
+    EXPECT_TRUE(a.collection.SearchMode());
+    EXPECT_EQ(w.TableView()->AttachedTable(), a.collection.SearchTable());
+    EXPECT_EQ(a.collection.engine().CurrentOrder(a.collection.Session(), a.collection.SearchTable()), "Title");
     EXPECT_EQ(m.Title(0), T(1));
     EXPECT_EQ(m.Title(1), T(3));
     EXPECT_EQ(m.f.Count(), 11);
@@ -182,13 +182,14 @@ TEST(MaintenanceTest, CommandsOnAFullDiskChangeNothingAndSayWhy)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Main m(5);
-        AppState& a = m.f.app;
+        Program& a = m.f.app;
         // A deleted video with the highest key: a key reset without packing
         // would give its key again.
-        ASSERT_TRUE(a.engine.FindRecord(a.Session, a.CollectionTable, KeyCondition("5")));
-        ASSERT_TRUE(a.engine.DeleteRecord(a.Session, a.CollectionTable));
+        ASSERT_TRUE(a.collection.engine().FindRecord(a.collection.Session(), a.collection.CollectionTable(),
+                                                     KeyCondition("5")));
+        ASSERT_TRUE(a.collection.engine().DeleteRecord(a.collection.Session(), a.collection.CollectionTable()));
         QStringList engineMessages;
-        a.engine.SetErrorCallback([&](const QString& message) { engineMessages << message; });
+        a.collection.engine().SetErrorCallback([&](const QString& message) { engineMessages << message; });
         MainWindow& w = m.Open();
         const QByteArray counter = CounterBytes(m.f);
         if (c.question)
@@ -206,10 +207,11 @@ TEST(MaintenanceTest, CommandsOnAFullDiskChangeNothingAndSayWhy)
         EXPECT_EQ(CounterBytes(m.f), counter);
         EXPECT_EQ(m.f.Count(), 4);
         EXPECT_EQ(m.Title(0), T(1));
-        EXPECT_EQ(a.engine.CurrentOrder(a.Session, a.CollectionTable), "Title");
+        EXPECT_EQ(a.collection.engine().CurrentOrder(a.collection.Session(), a.collection.CollectionTable()), "Title");
         // With room again, the deleted video's key is still not given again.
         ASSERT_TRUE(m.f.AddVideos(6, 1));
-        EXPECT_EQ(a.engine.GetFieldText(a.Session, a.CollectionTable, "KTABKey"), "6");
+        EXPECT_EQ(a.collection.engine().GetFieldText(a.collection.Session(), a.collection.CollectionTable(), "KTABKey"),
+                  "6");
     }
 }
 
@@ -220,18 +222,18 @@ TEST(MaintenanceTest, RebuildIndexOnAFullDiskSaysWhyAndLosesNothing)
 {
     CollectionFixture f(30);
     QStringList engineMessages;
-    f.app.engine.SetErrorCallback([&](const QString& message) { engineMessages << message; });
+    f.app.collection.engine().SetErrorCallback([&](const QString& message) { engineMessages << message; });
     OpenOutcome outcome;
     {
         const FileSizeLimit full(FileSizeLimit::kNoRoomForRecords);
-        outcome = RebuildIndex(f.app);
+        outcome = RebuildIndex(f.app.collection, f.app.settings.WorkDir);
     }
     EXPECT_EQ(outcome, OpenOutcome::CollectionFailed);
     EXPECT_EQ(engineMessages,
               QStringList{"The table K2TAB could not be opened in " + f.dir.path() + ": database or disk is full"});
-    ASSERT_EQ(OpenCollection(f.app), OpenOutcome::Opened);
+    ASSERT_EQ(f.app.collection.Open(f.app.settings.WorkDir), OpenOutcome::Opened);
     EXPECT_EQ(f.Count(), 30);
-    ASSERT_TRUE(f.app.engine.LastRecord(f.app.Session, f.app.CollectionTable));
+    ASSERT_TRUE(f.app.collection.engine().LastRecord(f.app.collection.Session(), f.app.collection.CollectionTable()));
     EXPECT_EQ(f.CurrentTitle(), CollectionFixture::TitleOf(30));
     for (int n = 1; n <= 8; ++n)
         EXPECT_TRUE(QFile::exists(f.dir.file(QStringLiteral("K2TAB%1.NDX").arg(n, 3, 10, QLatin1Char('0'))))) << n;
@@ -244,12 +246,12 @@ TEST(MaintenanceTest, RebuildIndexLeavesSearchModeAndRebuildsTheIndexFiles)
     EnterSearchMode(m);
     m.prompts.Expect(MaintenanceText::RebuildQuestion, PromptAnswer::Yes, "Maintenance");
     w.RebuildIndex();
-    AppState& a = m.f.app;
-    EXPECT_FALSE(a.SearchMode);
-    EXPECT_FALSE(a.SearchTableExists);
+    Program& a = m.f.app;
+    EXPECT_FALSE(a.collection.SearchMode());
+    EXPECT_FALSE(a.collection.SearchTableExists());
     EXPECT_FALSE(w.findChild<QWidget*>("MainWindow_EndSearch")->isEnabled());
-    EXPECT_NE(a.CollectionTable, 0);
-    EXPECT_EQ(w.TableView()->AttachedTable(), a.CollectionTable);
+    EXPECT_NE(a.collection.CollectionTable(), 0);
+    EXPECT_EQ(w.TableView()->AttachedTable(), a.collection.CollectionTable());
     EXPECT_EQ(m.Title(1), T(2));
     for (int n = 1; n <= 8; ++n)
         EXPECT_TRUE(QFile::exists(m.f.dir.file(QStringLiteral("K2TAB%1.NDX").arg(n, 3, 10, QLatin1Char('0'))))) << n;
@@ -266,7 +268,7 @@ struct OldRecord {
 void WriteOldCollection(CollectionFixture& f, const std::vector<std::vector<Assignment>>& records)
 {
     ASSERT_TRUE(WriteCatalogueFile(f.dir.file("KELDAT.SC"), KeldatCatalogue()));
-    Engine& e = f.app.engine;
+    Engine& e = f.app.collection.engine();
     const int s = e.OpenSession("OLD");
     ASSERT_TRUE(e.OpenDatabase(s, "KELDAT", f.dir.file("KELDAT.SC")) && e.SelectDatabase(s, "KELDAT"));
     const int t = e.OpenTable(s, "KTAB");
@@ -294,23 +296,31 @@ TEST(ConversionTest, OldVideosArriveAtTheFirstPaint)
 {
     Main m(0);
     MakeOldCollection(m.f, {{"Alien", "12", "Yes", "", "Yes"}, {"Brazil", "3", "", "Yes", ""}});
-    m.f.app.ConversionPending = true;
+    m.f.app.settings.ConversionPending = true;
     m.prompts.Expect("Old database now converted to new database format.", PromptAnswer::Ok, "Update Status");
     MainWindow& w = m.Open();
     EXPECT_FALSE(w.findChild<QWidget*>("MainWindow_Edit")->isEnabled());
     QApplication::processEvents(); // the first paint, then the conversion
     QApplication::processEvents();
 
-    EXPECT_FALSE(m.f.app.ConversionPending);
+    EXPECT_FALSE(m.f.app.settings.ConversionPending);
     EXPECT_TRUE(m.prompts.Done());
     EXPECT_EQ(m.f.Count(), 2);
-    AppState& a = m.f.app;
-    ASSERT_TRUE(a.engine.FindRecord(a.Session, a.CollectionTable, "Title = ^Alien^"));
-    EXPECT_EQ(a.engine.GetFieldText(a.Session, a.CollectionTable, "Miscellaneous"), "Noise Reduction, Surround Sound");
-    EXPECT_EQ(a.engine.GetFieldText(a.Session, a.CollectionTable, "MediaNum"), "12");
-    EXPECT_EQ(a.engine.GetFieldText(a.Session, a.CollectionTable, "Year"), "1984");
-    ASSERT_TRUE(a.engine.FindRecord(a.Session, a.CollectionTable, "Title = ^Brazil^"));
-    EXPECT_EQ(a.engine.GetFieldText(a.Session, a.CollectionTable, "Miscellaneous"), "Close Captioned");
+    Program& a = m.f.app;
+    ASSERT_TRUE(
+        a.collection.engine().FindRecord(a.collection.Session(), a.collection.CollectionTable(), "Title = ^Alien^"));
+    EXPECT_EQ(
+        a.collection.engine().GetFieldText(a.collection.Session(), a.collection.CollectionTable(), "Miscellaneous"),
+        "Noise Reduction, Surround Sound");
+    EXPECT_EQ(a.collection.engine().GetFieldText(a.collection.Session(), a.collection.CollectionTable(), "MediaNum"),
+              "12");
+    EXPECT_EQ(a.collection.engine().GetFieldText(a.collection.Session(), a.collection.CollectionTable(), "Year"),
+              "1984");
+    ASSERT_TRUE(
+        a.collection.engine().FindRecord(a.collection.Session(), a.collection.CollectionTable(), "Title = ^Brazil^"));
+    EXPECT_EQ(
+        a.collection.engine().GetFieldText(a.collection.Session(), a.collection.CollectionTable(), "Miscellaneous"),
+        "Close Captioned");
     EXPECT_TRUE(w.findChild<QWidget*>("MainWindow_Edit")->isEnabled());
     EXPECT_EQ(m.Title(0), "Alien");
     for (const char* name : {"KELDAT.SC", "KTAB.DBF", "KTAB.DBB"})
@@ -322,13 +332,14 @@ TEST(ConversionTest, EmptyOldTableOnlyRemovesTheOldFiles)
 {
     CollectionFixture f;
     MakeOldCollection(f, {});
-    f.app.ConversionPending = true;
+    f.app.settings.ConversionPending = true;
     int drawn = 0;
-    const ConversionOutcome outcome = ConvertOldCollection(f.app, {[&] { ++drawn; }, {}, {}});
+    const ConversionOutcome outcome =
+        ConvertOldCollection(f.app.collection, f.app.settings, {[&] { ++drawn; }, {}, {}});
     EXPECT_TRUE(outcome.opened);
     EXPECT_EQ(outcome.records, 0);
     EXPECT_EQ(drawn, 0);
-    EXPECT_FALSE(f.app.ConversionPending);
+    EXPECT_FALSE(f.app.settings.ConversionPending);
     EXPECT_FALSE(QFile::exists(f.dir.file("KELDAT.SC")));
     EXPECT_FALSE(QFile::exists(f.dir.file("KTAB.DBF")));
 }
@@ -343,10 +354,10 @@ TEST(ConversionTest, UnreadableOldCollectionChangesNothing)
     QFile dbf(f.dir.file("KTAB.DBF"));
     ASSERT_TRUE(dbf.open(QIODevice::WriteOnly));
     dbf.close();
-    f.app.ConversionPending = true;
-    const ConversionOutcome outcome = ConvertOldCollection(f.app, {});
+    f.app.settings.ConversionPending = true;
+    const ConversionOutcome outcome = ConvertOldCollection(f.app.collection, f.app.settings, {});
     EXPECT_FALSE(outcome.opened);
-    EXPECT_FALSE(f.app.ConversionPending);
+    EXPECT_FALSE(f.app.settings.ConversionPending);
     EXPECT_TRUE(QFile::exists(f.dir.file("KELDAT.SC")));
     EXPECT_TRUE(QFile::exists(f.dir.file("KTAB.DBF")));
 }
@@ -409,19 +420,21 @@ VideoRecord ConvertedOf(int n)
     return v;
 }
 
-std::vector<VideoRecord> CollectionInKeyOrder(AppState& a)
+std::vector<VideoRecord> CollectionInKeyOrder(Program& a)
 {
     std::vector<VideoRecord> all;
-    EXPECT_TRUE(a.engine.SetOrder(a.Session, a.CollectionTable, Order::Key));
-    for (bool on = a.engine.FirstRecord(a.Session, a.CollectionTable); on;
-         on = a.engine.NextRecord(a.Session, a.CollectionTable)) {
+    EXPECT_TRUE(a.collection.engine().SetOrder(a.collection.Session(), a.collection.CollectionTable(), Order::Key));
+    for (bool on = a.collection.engine().FirstRecord(a.collection.Session(), a.collection.CollectionTable()); on;
+         on = a.collection.engine().NextRecord(a.collection.Session(), a.collection.CollectionTable())) {
         VideoRecord v;
         for (int e = 1; e <= kFieldCount; ++e)
-            v.SetText(e, a.engine.GetFieldText(a.Session, a.CollectionTable, FieldName(e)));
-        v.KTABKey = a.engine.GetFieldText(a.Session, a.CollectionTable, "KTABKey");
+            v.SetText(e, a.collection.engine().GetFieldText(a.collection.Session(), a.collection.CollectionTable(),
+                                                            FieldName(e)));
+        v.KTABKey =
+            a.collection.engine().GetFieldText(a.collection.Session(), a.collection.CollectionTable(), "KTABKey");
         all.push_back(v);
     }
-    EXPECT_TRUE(a.engine.SetOrder(a.Session, a.CollectionTable, Order::Title));
+    EXPECT_TRUE(a.collection.engine().SetOrder(a.collection.Session(), a.collection.CollectionTable(), Order::Title));
     return all;
 }
 
@@ -433,8 +446,8 @@ TEST(ConversionTest, EveryFieldOfEveryOldRecordArrives)
     MakeFullOldCollection(f, 5);
     for (const char* name : kOldFiles)
         ASSERT_TRUE(QFile::exists(f.dir.file(name))) << name;
-    f.app.ConversionPending = true;
-    const ConversionOutcome outcome = ConvertOldCollection(f.app, {});
+    f.app.settings.ConversionPending = true;
+    const ConversionOutcome outcome = ConvertOldCollection(f.app.collection, f.app.settings, {});
     EXPECT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     EXPECT_EQ(outcome.records, 5);
     EXPECT_EQ(outcome.inserted, 5);
@@ -468,13 +481,14 @@ TEST(ConversionTest, AFailureKeepsTheOldFilesAndConvertsNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CollectionFixture f(2);
-        AppState& a = f.app;
+        Program& a = f.app;
         if (c.refusedKey) {
             // Key 1 free, key 2 taken and the counter behind: the first old
             // record gets key 1, the second is refused.
-            ASSERT_TRUE(a.engine.FindRecord(a.Session, a.CollectionTable, KeyCondition("1")));
-            ASSERT_TRUE(a.engine.DeleteRecord(a.Session, a.CollectionTable));
-            ASSERT_TRUE(a.engine.PackTable(a.Session, a.CollectionTable));
+            ASSERT_TRUE(a.collection.engine().FindRecord(a.collection.Session(), a.collection.CollectionTable(),
+                                                         KeyCondition("1")));
+            ASSERT_TRUE(a.collection.engine().DeleteRecord(a.collection.Session(), a.collection.CollectionTable()));
+            ASSERT_TRUE(a.collection.engine().PackTable(a.collection.Session(), a.collection.CollectionTable()));
             QFile counter(f.dir.file("K2TAB.DBB"));
             ASSERT_TRUE(counter.open(QIODevice::ReadWrite));
             ASSERT_EQ(counter.write(QByteArray(4, '\0')), 4);
@@ -500,14 +514,14 @@ TEST(ConversionTest, AFailureKeepsTheOldFilesAndConvertsNothing)
             full.reset();
             ++finished;
         };
-        a.ConversionPending = true;
-        const ConversionOutcome outcome = ConvertOldCollection(a, progress);
+        a.settings.ConversionPending = true;
+        const ConversionOutcome outcome = ConvertOldCollection(a.collection, a.settings, progress);
         full.reset();
         EXPECT_TRUE(outcome.opened);
         EXPECT_EQ(finished, 1);
         EXPECT_EQ(outcome.failure, QString::fromLatin1(c.failure));
         EXPECT_EQ(outcome.inserted, 0);
-        EXPECT_FALSE(a.ConversionPending);
+        EXPECT_FALSE(a.settings.ConversionPending);
         EXPECT_EQ(ConversionFailedText(outcome),
                   "The old database could not be converted.  " + QString::fromLatin1(c.failure) +
                       ".  Nothing of it was added and its files were kept: the next start will try again.");
@@ -528,8 +542,8 @@ TEST(ConversionTest, AFailureKeepsTheOldFilesAndConvertsNothing)
             ASSERT_EQ(counter.write(QByteArray("\x02\0\0\0", 4)), 4);
         }
         ASSERT_TRUE(QFile::exists(f.dir.file("KTAB.DBF")) && QFile::exists(f.dir.file("KELDAT.SC")));
-        a.ConversionPending = true;
-        const ConversionOutcome again = ConvertOldCollection(a, {});
+        a.settings.ConversionPending = true;
+        const ConversionOutcome again = ConvertOldCollection(a.collection, a.settings, {});
         EXPECT_TRUE(again.failure.isEmpty()) << again.failure.toStdString();
         EXPECT_EQ(again.inserted, 3);
         EXPECT_EQ(f.Count(), qint64(before.size()) + 3);
@@ -543,7 +557,7 @@ TEST(ConversionTest, TheWindowSaysWhyAndEnablesNothing)
     MakeOldCollection(m.f, {{"Alien", "12", "Yes", "", "Yes"}, {"Brazil", "3", "", "Yes", ""}});
     QFile(m.f.dir.file("K2TAB.DBB")).remove();            // made again from the keys present: none
     ASSERT_TRUE(QDir(m.f.dir.path()).mkdir("K2TAB.DBB")); // ... but a folder has its name
-    m.f.app.ConversionPending = true;
+    m.f.app.settings.ConversionPending = true;
     m.prompts.Expect({}, PromptAnswer::Ok, "Update Status");
     MainWindow& w = m.Open();
     QApplication::processEvents();

@@ -46,7 +46,10 @@ const QString kDeleteQuestion = QStringLiteral("Are you sure you want to delete 
 // One main window over a fresh fixture collection, with every command
 // recorded instead of opening another subsystem's window.
 struct Main {
-    explicit Main(int videos, int pageSize = 10) : f(videos) { f.app.config.PageSize = std::int16_t(pageSize); }
+    explicit Main(int videos, int pageSize = 10) : f(videos)
+    {
+        f.app.settings.config.PageSize = std::int16_t(pageSize);
+    }
 
     MainWindow& Open()
     {
@@ -62,7 +65,7 @@ struct Main {
         c.openAbout = [this] { opened << "About"; };
         c.openOtherProducts = [this] { opened << "OtherProducts"; };
         c.endProgram = [this] { ++ended; };
-        w = std::make_unique<MainWindow>(f.app, prompts, c);
+        w = std::make_unique<MainWindow>(f.app.collection, f.app.settings, prompts, c);
         w->show();
         QApplication::setActiveWindow(w.get());
         return *w;
@@ -77,8 +80,9 @@ struct Main {
     }
     bool HasTitle(int number)
     {
-        return f.app.engine.FindRecord(f.app.Session, f.app.CollectionTable,
-                                       QStringLiteral("Title = ^%1^").arg(CollectionFixture::TitleOf(number)));
+        return f.app.collection.engine().FindRecord(
+            f.app.collection.Session(), f.app.collection.CollectionTable(),
+            QStringLiteral("Title = ^%1^").arg(CollectionFixture::TitleOf(number)));
     }
     void Key(int key, Qt::KeyboardModifiers mods = {})
     {
@@ -166,7 +170,7 @@ TEST(MainWindowTest, ControlsMenuAndScreenshot)
     // and in the page size box, the first row in the highlight colour, and
     // every button whole.
     const test::Screenshot shot(&w, m.f.dir.path(), "mainwindow");
-    const QColor headings = ToQColor(m.f.app.config.ColourSets[0][Colour::MajorTitles]);
+    const QColor headings = ToQColor(m.f.app.settings.config.ColourSets[0][Colour::MajorTitles]);
     QWidget* clientArea = w.centralWidget();
     EXPECT_GT(shot.Count(shot.RectOf(clientArea, QRect(10, 90, client.width() - 30, 32)), headings), 300);
     EXPECT_GT(shot.Count(shot.RectOf(clientArea, QRect(581, 11, 40, 62)), headings), 100);
@@ -211,7 +215,7 @@ TEST(MainWindowTest, OtherAltLettersGoOnToTheMenuBar)
 TEST(MainWindowTest, MenuEntryOtherProductsGrayedForCountry44)
 {
     Main m(1);
-    m.f.app.regional.iCountry = 44;
+    m.f.app.settings.regional.iCountry = 44;
     EXPECT_FALSE(m.Open().MenuAction(604)->isEnabled());
 }
 
@@ -300,8 +304,7 @@ TEST(MainWindowTest, EmptyCollectionDisablesRecordCommandsAndTheirKeys)
     EXPECT_TRUE(m.opened.isEmpty()) << m.opened.join(',').toStdString();
 
     m.Key(Qt::Key_A, Qt::AltModifier);
-    EXPECT_EQ(m.opened, QStringList{"VideoInput0"});
-    EXPECT_EQ(m.f.app.entryMode, EntryMode::Add);
+    EXPECT_EQ(m.opened, QStringList{"VideoInput0"}) << "the Video Input window is opened in mode Add";
     w.EnableRecordCommands();
     m.Key(Qt::Key_C, Qt::AltModifier);
     EXPECT_EQ(m.opened.last(), "VideoInput2");
@@ -333,7 +336,7 @@ TEST(MainWindowTest, CommandsReachTheirWindows)
     m.Key(Qt::Key_V, Qt::AltModifier);
     EXPECT_EQ(m.opened.join(','), "VideoInput1,VideoInput0,VideoInput2,Lists,Reports,Colours302,Colours307,Viewer,"
                                   "Import,Export,About,OtherProducts,Search,Viewer");
-    EXPECT_TRUE(m.f.app.ListsFromMain);
+    EXPECT_TRUE(m.f.app.settings.ListsFromMain);
 
     // Help opens the help viewer, which goes with the main window.
     m.Key(Qt::Key_H, Qt::AltModifier);
@@ -412,16 +415,15 @@ TEST(MainWindowTest, CloseWaitsForAnOwnedWindowThatClosesByItselfThenEndsWithout
 // A search result of the odd-numbered videos (category Drama).
 void EnterSearchMode(Main& m)
 {
-    AppState& a = m.f.app;
-    ASSERT_TRUE(
-        a.engine.CreateDerivedTable(a.Session, kDatabaseName, kSearchTableName, "K2TAB RESTRICT (Category = ^Drama^)"));
-    a.SearchTableExists = true;
-    a.SearchTable = a.engine.OpenTable(a.Session, kSearchTableName);
-    ASSERT_NE(a.SearchTable, 0);
-    EXPECT_TRUE(a.engine.SetOrder(a.Session, a.SearchTable, Order::Title));
-    a.SearchMode = true;
+    Program& a = m.f.app;
+    ASSERT_TRUE(a.collection.engine().CreateDerivedTable(a.collection.Session(), kDatabaseName, kSearchTableName,
+                                                         "K2TAB RESTRICT (Category = ^Drama^)"));
+    a.collection.AdoptSearchTable(a.collection.engine().OpenTable(a.collection.Session(), kSearchTableName));
+    ASSERT_NE(a.collection.SearchTable(), 0);
+    EXPECT_TRUE(a.collection.engine().SetOrder(a.collection.Session(), a.collection.SearchTable(), Order::Title));
+    a.collection.SetSearchMode(true);
     m.w->SearchModeChanged();
-    m.w->ShowTable(a.SearchTable);
+    m.w->ShowTable(a.collection.SearchTable());
 }
 
 TEST(MainWindowTest, DeleteInSearchModeDeletesTheHighlightedVideoOnly)
@@ -440,9 +442,9 @@ TEST(MainWindowTest, DeleteInSearchModeDeletesTheHighlightedVideoOnly)
 
     // A result row whose video is already gone from the collection must not
     // make Delete take another video in its place.
-    AppState& a = m.f.app;
+    Program& a = m.f.app;
     ASSERT_TRUE(m.HasTitle(5));
-    ASSERT_TRUE(a.engine.DeleteRecord(a.Session, a.CollectionTable));
+    ASSERT_TRUE(a.collection.engine().DeleteRecord(a.collection.Session(), a.collection.CollectionTable()));
     m.Table()->ResetSelection(1);
     m.prompts.Expect(kDeleteQuestion, PromptAnswer::Yes);
     w.Delete();
@@ -452,9 +454,9 @@ TEST(MainWindowTest, DeleteInSearchModeDeletesTheHighlightedVideoOnly)
 
     // End Search shows the whole collection again.
     m.Key(Qt::Key_N, Qt::AltModifier);
-    EXPECT_FALSE(a.SearchMode);
+    EXPECT_FALSE(a.collection.SearchMode());
     EXPECT_FALSE(m.Button("MainWindow_EndSearch")->isEnabled());
-    EXPECT_EQ(m.Table()->AttachedTable(), a.CollectionTable);
+    EXPECT_EQ(m.Table()->AttachedTable(), a.collection.CollectionTable());
     EXPECT_EQ(m.Title(1), T(2));
 }
 
@@ -471,10 +473,11 @@ TEST(MainWindowTest, ResetKeyWritesTheHighestKeyPresent)
 {
     Main m(7);
     MainWindow& w = m.Open();
-    AppState& a = m.f.app;
+    Program& a = m.f.app;
     for (int key = 3; key <= 6; ++key)
-        ASSERT_TRUE(a.engine.FindRecord(a.Session, a.CollectionTable, KeyCondition(QString::number(key))) &&
-                    a.engine.DeleteRecord(a.Session, a.CollectionTable));
+        ASSERT_TRUE(a.collection.engine().FindRecord(a.collection.Session(), a.collection.CollectionTable(),
+                                                     KeyCondition(QString::number(key))) &&
+                    a.collection.engine().DeleteRecord(a.collection.Session(), a.collection.CollectionTable()));
     // Out of line, as after a lost counter file.
     {
         QFile file(m.f.dir.file("K2TAB.DBB"));
@@ -490,11 +493,14 @@ TEST(MainWindowTest, ResetKeyWritesTheHighestKeyPresent)
     m.prompts.Expect({}, PromptAnswer::Yes, "Maintenance");
     w.MenuAction(112)->trigger();
     EXPECT_EQ(StoredCounter(m.f), 7);
-    EXPECT_EQ(a.engine.CurrentOrder(a.Session, a.CollectionTable), "Title");
+    EXPECT_EQ(a.collection.engine().CurrentOrder(a.collection.Session(), a.collection.CollectionTable()), "Title");
     VideoRecord v;
     v.Title = "New";
-    ASSERT_TRUE(a.engine.InsertRecord(a.Session, a.CollectionTable, AssignmentListOf(v)));
-    EXPECT_EQ(a.engine.GetFieldText(a.Session, a.CollectionTable, "KTABKey").trimmed(), "8");
+    ASSERT_TRUE(a.collection.engine().InsertRecord(a.collection.Session(), a.collection.CollectionTable(),
+                                                   AssignmentListOf(v)));
+    EXPECT_EQ(
+        a.collection.engine().GetFieldText(a.collection.Session(), a.collection.CollectionTable(), "KTABKey").trimmed(),
+        "8");
     EXPECT_TRUE(m.prompts.Done());
 }
 

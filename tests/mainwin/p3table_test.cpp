@@ -19,7 +19,7 @@ struct View {
     P3Table table;
     explicit View(int videos) : f(videos)
     {
-        table.AttachTable(f.app.engine, f.app.Session, f.app.CollectionTable);
+        table.AttachTable(f.app.collection.engine(), f.app.collection.Session(), f.app.collection.CollectionTable());
         table.SetColumns("Title,Year");
         table.resize(600, 300);
     }
@@ -75,8 +75,8 @@ TEST(P3TableTest, PageBackNearTheStartShowsAFullFirstPage)
 TEST(P3TableTest, StartAtCurrentShowsThePageFromTheCurrentRecord)
 {
     View v(30);
-    Engine& e = v.f.app.engine;
-    ASSERT_TRUE(e.FindRecord(v.f.app.Session, v.f.app.CollectionTable,
+    Engine& e = v.f.app.collection.engine();
+    ASSERT_TRUE(e.FindRecord(v.f.app.collection.Session(), v.f.app.collection.CollectionTable(),
                              QStringLiteral("Title = ^%1^").arg(CollectionFixture::TitleOf(17))));
     v.table.StartAtCurrent();
     v.table.PageForward(10);
@@ -112,8 +112,8 @@ TEST(P3TableTest, ReloadPageAfterInsertAndDelete)
     v.table.PageForward(10);
     v.table.PageForward(10); // 11..20
     v.table.ResetSelection(3);
-    Engine& e = v.f.app.engine;
-    const int s = v.f.app.Session, t = v.f.app.CollectionTable;
+    Engine& e = v.f.app.collection.engine();
+    const int s = v.f.app.collection.Session(), t = v.f.app.collection.CollectionTable();
 
     // A new video that sorts into this page.
     VideoRecord r;
@@ -154,7 +154,8 @@ TEST(P3TableTest, AddedVideosAboveTheFirstRowAreShown)
     for (const char* title : {"Mike", "Zeta", "Alpha"}) {
         VideoRecord r;
         r.Title = QLatin1String(title);
-        ASSERT_TRUE(v.f.app.engine.InsertRecord(v.f.app.Session, v.f.app.CollectionTable, AssignmentListOf(r)));
+        ASSERT_TRUE(v.f.app.collection.engine().InsertRecord(
+            v.f.app.collection.Session(), v.f.app.collection.CollectionTable(), AssignmentListOf(r)));
         v.table.ReloadPage(10);
     }
     ASSERT_EQ(v.table.PageRowCount(), 3);
@@ -193,7 +194,8 @@ TEST(P3TableTest, ReloadKeepsWhereThePageBegins)
             v.table.PageBack(10);
         VideoRecord r;
         r.Title = QLatin1String(c.added);
-        ASSERT_TRUE(v.f.app.engine.InsertRecord(v.f.app.Session, v.f.app.CollectionTable, AssignmentListOf(r)));
+        ASSERT_TRUE(v.f.app.collection.engine().InsertRecord(
+            v.f.app.collection.Session(), v.f.app.collection.CollectionTable(), AssignmentListOf(r)));
         v.table.ReloadPage(10);
         EXPECT_EQ(v.Title(0).toStdString(), c.firstRow);
         EXPECT_EQ(v.table.PageRowCount(), 10);
@@ -209,7 +211,8 @@ TEST(P3TableTest, ReloadAfterTheFirstRowMovedAway)
     v.table.PageForward(10);
     v.table.ResetSelection(0);
     ASSERT_TRUE(v.table.SyncCurrent());
-    ASSERT_TRUE(v.f.app.engine.UpdateRecord(v.f.app.Session, v.f.app.CollectionTable, "Title=^Zz moved^"));
+    ASSERT_TRUE(v.f.app.collection.engine().UpdateRecord(v.f.app.collection.Session(),
+                                                         v.f.app.collection.CollectionTable(), "Title=^Zz moved^"));
     v.table.ReloadPage(10);
     EXPECT_EQ(v.Title(0), CollectionFixture::TitleOf(12));
 }
@@ -224,7 +227,8 @@ TEST(P3TableTest, ListPriceShowsTwoDecimals)
         VideoRecord r;
         r.Title = QStringLiteral("Price %1").arg(shown);
         r.ListPrice = price;
-        ASSERT_TRUE(v.f.app.engine.InsertRecord(v.f.app.Session, v.f.app.CollectionTable, AssignmentListOf(r)));
+        ASSERT_TRUE(v.f.app.collection.engine().InsertRecord(
+            v.f.app.collection.Session(), v.f.app.collection.CollectionTable(), AssignmentListOf(r)));
     }
     v.table.SetColumns("ListPrice,Title");
     v.table.GoTop();
@@ -248,15 +252,17 @@ TEST(P3TableTest, SyncCurrentMakesTheHighlightedRowCurrent)
     EXPECT_EQ(v.f.CurrentTitle(), CollectionFixture::TitleOf(13));
 
     // A record whose title changed after the page was read is still the row.
-    Engine& e = v.f.app.engine;
-    ASSERT_TRUE(e.UpdateRecord(v.f.app.Session, v.f.app.CollectionTable, "Title=^Zz renamed^"));
-    ASSERT_TRUE(e.FirstRecord(v.f.app.Session, v.f.app.CollectionTable));
+    Engine& e = v.f.app.collection.engine();
+    ASSERT_TRUE(
+        e.UpdateRecord(v.f.app.collection.Session(), v.f.app.collection.CollectionTable(), "Title=^Zz renamed^"));
+    ASSERT_TRUE(e.FirstRecord(v.f.app.collection.Session(), v.f.app.collection.CollectionTable()));
     ASSERT_TRUE(v.table.SyncCurrent());
     EXPECT_EQ(v.f.CurrentTitle(), "Zz renamed");
 
     // A row whose record was deleted meanwhile is not silently replaced by
     // its neighbour.
-    ASSERT_TRUE(v.f.app.engine.DeleteRecord(v.f.app.Session, v.f.app.CollectionTable));
+    ASSERT_TRUE(
+        v.f.app.collection.engine().DeleteRecord(v.f.app.collection.Session(), v.f.app.collection.CollectionTable()));
     EXPECT_FALSE(v.table.SyncCurrent());
 
     v.table.ResetSelection(-1);

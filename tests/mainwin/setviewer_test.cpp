@@ -62,7 +62,7 @@ class SetViewer : public ::testing::Test {
 protected:
     SetViewer() : c(3)
     {
-        ConfigRecord& r = c.app.config;
+        ConfigRecord& r = c.app.settings.config;
         r.ViewerUse.fill(0);
         r.ViewerOrder.fill(0);
         r.ViewerWidth.fill(10);
@@ -73,7 +73,7 @@ protected:
         r.ViewerOrder[8] = 2;
         r.ViewerWidth[8] = 4;
         r.PageSize = 20;
-        mainWindow = std::make_unique<MainWindow>(c.app, prompts, MainWindowCommands{});
+        mainWindow = std::make_unique<MainWindow>(c.app.collection, c.app.settings, prompts, MainWindowCommands{});
         mainWindow->show();
         link = std::make_unique<CountingLink>(*mainWindow);
     }
@@ -87,7 +87,7 @@ protected:
 
     QWidget* Open()
     {
-        OpenViewerConfig(c.app, prompts, *link);
+        OpenViewerConfig(c.app.collection, c.app.settings, prompts, *link);
         return test::Activate(Window());
     }
     QWidget* Window() { return mainWindow->findChild<QWidget*>("SetViewer"); }
@@ -175,17 +175,17 @@ TEST_F(SetViewer, OkStoresSavesAndRefillsTheTableView)
     Click("Ok");
     EXPECT_TRUE(Closed());
 
-    EXPECT_EQ(c.app.config.ViewerUse[1], 1);
-    EXPECT_EQ(c.app.config.ViewerOrder[0], 3);
-    EXPECT_EQ(c.app.config.ViewerOrder[4], 17);
-    EXPECT_EQ(c.app.config.PageSize, 10);
+    EXPECT_EQ(c.app.settings.config.ViewerUse[1], 1);
+    EXPECT_EQ(c.app.settings.config.ViewerOrder[0], 3);
+    EXPECT_EQ(c.app.settings.config.ViewerOrder[4], 17);
+    EXPECT_EQ(c.app.settings.config.PageSize, 10);
     ConfigRecord saved;
     LoadConfig(c.dir.path(), saved);
-    EXPECT_EQ(saved.ViewerUse, c.app.config.ViewerUse);
-    EXPECT_EQ(saved.ViewerOrder, c.app.config.ViewerOrder);
+    EXPECT_EQ(saved.ViewerUse, c.app.settings.config.ViewerUse);
+    EXPECT_EQ(saved.ViewerOrder, c.app.settings.config.ViewerOrder);
     EXPECT_EQ(saved.PageSize, 10);
 
-    ASSERT_EQ(link->shown, std::vector<int>{c.app.CollectionTable});
+    ASSERT_EQ(link->shown, std::vector<int>{c.app.collection.CollectionTable()});
     EXPECT_EQ(mainWindow->TableView()->Columns(), (QStringList{"Star1", "Year", "Title"}));
     EXPECT_EQ(Headings(), (QStringList{"Actor 1", "Year", "Title"}));
     EXPECT_EQ(mainWindow->TableView()->PageRowCount(), 3);
@@ -207,24 +207,24 @@ TEST_F(SetViewer, ASettingsFileThatCannotBeWrittenIsTold)
                    PromptAnswer::Ok, "Error");
     Click("Ok");
     EXPECT_TRUE(Closed());
-    EXPECT_EQ(c.app.config.PageSize, 10);
+    EXPECT_EQ(c.app.settings.config.PageSize, 10);
     EXPECT_TRUE(QFileInfo(c.dir.file("Kelvra2.CFG")).isDir());
 }
 
 TEST_F(SetViewer, InSearchModeTheSearchResultIsShownAgain)
 {
-    c.app.SearchTable = c.app.engine.OpenTable(c.app.Session, "K2TAB");
-    c.app.SearchMode = true;
+    c.app.collection.AdoptSearchTable(c.app.collection.engine().OpenTable(c.app.collection.Session(), "K2TAB"));
+    c.app.collection.SetSearchMode(true);
     Open();
     Click("Ok");
     EXPECT_TRUE(Closed());
-    EXPECT_EQ(link->shown, std::vector<int>{c.app.SearchTable});
-    c.app.SearchMode = false;
+    EXPECT_EQ(link->shown, std::vector<int>{c.app.collection.SearchTable()});
+    c.app.collection.SetSearchMode(false);
 }
 
 TEST_F(SetViewer, AFailedCheckPointsAtItsFieldAndStoresNothing)
 {
-    const ConfigRecord before = c.app.config;
+    const ConfigRecord before = c.app.settings.config;
     Open();
     Width(9)->setText("201");
     prompts.Expect("Invalid width specified.  Width must be less or equal to 200.  Please correct.", PromptAnswer::Ok,
@@ -254,11 +254,11 @@ TEST_F(SetViewer, AFailedCheckPointsAtItsFieldAndStoresNothing)
     }
 
     EXPECT_FALSE(Closed());
-    EXPECT_EQ(c.app.config, before);
+    EXPECT_EQ(c.app.settings.config, before);
     EXPECT_TRUE(link->shown.empty());
     Click("Cancel");
     EXPECT_TRUE(Closed());
-    EXPECT_EQ(c.app.config, before);
+    EXPECT_EQ(c.app.settings.config, before);
 }
 
 TEST_F(SetViewer, Screenshot)
@@ -268,7 +268,7 @@ TEST_F(SetViewer, Screenshot)
     const test::Screenshot shot(w, c.dir.path(), "setviewer");
     EXPECT_EQ(shot.image().size(), QSize(540, 450));
     // Both blocks' headings are painted in the major-titles colour.
-    const QColor titles = ToQColor(c.app.config.ColourSets[4][Colour::MajorTitles]);
+    const QColor titles = ToQColor(c.app.settings.config.ColourSets[4][Colour::MajorTitles]);
     EXPECT_GT(shot.Count(QRect(10, 5, 230, 40), titles), 100);
     EXPECT_GT(shot.Count(QRect(290, 5, 230, 40), titles), 100);
     // A used element's boxes show their numbers in dark text, an unused

@@ -97,17 +97,17 @@ TEST_F(ReportsWindow, TheScopeBoxTellsASearchFromTheWholeCollection)
     EndWindow(Window());
     ASSERT_TRUE(Closed());
 
-    app().SearchMode = true;
+    app().collection.SetSearchMode(true);
     Open();
     const QImage search = Window()->grab().toImage().copy(176, 102, 106, 40);
     EXPECT_TRUE(Window()->grab().save(test::ScreenshotPath(collection.dir.path(), "reports-window-search")));
     EXPECT_NE(entire, search) << "\"Search\" / \"Criteria\" in place of \"Entire\" / \"Database\"";
-    app().SearchMode = false;
+    app().collection.SetSearchMode(false);
 }
 
 TEST_F(ReportsWindow, ItsColoursAreTheReportColourSet)
 {
-    ColourSet& colours = app().config.ColourSets[3];
+    ColourSet& colours = app().settings.config.ColourSets[3];
     colours[Colour::Background] = 0x00008000;     // green
     colours[Colour::EditBackground] = 0x0000FFFF; // yellow
     colours[Colour::MajorTitles] = 0x00FF0000;    // blue
@@ -263,14 +263,16 @@ protected:
 TEST_F(ReportsWindowOverNothing, AnEmptySelectionIsRefusedAndCancelGetsTheFocus)
 {
     Open();
-    const int collectionBefore = app().CollectionTable;
+    const int collectionBefore = app().collection.CollectionTable();
     prompts.Expect("No Database elements found matching the sort criteria.", PromptAnswer::Ok, "Nothing to Print");
     EXPECT_FALSE(View(1, [](ReportDisplay&) {}));
     EXPECT_TRUE(Window()->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), Button("Cancel"));
-    EXPECT_EQ(app().engine.OpenTable(app().Session, QLatin1String(kPrintTableName)), 0) << "VidPrintTable is dropped";
-    EXPECT_NE(app().CollectionTable, collectionBefore) << "the collection was opened afresh";
-    EXPECT_EQ(main.shownTables, std::vector<int>{app().CollectionTable}) << "and the main view attached to it";
+    EXPECT_EQ(app().collection.engine().OpenTable(app().collection.Session(), QLatin1String(kPrintTableName)), 0)
+        << "VidPrintTable is dropped";
+    EXPECT_NE(app().collection.CollectionTable(), collectionBefore) << "the collection was opened afresh";
+    EXPECT_EQ(main.shownTables, std::vector<int>{app().collection.CollectionTable()})
+        << "and the main view attached to it";
 }
 
 } // namespace

@@ -20,7 +20,7 @@ class LineEditorWindow : public EditorTest {
 protected:
     QWidget* Open(ReportLine& line, LineIdentity identity, int width)
     {
-        OpenEditARepLine(app, &reports.window, line, identity, width, [this] { ++closedCalls; });
+        OpenEditARepLine(app.settings, &reports.window, line, identity, width, [this] { ++closedCalls; });
         return Activate(Window());
     }
     QWidget* Window() { return reports.window.findChild<QWidget*>("EditARepLine"); }

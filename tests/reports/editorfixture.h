@@ -10,7 +10,7 @@
 #include "support/tempworkdir.h"
 #include "support/windowtests.h"
 
-#include "store/appstate.h"
+#include "app/program.h"
 #include "store/configrecord.h"
 
 #include <QAbstractButton>
@@ -128,8 +128,8 @@ class EditorTest : public ::testing::Test {
 protected:
     EditorTest()
     {
-        app.WorkDir = dir.path();
-        app.config = DefaultConfig();
+        app.settings.WorkDir = dir.path();
+        app.settings.config = DefaultConfig();
         EXPECT_TRUE(WritePredefinedReports(dir.path()));
         reports.window.show();
     }
@@ -150,7 +150,7 @@ protected:
     }
 
     TempWorkDir dir;
-    AppState app;
+    Program app;
     ScriptedPrompts prompts;
     FakeReportsWindow reports;
 };

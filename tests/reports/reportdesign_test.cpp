@@ -106,8 +106,8 @@ TEST_F(ReportDesign, DesignedSavedPrintedChangedAndDeleted)
     EXPECT_EQ(written.toStdString(), ReadAll(kGolden).toStdString());
     ReportDefinition stored;
     ASSERT_TRUE(ReadReport(collection.dir.path(), 7, stored));
-    const ReportFileResult direct =
-        WriteReportToFile(app(), stored, SortChoice::Category, false, collection.dir.file("direct.txt"));
+    const ReportFileResult direct = WriteReportToFile(app().collection, app().settings, stored, SortChoice::Category,
+                                                      false, collection.dir.file("direct.txt"));
     ASSERT_TRUE(direct.ok) << direct.message.toStdString();
     EXPECT_EQ(ReadAll(collection.dir.file("direct.txt")), written) << "the display writes what the composer writes";
 

@@ -45,7 +45,7 @@ protected:
         EXPECT_TRUE(View(kCompleteReport, drive));
         EXPECT_TRUE(Window()->isEnabled()) << "the Reports window is enabled again";
         EXPECT_EQ(QApplication::focusWidget(), Button("Cancel"));
-        EXPECT_EQ(app().engine.OpenTable(app().Session, QLatin1String(kPrintTableName)), 0)
+        EXPECT_EQ(app().collection.engine().OpenTable(app().collection.Session(), QLatin1String(kPrintTableName)), 0)
             << "closing the display drops VidPrintTable";
     }
     static void Command(ReportDisplay& display, int id)
@@ -344,16 +344,16 @@ TEST_F(ReportDisplayTest, ClosingTheReportsWindowUnderTheDisplayClosesBothInTurn
     EXPECT_TRUE(View(kCompleteReport, [&](ReportDisplay&) { Window()->close(); }));
     EXPECT_TRUE(Closed());
     EXPECT_TRUE(main.Window()->isEnabled());
-    EXPECT_EQ(app().engine.OpenTable(app().Session, QLatin1String(kPrintTableName)), 0);
+    EXPECT_EQ(app().collection.engine().OpenTable(app().collection.Session(), QLatin1String(kPrintTableName)), 0);
 }
 
 TEST_F(ReportDisplayTest, WithASearchTheReportCoversOnlyItsResult)
 {
-    AppState& a = app();
-    ASSERT_TRUE(a.engine.CreateDerivedTable(a.Session, kDatabaseName, kSearchTableName,
-                                            "K2TAB RESTRICT (Category = ^Comedy^)"));
-    a.SearchTable = a.engine.OpenTable(a.Session, kSearchTableName);
-    a.SearchTableExists = a.SearchMode = true;
+    Program& a = app();
+    ASSERT_TRUE(a.collection.engine().CreateDerivedTable(a.collection.Session(), kDatabaseName, kSearchTableName,
+                                                         "K2TAB RESTRICT (Category = ^Comedy^)"));
+    a.collection.AdoptSearchTable(a.collection.engine().OpenTable(a.collection.Session(), kSearchTableName));
+    a.collection.SetSearchMode(true);
     ViewComplete([&](ReportDisplay& d) {
         prompts.ExpectFile(collection.dir.file("comedy.txt"));
         Command(d, 911);
@@ -364,7 +364,7 @@ TEST_F(ReportDisplayTest, WithASearchTheReportCoversOnlyItsResult)
     EXPECT_FALSE(text.contains("Casablanca"));
     EXPECT_FALSE(text.contains("Alien"));
     EXPECT_TRUE(main.shownTables.empty()) << "the main view shows the search result, which stays";
-    a.SearchMode = false;
+    a.collection.SetSearchMode(false);
 }
 
 } // namespace

@@ -33,6 +33,7 @@ protected:
     {
         EXPECT_TRUE(collection.ok());
         EXPECT_TRUE(WritePredefinedReports(collection.dir.path()));
+        main.Follow(app().collection);
     }
     ~ReportsWindowTest() override
     {
@@ -41,11 +42,11 @@ protected:
         EXPECT_TRUE(prompts.Done());
     }
 
-    AppState& app() { return collection.app; }
+    Program& app() { return collection.app; }
 
     DoReportsWindow* Open(OpenUserReportsFunction openUserReports = {})
     {
-        OpenReports(app(), prompts, main, std::move(openUserReports));
+        OpenReports(app().collection, app().settings, prompts, main, std::move(openUserReports));
         return Activate(Window());
     }
     DoReportsWindow* Window() { return main.Window()->findChild<DoReportsWindow*>("DoReports"); }

@@ -41,7 +41,7 @@ protected:
             current = NewReportDefinition();
         else
             EXPECT_TRUE(ReadReport(dir.path(), position, current));
-        OpenUserReports(app, prompts, reports, current, position == 0, position);
+        OpenUserReports(app.settings, prompts, reports, current, position == 0, position);
         return Activate(Window());
     }
     UserReportsWindow* Window() { return reports.window.findChild<UserReportsWindow*>("UserReports"); }

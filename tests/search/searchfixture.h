@@ -3,7 +3,7 @@
 // tables it was asked to show.
 #pragma once
 
-#include "store/appstate.h"
+#include "app/program.h"
 #include "store/fieldcatalogue.h"
 #include "support/qtprinting.h"
 #include "support/tempworkdir.h"
@@ -63,31 +63,26 @@ inline std::vector<Video> SampleVideos()
 // Also notes the name each shown table has in the engine.
 class FakeMainWindow : public MainWindowStandIn {
 public:
-    explicit FakeMainWindow(AppState& app) : app_(app) {}
+    explicit FakeMainWindow(Program& app) : app_(app) {}
     void ShowTable(int table) override
     {
         MainWindowStandIn::ShowTable(table);
-        shownNames.push_back(app_.engine.TableName(app_.Session, table));
+        shownNames.push_back(app_.collection.engine().TableName(app_.collection.Session(), table));
     }
 
     QStringList shownNames; // empty for a handle that was not open
 
 private:
-    AppState& app_;
+    Program& app_;
 };
 
-class Collection {
+class SearchCollection {
 public:
-    Collection()
+    SearchCollection()
     {
-        app.WorkDir = dir.path();
-        app.config = DefaultConfig();
-        app.Session = app.engine.OpenSession(QStringLiteral("VIDEO"));
-        EXPECT_TRUE(app.engine.OpenDatabase(app.Session, kDatabaseName, dir.file(QStringLiteral("Kelvra2.SC"))));
-        EXPECT_TRUE(app.engine.SelectDatabase(app.Session, kDatabaseName));
-        app.CollectionTable = app.engine.OpenTable(app.Session, kCollectionTableName);
-        EXPECT_NE(app.CollectionTable, 0);
-        EXPECT_TRUE(app.engine.SetOrder(app.Session, app.CollectionTable, Order::Title));
+        app.settings.WorkDir = dir.path();
+        app.settings.config = DefaultConfig();
+        EXPECT_EQ(app.collection.Open(dir.path()), OpenOutcome::Opened);
     }
 
     void Add(const Video& v)
@@ -103,7 +98,9 @@ public:
         r.Director = v.director;
         r.Content = v.content;
         r.Rating = v.rating;
-        ASSERT_TRUE(app.engine.InsertRecord(app.Session, app.CollectionTable, AssignmentListOf(r))) << v.title;
+        ASSERT_TRUE(app.collection.engine().InsertRecord(app.collection.Session(), app.collection.CollectionTable(),
+                                                         AssignmentListOf(r)))
+            << v.title;
     }
     void AddSamples()
     {
@@ -115,19 +112,20 @@ public:
     QStringList Titles(int table) const
     {
         QStringList titles;
-        for (const RowData& row : app.engine.ReadRows(app.Session, table, {}, 1000000, true, {QStringLiteral("Title")}))
+        for (const RowData& row : app.collection.engine().ReadRows(app.collection.Session(), table, {}, 1000000, true,
+                                                                   {QStringLiteral("Title")}))
             titles << row.fields.value(0);
         return titles;
     }
     QStringList SearchTitlesSorted() const
     {
-        QStringList t = Titles(app.SearchTable);
+        QStringList t = Titles(app.collection.SearchTable());
         t.sort();
         return t;
     }
 
     TempWorkDir dir;
-    AppState app;
+    Program app;
 };
 
 } // namespace kelvra::test

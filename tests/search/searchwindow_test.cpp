@@ -16,18 +16,18 @@
 namespace kelvra {
 namespace {
 
-using test::Collection;
 using test::FakeMainWindow;
 using test::ScriptedPrompts;
+using test::SearchCollection;
 
 class SearchWindow : public ::testing::Test {
 protected:
     SearchWindow() : main(c.app)
     {
         c.AddSamples();
-        c.app.lists.Categories.entries = {"Science Fiction", "Horror", "comedy", "Drama"};
-        c.app.lists.Ratings.entries = {"R", "PG"};
-        c.app.lists.PersonalRatings.entries = {"Good"};
+        c.app.settings.lists.Categories.entries = {"Science Fiction", "Horror", "comedy", "Drama"};
+        c.app.settings.lists.Ratings.entries = {"R", "PG"};
+        c.app.settings.lists.PersonalRatings.entries = {"Good"};
     }
     ~SearchWindow() override
     {
@@ -38,7 +38,7 @@ protected:
 
     QWidget* Open()
     {
-        OpenSearchCriteria(c.app, prompts, main);
+        OpenSearchCriteria(c.app.collection, c.app.settings, c.app.searchCriteria, prompts, main);
         return test::Activate(Window());
     }
     QWidget* Window() { return main.Window()->findChild<QWidget*>("GetSearchCriteria"); }
@@ -55,7 +55,7 @@ protected:
         return Window() == nullptr;
     }
 
-    Collection c;
+    SearchCollection c;
     FakeMainWindow main;
     ScriptedPrompts prompts;
 };
@@ -111,11 +111,11 @@ TEST_F(SearchWindow, FoundVideosSwitchTheMainWindowIntoSearchMode)
     Click("Ok");
     EXPECT_TRUE(Closed());
     EXPECT_TRUE(main.Window()->isEnabled());
-    EXPECT_TRUE(c.app.SearchMode);
+    EXPECT_TRUE(c.app.collection.SearchMode());
     EXPECT_EQ(main.searchModeChanges, 1);
     ASSERT_EQ(main.shownTables.size(), 1u);
-    EXPECT_EQ(main.shownTables[0], c.app.SearchTable);
-    EXPECT_EQ(c.Titles(c.app.SearchTable), QStringList{"Star Wars"});
+    EXPECT_EQ(main.shownTables[0], c.app.collection.SearchTable());
+    EXPECT_EQ(c.Titles(c.app.collection.SearchTable()), QStringList{"Star Wars"});
     EXPECT_EQ(c.app.searchCriteria.Title, "star");
     EXPECT_EQ(c.app.searchCriteria.ContentIndex, 2);
     EXPECT_EQ(c.app.searchCriteria.ContentText, "Movie");
@@ -149,30 +149,31 @@ TEST_F(SearchWindow, NothingFoundSelectsTheTitleAndReattachesTheView)
     Click("Ok");
     EXPECT_FALSE(Closed());
     EXPECT_EQ(Edit("Title")->selectedText(), "zzz");
-    EXPECT_FALSE(c.app.SearchMode);
-    EXPECT_TRUE(c.app.SearchTableExists);
+    EXPECT_FALSE(c.app.collection.SearchMode());
+    EXPECT_TRUE(c.app.collection.SearchTableExists());
     ASSERT_EQ(main.shownNames.size(), 1u);
     EXPECT_EQ(main.shownNames[0], kCollectionTableName) << "the view follows the reopened collection";
-    EXPECT_EQ(main.shownTables[0], c.app.CollectionTable);
+    EXPECT_EQ(main.shownTables[0], c.app.collection.CollectionTable());
 }
 
 TEST_F(SearchWindow, FailedDerivationInSearchModeShowsTheCollectionAgain)
 {
     c.app.searchCriteria.Title = "a";
-    ASSERT_EQ(RunSearch(c.app), SearchResult::Found);
+    ASSERT_EQ(RunSearch(c.app.collection, c.app.searchCriteria), SearchResult::Found);
     Open();
-    SetSearchFaultForTests(SearchFaultForTests::FirstDerivation);
+    auto* window = qobject_cast<SearchCriteriaWindow*>(Window());
+    ASSERT_NE(window, nullptr);
+    window->SetFaultForTests(SearchFaultForTests::FirstDerivation);
     prompts.Expect("Could not create Derived Table", PromptAnswer::Ok, "Search Failed");
     Click("Ok");
-    SetSearchFaultForTests(SearchFaultForTests::OpenResult);
+    window->SetFaultForTests(SearchFaultForTests::OpenResult);
     prompts.Expect("Could not Open Table", PromptAnswer::Ok, "Search Failed");
     Click("Ok");
-    SetSearchFaultForTests(SearchFaultForTests::None);
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_EQ(prompts.messages[0].icon, PromptIcon::None);
     EXPECT_EQ(prompts.messages[0].beep, Beep::None);
     EXPECT_FALSE(Closed());
-    EXPECT_FALSE(c.app.SearchMode);
+    EXPECT_FALSE(c.app.collection.SearchMode());
     EXPECT_EQ(main.searchModeChanges, 1);
     EXPECT_EQ(main.shownNames, (QStringList{kCollectionTableName, kCollectionTableName}));
 }

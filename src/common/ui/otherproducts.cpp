@@ -4,7 +4,7 @@
 #include "mainwin/layer/mainwindowlink.h"
 #include "mainwin/layer/prompts.h"
 #include "mainwin/layer/windowlayer.h"
-#include "store/appstate.h"
+#include "store/settings.h"
 
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -26,7 +26,7 @@ QRect TextBoxRect()
 
 } // namespace
 
-void OpenOtherProducts(AppState& app, Prompts& prompts, MainWindowLink& main)
+void OpenOtherProducts(Settings& settings, Prompts& prompts, MainWindowLink& main)
 {
     QWidget* owner = main.Window();
     if (RaiseOwnedWindow(owner, kWindowName))
@@ -34,7 +34,7 @@ void OpenOtherProducts(AppState& app, Prompts& prompts, MainWindowLink& main)
     ProductsText products;
     {
         WaitCursor wait;
-        products = LoadProductsText(app.WorkFile(QStringLiteral("PRODUCTS.TXT")));
+        products = LoadProductsText(settings.WorkFile(QStringLiteral("PRODUCTS.TXT")));
     }
     switch (products.status) {
     case ProductsLoad::Loaded:

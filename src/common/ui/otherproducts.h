@@ -9,14 +9,14 @@ class QPlainTextEdit;
 
 namespace kelvra {
 
-struct AppState;
+struct Settings;
 class MainWindowLink;
 class Prompts;
 
 // Reads PRODUCTS.TXT and shows it. A file that cannot be opened or read is
 // told in a message box and no window opens. A second call brings back the
 // open window.
-void OpenOtherProducts(AppState& app, Prompts& prompts, MainWindowLink& main);
+void OpenOtherProducts(Settings& settings, Prompts& prompts, MainWindowLink& main);
 
 class OtherProductsWindow : public QWidget {
     Q_OBJECT

@@ -5,7 +5,7 @@
 #include "mainwin/layer/prompts.h"
 #include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/windowlayer.h"
-#include "store/appstate.h"
+#include "store/settings.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -72,7 +72,7 @@ constexpr char kAltLetters[] = "BMNOC";
 
 } // namespace
 
-void OpenColours(AppState& app, Prompts& prompts, MainWindowLink& main, int menuId)
+void OpenColours(Settings& settings, Prompts& prompts, MainWindowLink& main, int menuId)
 {
     const std::optional<ColourTarget> target = ColourTargetFor(menuId);
     if (!target)
@@ -80,14 +80,14 @@ void OpenColours(AppState& app, Prompts& prompts, MainWindowLink& main, int menu
     QWidget* owner = main.Window();
     if (RaiseOwnedWindow(owner, kWindowName))
         return;
-    auto* window = new SetColorsWindow(app, prompts, main, *target);
+    auto* window = new SetColorsWindow(settings, prompts, main, *target);
     ShowOwnedWindow(owner, window, true, QPoint(20, 20));
     window->setFocus();
 }
 
-SetColorsWindow::SetColorsWindow(AppState& app, Prompts& prompts, MainWindowLink& main, ColourTarget target)
-    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), app_(app), prompts_(prompts), main_(main),
-      target_(std::move(target)), working_(WorkingSetFor(target_, app_.config.ColourSets))
+SetColorsWindow::SetColorsWindow(Settings& settings, Prompts& prompts, MainWindowLink& main, ColourTarget target)
+    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), settings_(settings), prompts_(prompts),
+      main_(main), target_(std::move(target)), working_(WorkingSetFor(target_, settings_.config.ColourSets))
 {
     setObjectName(kWindowName);
     setWindowTitle(target_.title);
@@ -190,14 +190,14 @@ bool SetColorsWindow::eventFilter(QObject* watched, QEvent* event)
 void SetColorsWindow::ChooseColour(int slot)
 {
     QList<QColor> custom;
-    for (ColourRef c : app_.config.CustomColours)
+    for (ColourRef c : settings_.config.CustomColours)
         custom << ToQColor(c);
     const std::optional<QColor> chosen = prompts_.ChooseColour(this, ToQColor(working_[size_t(slot)]), custom);
     if (!chosen)
         return;
     working_[size_t(slot)] = FromQColor(*chosen);
     for (int i = 0; i < kCustomColourCount && i < custom.size(); ++i)
-        app_.config.CustomColours[size_t(i)] = FromQColor(custom.at(i));
+        settings_.config.CustomColours[size_t(i)] = FromQColor(custom.at(i));
     Recolour();
 }
 
@@ -217,7 +217,7 @@ void SetColorsWindow::PickSet(int index)
 
 void SetColorsWindow::Ok()
 {
-    StoreWorkingSet(working_, target_, app_.config.ColourSets);
+    StoreWorkingSet(working_, target_, settings_.config.ColourSets);
     if (target_.allWindows || target_.set == ColourSetIndex::Main)
         main_.SettingsChanged();
     EndWindow(this);

@@ -15,7 +15,7 @@ class QPushButton;
 
 namespace kelvra {
 
-struct AppState;
+struct Settings;
 class MainWindowLink;
 class Prompts;
 
@@ -23,12 +23,12 @@ class Prompts;
 // does nothing. The main window is disabled while the window is open; Ok
 // for the main window's set (or all sets) repaints it at once, the other
 // windows take their colours when they are next opened.
-void OpenColours(AppState& app, Prompts& prompts, MainWindowLink& main, int menuId);
+void OpenColours(Settings& settings, Prompts& prompts, MainWindowLink& main, int menuId);
 
 class SetColorsWindow : public QWidget {
     Q_OBJECT
 public:
-    SetColorsWindow(AppState& app, Prompts& prompts, MainWindowLink& main, ColourTarget target);
+    SetColorsWindow(Settings& settings, Prompts& prompts, MainWindowLink& main, ColourTarget target);
 
     const ColourSet& WorkingSet() const { return working_; }
 
@@ -45,7 +45,7 @@ private:
     void Ok();
     void Recolour();
 
-    AppState& app_;
+    Settings& settings_;
     Prompts& prompts_;
     MainWindowLink& main_;
     ColourTarget target_;

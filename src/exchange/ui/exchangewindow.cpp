@@ -5,8 +5,9 @@
 #include "mainwin/layer/prompts.h"
 #include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/windowlayer.h"
-#include "store/appstate.h"
+#include "store/collection.h"
 #include "store/fieldcatalogue.h"
+#include "store/settings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -30,10 +31,11 @@ QPoint RowOrigin(int element)
 }
 } // namespace
 
-ExchangeWindow::ExchangeWindow(ExchangeKind kind, AppState& app, Prompts& prompts, MainWindowLink& main,
-                               const std::array<std::uint8_t, 28>& use, const std::array<std::int16_t, 28>& order)
-    : QWidget(nullptr, Qt::Window | Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), app_(app), prompts_(prompts),
-      main_(main), kind_(kind)
+ExchangeWindow::ExchangeWindow(ExchangeKind kind, Collection& collection, Settings& settings, Prompts& prompts,
+                               MainWindowLink& main, const std::array<std::uint8_t, 28>& use,
+                               const std::array<std::int16_t, 28>& order)
+    : QWidget(nullptr, Qt::Window | Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), collection_(collection),
+      settings_(settings), prompts_(prompts), main_(main), kind_(kind)
 {
     const bool isExport = kind == ExchangeKind::Export;
     windowName_ = isExport ? QStringLiteral("DoExport") : QStringLiteral("DoImport");
@@ -42,12 +44,12 @@ ExchangeWindow::ExchangeWindow(ExchangeKind kind, AppState& app, Prompts& prompt
                             : QStringLiteral("Ascii Delimited Import"));
     setFixedSize(540, 450);
     move(50, 5);
-    ApplyColourSet(this, app.config.ColourSets[ColourSetIndex::Maintenance]);
+    ApplyColourSet(this, settings.config.ColourSets[ColourSetIndex::Maintenance]);
     // The order box of an unused element reads as switched off.
     QPalette palette = this->palette();
     palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Window));
     palette.setColor(QPalette::Disabled, QPalette::Text,
-                     ToQColor(app.config.ColourSets[ColourSetIndex::Maintenance][Colour::Dark3D]));
+                     ToQColor(settings.config.ColourSets[ColourSetIndex::Maintenance][Colour::Dark3D]));
     setPalette(palette);
 
     FocusOrder* focus = AttachFocusOrder(this);
@@ -96,7 +98,7 @@ ExchangeWindow::ExchangeWindow(ExchangeKind kind, AppState& app, Prompts& prompt
     connect(buttons[1], &QPushButton::clicked, this, [this] { EndWindow(this); });
     const QString helpKey = isExport ? QStringLiteral("Export") : QStringLiteral("Import");
     connect(buttons[2], &QPushButton::clicked, this,
-            [this, helpKey] { ShowHelp(this, app_.WorkFile(QStringLiteral("Kelvra2.HLP")), helpKey); });
+            [this, helpKey] { ShowHelp(this, settings_.WorkFile(QStringLiteral("Kelvra2.HLP")), helpKey); });
     use_[0]->setFocus();
 }
 
@@ -134,7 +136,7 @@ bool ExchangeWindow::Validate()
 void ExchangeWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Maintenance];
+    const ColourSet& colours = settings_.config.ColourSets[ColourSetIndex::Maintenance];
     painter.setPen(ToQColor(colours[Colour::MajorTitles]));
     painter.setFont(MakeFont(15));
     const QString orderHeading =

@@ -17,7 +17,8 @@ class QPushButton;
 
 namespace kelvra {
 
-struct AppState;
+class Collection;
+struct Settings;
 class MainWindowLink;
 class Prompts;
 
@@ -29,8 +30,9 @@ public:
     QPushButton* OkButton() const { return ok_; }
 
 protected:
-    ExchangeWindow(ExchangeKind kind, AppState& app, Prompts& prompts, MainWindowLink& main,
-                   const std::array<std::uint8_t, 28>& use, const std::array<std::int16_t, 28>& order);
+    ExchangeWindow(ExchangeKind kind, Collection& collection, Settings& settings, Prompts& prompts,
+                   MainWindowLink& main, const std::array<std::uint8_t, 28>& use,
+                   const std::array<std::int16_t, 28>& order);
 
     // Runs the checks; on failure shows the message and places the focus.
     bool Validate();
@@ -43,7 +45,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-    AppState& app_;
+    Collection& collection_;
+    Settings& settings_;
     Prompts& prompts_;
     MainWindowLink& main_;
 

@@ -1,4 +1,5 @@
-// The remembered search criteria of one program run.
+// The remembered search criteria of one program run: what the search window
+// shows when it opens and what a search narrows the collection by.
 #pragma once
 
 #include <QString>
