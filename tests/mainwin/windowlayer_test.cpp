@@ -2,6 +2,7 @@
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/windowlayer.h"
+#include "store/configrecord.h"
 
 #include "support/scriptedprompts.h"
 #include "support/showplacement.h"
