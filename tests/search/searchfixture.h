@@ -7,7 +7,6 @@
 #include "store/fieldcatalogue.h"
 #include "support/qtprinting.h"
 #include "support/tempworkdir.h"
-#include "support/windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -59,22 +58,6 @@ inline std::vector<Video> SampleVideos()
         {"Robert'); DROP TABLE K2TAB;--", {}, "", ""},
     };
 }
-
-// Also notes the name each shown table has in the engine.
-class FakeMainWindow : public MainWindowStandIn {
-public:
-    explicit FakeMainWindow(Program& app) : app_(app) {}
-    void ShowTable(int table) override
-    {
-        MainWindowStandIn::ShowTable(table);
-        shownNames.push_back(app_.collection.engine().TableName(app_.collection.Session(), table));
-    }
-
-    QStringList shownNames; // empty for a handle that was not open
-
-private:
-    Program& app_;
-};
 
 class SearchCollection {
 public:

@@ -1,7 +1,7 @@
 // A user designs a report of their own in the Reports window's editors,
 // saves it, prints it to a text file, changes it and deletes it.
 #include "editorfixture.h"
-#include "reportfixture.h"
+#include "reports/reportfixture.h"
 #include "reportswindowfixture.h"
 
 #include "reports/ui/modifyreport.h"

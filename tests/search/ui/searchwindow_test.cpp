@@ -1,7 +1,8 @@
+#include "search/searchfixture.h"
 #include "search/ui/searchcriteriawindow.h"
-#include "searchfixture.h"
 #include "support/screenshot.h"
 #include "support/scriptedprompts.h"
+#include "support/windowtests.h"
 
 #include "mainwin/layer/focusorder.h"
 
@@ -16,7 +17,22 @@
 namespace kelvra {
 namespace {
 
-using test::FakeMainWindow;
+// Also notes the name each shown table has in the engine.
+class FakeMainWindow : public test::MainWindowStandIn {
+public:
+    explicit FakeMainWindow(Program& app) : app_(app) {}
+    void ShowTable(int table) override
+    {
+        MainWindowStandIn::ShowTable(table);
+        shownNames.push_back(app_.collection.engine().TableName(app_.collection.Session(), table));
+    }
+
+    QStringList shownNames; // empty for a handle that was not open
+
+private:
+    Program& app_;
+};
+
 using test::ScriptedPrompts;
 using test::SearchCollection;
 

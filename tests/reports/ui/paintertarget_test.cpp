@@ -1,6 +1,6 @@
 // The drawing target over QPainter: a page drawn into an image in logical
 // units, as the screen and a printer page draw it.
-#include "reportfixture.h"
+#include "reports/reportfixture.h"
 
 #include "reports/paintertarget.h"
 #include "support/screenshot.h"

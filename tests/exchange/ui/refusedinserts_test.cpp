@@ -1,4 +1,4 @@
-#include "exchangefixture.h"
+#include "exchange/exchangefixture.h"
 
 #include "exchange/importrun.h"
 #include "exchange/ui/doimport.h"

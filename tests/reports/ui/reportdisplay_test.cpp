@@ -1,4 +1,4 @@
-#include "reportfixture.h"
+#include "reports/reportfixture.h"
 #include "reportswindowfixture.h"
 
 #include "mainwin/layer/printing.h"
