@@ -3,9 +3,9 @@
 #include "signalwatcher.h"
 #include "startup.h"
 
-#include "common/ui/aboutscreen.h"
-#include "common/ui/otherproducts.h"
-#include "common/ui/setcolorswindow.h"
+#include "mainwin/ui/aboutscreen.h"
+#include "mainwin/ui/otherproducts.h"
+#include "mainwin/ui/setcolorswindow.h"
 #include "entry/ui/openvideoinput.h"
 #include "exchange/ui/doexport.h"
 #include "exchange/ui/doimport.h"

@@ -1,4 +1,4 @@
-#include "common/ui/setcolorswindow.h"
+#include "mainwin/ui/setcolorswindow.h"
 #include "windowfixture.h"
 
 #include "app/program.h"

@@ -1,4 +1,4 @@
-#include "common/ui/aboutscreen.h"
+#include "mainwin/ui/aboutscreen.h"
 #include "windowfixture.h"
 
 #include "mainwin/layer/windowlayer.h"

@@ -1,5 +1,5 @@
 #include "common/productstext.h"
-#include "common/ui/otherproducts.h"
+#include "mainwin/ui/otherproducts.h"
 #include "windowfixture.h"
 
 #include "app/program.h"
