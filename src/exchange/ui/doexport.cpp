@@ -28,21 +28,8 @@ public:
     }
 
 protected:
-    void Accepted() override
+    void Run(const QString& path, const std::vector<int>& columns) override
     {
-        FileRequest request;
-        request.title = QStringLiteral("Export File");
-        request.filter = QStringLiteral("Text Files (*.txt);;All Files (*.*)");
-        request.defaultSuffix = QStringLiteral("txt");
-        const QString path = prompts_.SaveFile(this, request);
-        if (path.isEmpty())
-            return;
-
-        StoreSelection(Input(), settings_.config.ExportUse, settings_.config.ExportOrder);
-        int error = 0;
-        if (!SaveConfig(settings_.WorkDir, settings_.config, &error))
-            prompts_.Warn(this, SettingsNotSavedText(settings_.WorkDir, error), QStringLiteral("Error"));
-        const std::vector<int> columns = ColumnList(settings_.config.ExportUse, settings_.config.ExportOrder);
         const int source = collection_.ViewTable();
 
         ExportResult result;

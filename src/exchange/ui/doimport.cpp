@@ -24,21 +24,8 @@ public:
     }
 
 protected:
-    void Accepted() override
+    void Run(const QString& path, const std::vector<int>& columns) override
     {
-        FileRequest request;
-        request.title = QStringLiteral("Import List");
-        request.filter = QStringLiteral("Text Files (*.txt);;All Files (*.*)");
-        request.defaultSuffix = QStringLiteral("txt");
-        const QString path = prompts_.OpenFile(this, request);
-        if (path.isEmpty())
-            return;
-
-        StoreSelection(Input(), settings_.config.ImportUse, settings_.config.ImportOrder);
-        int error = 0;
-        if (!SaveConfig(settings_.WorkDir, settings_.config, &error))
-            prompts_.Warn(this, SettingsNotSavedText(settings_.WorkDir, error), QStringLiteral("Error"));
-        const std::vector<int> columns = ColumnList(settings_.config.ImportUse, settings_.config.ImportOrder);
 
         ImportResult result;
         {

@@ -32,10 +32,10 @@ QPoint RowOrigin(int element)
 } // namespace
 
 ExchangeWindow::ExchangeWindow(ExchangeKind kind, Collection& collection, Settings& settings, Prompts& prompts,
-                               MainWindowLink& main, const std::array<std::uint8_t, 28>& use,
-                               const std::array<std::int16_t, 28>& order)
+                               MainWindowLink& main, std::array<std::uint8_t, 28>& use,
+                               std::array<std::int16_t, 28>& order)
     : QWidget(nullptr, Qt::Window | Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), collection_(collection),
-      settings_(settings), prompts_(prompts), main_(main), kind_(kind)
+      settings_(settings), prompts_(prompts), main_(main), kind_(kind), useSelection_(use), orderSelection_(order)
 {
     const bool isExport = kind == ExchangeKind::Export;
     windowName_ = isExport ? QStringLiteral("DoExport") : QStringLiteral("DoImport");
@@ -131,6 +131,24 @@ bool ExchangeWindow::Validate()
         use_[0]->setFocus();
     }
     return false;
+}
+
+void ExchangeWindow::Accepted()
+{
+    const bool isExport = kind_ == ExchangeKind::Export;
+    FileRequest request;
+    request.title = isExport ? QStringLiteral("Export File") : QStringLiteral("Import List");
+    request.filter = QStringLiteral("Text Files (*.txt);;All Files (*.*)");
+    request.defaultSuffix = QStringLiteral("txt");
+    const QString path = isExport ? prompts_.SaveFile(this, request) : prompts_.OpenFile(this, request);
+    if (path.isEmpty())
+        return;
+
+    StoreSelection(Input(), useSelection_, orderSelection_);
+    int error = 0;
+    if (!SaveConfig(settings_.WorkDir, settings_.config, &error))
+        prompts_.Warn(this, SettingsNotSavedText(settings_.WorkDir, error), QStringLiteral("Error"));
+    Run(path, ColumnList(useSelection_, orderSelection_));
 }
 
 void ExchangeWindow::paintEvent(QPaintEvent*)
