@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 namespace kelvra {
@@ -17,6 +19,11 @@ struct FindCase {
     std::function<void(SearchCriteria&)> fill;
     QStringList titles; // sorted; empty: nothing found
 };
+// Its name, in the test's name and in a failure.
+void PrintTo(const FindCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Finds : public ::testing::TestWithParam<FindCase> {};
 
@@ -183,6 +190,11 @@ struct FaultCase {
     bool bothActors;
     SearchResult result;
 };
+// Its name, in the test's name and in a failure.
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Faults : public ::testing::TestWithParam<FaultCase> {};
 

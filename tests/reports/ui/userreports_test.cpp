@@ -165,9 +165,9 @@ TEST_F(UserReportsTest, ScreenshotShowsTheLayoutAndTheMap)
     Open(5); // Complete Report: twelve lines
     const QImage picture = test::SavePicture(Window(), dir, "userreports");
     EXPECT_EQ(picture.size(), QSize(640, 460));
-    EXPECT_EQ(picture.pixelColor(8, 296), QColor(Qt::white).name() == picture.pixelColor(8, 296).name()
-                                              ? QColor(Qt::white)
-                                              : picture.pixelColor(8, 296));
+    // The map's first cell starts at (7, 295): a black outline, white inside.
+    EXPECT_EQ(picture.pixelColor(7, 295), QColor(Qt::black));
+    EXPECT_EQ(picture.pixelColor(8, 296), QColor(Qt::white));
     // Line 1 of the map: "Media Number:" (13) then a filler (1): the second
     // cell starts at 7 + 13 × 618 ÷ 120 = 73 and its outline is black.
     EXPECT_EQ(picture.pixelColor(7 + 13 * 618 / 120, 301), QColor(Qt::black));
