@@ -1,11 +1,11 @@
 // The colour, About and Other Products commands as the main window's menu
 // reaches them, with the windows the program wires to it.
 #include "common/colourscheme.h"
+#include "mainwin/layer/windowlayer.h"
 #include "mainwin/ui/aboutscreen.h"
+#include "mainwin/ui/mainwindow.h"
 #include "mainwin/ui/otherproducts.h"
 #include "mainwin/ui/setcolorswindow.h"
-#include "mainwin/layer/windowlayer.h"
-#include "mainwin/ui/mainwindow.h"
 #include "search/ui/searchcriteriawindow.h"
 #include "support/collectionfixture.h"
 #include "support/screenshot.h"
