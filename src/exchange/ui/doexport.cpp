@@ -22,8 +22,7 @@ const QString kWindowName = QStringLiteral("DoExport");
 class DoExportWindow : public ExchangeWindow {
 public:
     DoExportWindow(Collection& collection, Settings& settings, Prompts& prompts, MainWindowLink& main)
-        : ExchangeWindow(ExchangeKind::Export, collection, settings, prompts, main, settings.config.ExportUse,
-                         settings.config.ExportOrder)
+        : ExchangeWindow(ExchangeKind::Export, collection, settings, prompts, main)
     {
     }
 

@@ -18,15 +18,13 @@ const QString kWindowName = QStringLiteral("DoImport");
 class DoImportWindow : public ExchangeWindow {
 public:
     DoImportWindow(Collection& collection, Settings& settings, Prompts& prompts, MainWindowLink& main)
-        : ExchangeWindow(ExchangeKind::Import, collection, settings, prompts, main, settings.config.ImportUse,
-                         settings.config.ImportOrder)
+        : ExchangeWindow(ExchangeKind::Import, collection, settings, prompts, main)
     {
     }
 
 protected:
     void Run(const QString& path, const std::vector<int>& columns) override
     {
-
         ImportResult result;
         {
             WaitCursor wait;

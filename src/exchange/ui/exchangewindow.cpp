@@ -32,10 +32,11 @@ QPoint RowOrigin(int element)
 } // namespace
 
 ExchangeWindow::ExchangeWindow(ExchangeKind kind, Collection& collection, Settings& settings, Prompts& prompts,
-                               MainWindowLink& main, std::array<std::uint8_t, 28>& use,
-                               std::array<std::int16_t, 28>& order)
+                               MainWindowLink& main)
     : QWidget(nullptr, Qt::Window | Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), collection_(collection),
-      settings_(settings), prompts_(prompts), main_(main), kind_(kind), useSelection_(use), orderSelection_(order)
+      settings_(settings), prompts_(prompts), main_(main), kind_(kind),
+      useSelection_(kind == ExchangeKind::Export ? settings.config.ExportUse : settings.config.ImportUse),
+      orderSelection_(kind == ExchangeKind::Export ? settings.config.ExportOrder : settings.config.ImportOrder)
 {
     const bool isExport = kind == ExchangeKind::Export;
     windowName_ = isExport ? QStringLiteral("DoExport") : QStringLiteral("DoImport");
@@ -64,8 +65,8 @@ ExchangeWindow::ExchangeWindow(ExchangeKind kind, Collection& collection, Settin
         box->setFont(font);
         // As wide as its label, so that a click anywhere on it toggles it.
         box->setGeometry(at.x(), at.y(), std::min(box->sizeHint().width(), kUseBoxWidth), 20);
-        box->setChecked(use[e - 1] == 1);
-        auto* edit = new QLineEdit(QString::number(order[e - 1]), this);
+        box->setChecked(useSelection_[e - 1] == 1);
+        auto* edit = new QLineEdit(QString::number(orderSelection_[e - 1]), this);
         SetControlName(edit, ControlName(orderName.arg(e)));
         SetFieldLabel(edit, DisplayLabel(e));
         edit->setGeometry(at.x() + kOrderBoxLeft, at.y(), 34, 20);

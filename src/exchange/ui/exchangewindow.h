@@ -33,8 +33,9 @@ public:
     QPushButton* OkButton() const { return ok_; }
 
 protected:
+    // The selection is the settings record's export or import pair, by kind.
     ExchangeWindow(ExchangeKind kind, Collection& collection, Settings& settings, Prompts& prompts,
-                   MainWindowLink& main, std::array<std::uint8_t, 28>& use, std::array<std::int16_t, 28>& order);
+                   MainWindowLink& main);
 
     // Runs the checks; on failure shows the message and places the focus.
     bool Validate();
