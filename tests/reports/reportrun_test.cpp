@@ -24,8 +24,8 @@ QString TotalsText(const QString& quantity, const QString& price)
     return "TOTALS:      Quantity: " + quantity.leftJustified(12) + "    List Price: " + price.leftJustified(12);
 }
 
-struct Collection {
-    Collection() { EXPECT_TRUE(fixture.ok() && AddVideos(fixture, FixtureVideos())); }
+struct ReportCollection {
+    ReportCollection() { EXPECT_TRUE(fixture.ok() && AddVideos(fixture, FixtureVideos())); }
     CollectionFixture fixture;
 };
 
@@ -47,7 +47,7 @@ std::vector<QStringList> PagesForward(RunFixture& r)
 
 TEST(ReportRun, PreviousPageGivesThePageAgainInBothDirections)
 {
-    Collection c;
+    ReportCollection c;
     ASSERT_TRUE(c.fixture.AddVideos(1, 40));
     const struct {
         ReportDefinition definition;
@@ -92,7 +92,7 @@ TEST(ReportRun, PreviousPageGivesThePageAgainInBothDirections)
 // back from there gives each page as it was.
 TEST(ReportRun, PagesTurnedAfterAWholePassAreThePagesOfThePass)
 {
-    Collection c;
+    ReportCollection c;
     ASSERT_TRUE(c.fixture.AddVideos(1, 40));
     for (const SortChoice sort : {SortChoice::Category, SortChoice::Title}) {
         RunFixture r(c.fixture, Predefined(5), sort);
@@ -110,14 +110,14 @@ TEST(ReportRun, PagesTurnedAfterAWholePassAreThePagesOfThePass)
 
 TEST(ReportRun, AComposedPageIsNeverReadAgain)
 {
-    Collection c;
+    ReportCollection c;
     ASSERT_TRUE(c.fixture.AddVideos(1, 40));
     RunFixture r(c.fixture, Predefined(5), SortChoice::Category);
     ASSERT_TRUE(r.ok());
     r.run().NextPage();
     const QStringList page2 = r.PageText();
     // With the table gone, only the kept videos can give the page.
-    ASSERT_TRUE(c.fixture.app.engine.CloseTable(c.fixture.app.Session, r.table()));
+    ASSERT_TRUE(c.fixture.app.collection.engine().CloseTable(c.fixture.app.collection.Session(), r.table()));
     RecordingTarget drawn;
     r.run().RenderPage(drawn);
     EXPECT_EQ(r.PageText(), page2);
@@ -130,7 +130,7 @@ TEST(ReportRun, AComposedPageIsNeverReadAgain)
 
 TEST(ReportRun, TheTextPageShowsWhatTheDrawingShows)
 {
-    Collection c;
+    ReportCollection c;
     ASSERT_TRUE(c.fixture.AddVideos(1, 30));
     const SortChoice sorts[] = {SortChoice::Title, SortChoice::Category, SortChoice::MediaNumber};
     for (int position = 1; position <= 6; ++position) {
@@ -161,9 +161,9 @@ TEST(ReportRun, TheTextPageShowsWhatTheDrawingShows)
 
 TEST(ReportRun, DrawsInLogicalUnitsOfTheGridAndItsMargins)
 {
-    Collection c;
-    c.fixture.app.config.ReportTopMargin = 2;
-    c.fixture.app.config.ReportLeftMargin = 5;
+    ReportCollection c;
+    c.fixture.app.settings.config.ReportTopMargin = 2;
+    c.fixture.app.settings.config.ReportLeftMargin = 5;
     ReportDefinition def = Predefined(1);
     def.Headers[0] = "Videos & More";
     RunFixture r(c.fixture, def, SortChoice::Category);
@@ -320,7 +320,7 @@ TEST(ReportRun, ThreeTitleLinesAndThePageNumberRow)
 
 TEST(ReportRun, SummaryReportWithoutTotalsIsOnePageOfTitlesAndNumber)
 {
-    Collection c;
+    ReportCollection c;
     ReportDefinition def = Predefined(6);
     def.Totals = 0;
     def.Headers[0] = "Statistics";
@@ -384,7 +384,7 @@ TEST(ReportRun, SummaryOfMoreThanFiveHundredGroups)
 
 TEST(ReportRun, AFileThatCannotBeWrittenLeavesTheRunAndTheOldFileAsTheyWere)
 {
-    Collection c;
+    ReportCollection c;
     ASSERT_TRUE(c.fixture.AddVideos(1, 60));
     RunFixture r(c.fixture, Predefined(5), SortChoice::Category);
     ASSERT_TRUE(r.ok());
@@ -424,12 +424,12 @@ TEST(ReportRun, AFileThatCannotBeWrittenLeavesTheRunAndTheOldFileAsTheyWere)
 
 TEST(ReportRun, AFailedReadEndsTheReportWithoutTellingItComplete)
 {
-    Collection c;
+    ReportCollection c;
     ASSERT_TRUE(c.fixture.AddVideos(1, 200));
     RunFixture r(c.fixture, Predefined(5), SortChoice::Title);
     ASSERT_TRUE(r.ok());
     r.PageText();
-    ASSERT_TRUE(c.fixture.app.engine.CloseTable(c.fixture.app.Session, r.table()));
+    ASSERT_TRUE(c.fixture.app.collection.engine().CloseTable(c.fixture.app.collection.Session(), r.table()));
     // The pages go on with what was read already, and end where reading
     // fails, without totals.
     QStringList last;
@@ -458,7 +458,7 @@ TEST(ReportRun, AFailedReadEndsTheReportWithoutTellingItComplete)
 // rather than show a page that begins elsewhere.
 TEST(ReportRun, GoingBackToAPageThatNoLongerBeginsWhereItDidEndsTheReport)
 {
-    Collection c;
+    ReportCollection c;
     ASSERT_TRUE(c.fixture.AddVideos(1, 200));
     RunFixture r(c.fixture, Predefined(1), SortChoice::Title);
     ASSERT_TRUE(r.ok());
@@ -467,8 +467,8 @@ TEST(ReportRun, GoingBackToAPageThatNoLongerBeginsWhereItDidEndsTheReport)
         if (p < 3)
             r.run().NextPage();
     }
-    Engine& e = c.fixture.app.engine;
-    const int session = c.fixture.app.Session;
+    Engine& e = c.fixture.app.collection.engine();
+    const int session = c.fixture.app.collection.Session();
     const std::vector<RowData> head = e.ReadRows(session, r.table(), {}, 11, true, {"KTABKey"});
     ASSERT_EQ(head.size(), 11u);
     ASSERT_TRUE(e.FindRecord(session, r.table(), KeyCondition(head[10].fields[0])));
@@ -497,15 +497,16 @@ TEST(ReportRun, LineBreaksInValuesPrintAsBlanks)
 
 TEST(ReportRun, TheWaitCursorShowsWhileAPageIsReadOrWritten)
 {
-    Collection c;
+    ReportCollection c;
     int begun = 0, ended = 0;
     ReportRunSetup setup;
-    AppState& app = c.fixture.app;
-    ASSERT_TRUE(app.engine.CreateDerivedTable(app.Session, kDatabaseName, kPrintTableName, kCollectionTableName));
-    setup.engine = &app.engine;
-    setup.session = app.Session;
-    setup.printTable = app.engine.OpenTable(app.Session, kPrintTableName);
-    ASSERT_TRUE(app.engine.SetOrder(app.Session, setup.printTable, "Title"));
+    Program& app = c.fixture.app;
+    ASSERT_TRUE(app.collection.engine().CreateDerivedTable(app.collection.Session(), kDatabaseName, kPrintTableName,
+                                                           kCollectionTableName));
+    setup.engine = &app.collection.engine();
+    setup.session = app.collection.Session();
+    setup.printTable = app.collection.engine().OpenTable(app.collection.Session(), kPrintTableName);
+    ASSERT_TRUE(app.collection.engine().SetOrder(app.collection.Session(), setup.printTable, "Title"));
     setup.definition = Predefined(1);
     setup.beginWait = [&] { ++begun; };
     setup.endWait = [&] { ++ended; };
@@ -520,7 +521,7 @@ TEST(ReportRun, TheWaitCursorShowsWhileAPageIsReadOrWritten)
     run.RenderPage(text); // to a file
     EXPECT_EQ(begun, 2);
     EXPECT_EQ(ended, 2);
-    ASSERT_TRUE(app.engine.DropTable(app.Session, kPrintTableName));
+    ASSERT_TRUE(app.collection.engine().DropTable(app.collection.Session(), kPrintTableName));
 }
 
 TEST(ReportRun, AVideoLineCutsValuesByCharactersAfterMakingThemOneLine)
