@@ -3,52 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
-#include <QStringDecoder>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "common/chartext.h"
 
 namespace kelvra {
-
-namespace {
-
-// text into field as QString::fromUtf8 makes it, in the field's own storage
-// when it is not shared: a report reads millions of values, and an
-// allocation for each costs more than its decoding. ASCII, most values, is
-// widened sixteen bytes at a time.
-void Decode(std::string_view text, QString& field)
-{
-    const qsizetype n = qsizetype(text.size());
-    if (n == 0) {
-        field.resize(0); // nothing to make room for
-        return;
-    }
-    field.resize(n); // UTF-8 never has fewer bytes than UTF-16 units
-    char16_t* out = reinterpret_cast<char16_t*>(field.data());
-    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-    qsizetype i = 0;
-#ifdef __SSE2__
-    for (; i + 16 <= n; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        if (_mm_movemask_epi8(bytes) != 0)
-            break;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
-    }
-#endif
-    for (; i < n && in[i] < 0x80; ++i)
-        out[i] = in[i];
-    if (i == n)
-        return;
-    // Decoded whole, from the start: a byte order mark is dropped only there.
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QChar* begin = field.data();
-    QChar* end = decoder.appendToBuffer(begin, QByteArrayView(text.data(), n));
-    field.resize(end - begin);
-}
-
-} // namespace
 
 void PageReader::Setup(Engine* engine, int session, int table, const std::vector<int>& elements, int runLength)
 {
@@ -144,7 +101,7 @@ bool PageReader::ReadRun(int run, int skip)
         for (size_t k = 0; k < values.size(); ++k) {
             const std::string_view text = values[k];
             if (QString VideoRecord::*const member = members_[k]) {
-                Decode(text, v.*member);
+                Utf8Into(text, v.*member);
             } else if (elements_[k] == kListPriceElement) {
                 double price = 0.0;
                 const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), price);

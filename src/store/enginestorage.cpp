@@ -1,5 +1,6 @@
 #include "engineimpl.h"
 
+#include "common/chartext.h"
 #include "common/fileutil.h"
 #include "common/safefile.h"
 
@@ -515,7 +516,9 @@ QString FieldText(sqlite3_stmt* stmt, int first, const TableState& t, int field)
     switch (t.def.fields[size_t(field)].kind) {
     case FieldKind::Text: {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-        return QString::fromUtf8(p ? p : "", sqlite3_column_bytes(stmt, col));
+        QString text;
+        Utf8Into(std::string_view(p ? p : "", size_t(sqlite3_column_bytes(stmt, col))), text);
+        return text;
     }
     case FieldKind::Number:
         return PlainNumber(sqlite3_column_double(stmt, col));
