@@ -1,24 +1,27 @@
 // The one benchmark runner: every operation a user waits for, at 10,000,
-// 100,000 and 1,000,000 videos, beside plain sqlite3 doing the same work in
-// the same run, printed as one table.
+// 100,000 and 1,000,000 videos, beside a baseline doing the same work in the
+// same run (plain sqlite3, or for the reports to a file our own export),
+// printed as one table.
 //
-//   bench_runner [--data DIR] [--sizes 10000,100000,1000000] [--runs N] [--slow-runs N]
+//   bench_runner [--data DIR] [--sizes 10000,100000,1000000] [--runs N] [--slow-runs N] [--only PARTS]
 //
 // The collections (bench/generator.h) are generated once into DIR (default:
 // bench-data in the build directory) and reused by later runs, with the
 // program's export of each and a plain sqlite3 database made from that export
-// by the shell's .import (28 text columns, the same six orders as NOCASE
-// indexes), which the baselines read.
+// the way the shell does our import's work: .import into a bare table of the
+// 28 text columns, then the same six orders as NOCASE indexes and an FTS5
+// trigram table over Title and KeyWords. The baselines read it.
 //
 // Each size runs in processes of its own, so that one size's memory never
 // shows in another's figures: "start" is timed as a whole process from
 // outside (the program's start-up to its first page shown, against the shell
 // reading the same first page); "browse" holds the program's main window over
-// the collection and pages, searches and exports; "import" starts on an empty
-// collection and imports the export. Ours and the baseline take turns, run by
-// run, so a busy machine slows both alike; the figures are medians. Peak is
-// the largest resident set of our side during the operation (VmHWM reset
-// before each run), the program's window and caches included.
+// the collection and pages, searches and exports; "reports" does the same for
+// the summary and the whole reports; "import" starts on an empty collection
+// and imports the export. Ours and the baseline take turns, run by run, so a
+// busy machine slows both alike; the figures are medians. Peak is the largest
+// resident set of our side during the operation (VmHWM reset before each run
+// and read after it), the program's window and caches included.
 #include "generator.h"
 #include "measure.h"
 
@@ -959,8 +962,6 @@ int Parent(const QString& data, const std::vector<std::int64_t>& sizes, int runs
                            QStringLiteral("--data"),      data,
                            QStringLiteral("--runs"),      QString::number(runs),
                            QStringLiteral("--slow-runs"), QString::number(slowRuns)};
-        if (!OnlyParts().isEmpty())
-            common << QStringLiteral("--only") << OnlyParts().join(QLatin1Char(','));
         bool ok = false;
         RunWorker(QStringList{QStringLiteral("--worker"), QStringLiteral("prepare")} + common, videos, ok);
         if (!ok) {
@@ -971,11 +972,23 @@ int Parent(const QString& data, const std::vector<std::int64_t>& sizes, int runs
             all.push_back(MeasureStart(videos, p, data, runs, ok));
             allOk = allOk && ok;
         }
-        for (const char* worker : {"browse", "import"}) {
-            if (QLatin1String(worker) == QLatin1String("import") && !Wanted("import"))
+        // The reports run in a process of their own, as a user starts the
+        // program and sends a report to a file: what the searches and the
+        // export leave resident does not count as theirs.
+        const std::pair<const char*, QStringList> workers[] = {
+            {"browse", {QStringLiteral("pages"), QStringLiteral("search"), QStringLiteral("export")}},
+            {"reports", {QStringLiteral("summary"), QStringLiteral("report")}},
+            {"import", {QStringLiteral("import")}}};
+        for (const auto& [worker, parts] : workers) {
+            QStringList wanted;
+            for (const QString& part : parts)
+                if (Wanted(part.toLatin1().constData()))
+                    wanted << part;
+            if (wanted.isEmpty())
                 continue;
-            for (Row& r :
-                 RunWorker(QStringList{QStringLiteral("--worker"), QLatin1String(worker)} + common, videos, ok))
+            const QStringList args = QStringList{QStringLiteral("--worker"), QLatin1String(worker)} + common +
+                                     QStringList{QStringLiteral("--only"), wanted.join(QLatin1Char(','))};
+            for (Row& r : RunWorker(args, videos, ok))
                 all.push_back(r);
             allOk = allOk && ok;
         }
@@ -1119,7 +1132,7 @@ int main(int argc, char** argv)
         return Prepare(size, p);
     if (worker == QLatin1String("start"))
         return StartOnce(p);
-    if (worker == QLatin1String("browse"))
+    if (worker == QLatin1String("browse") || worker == QLatin1String("reports"))
         return Browse(size, p, runs, slowRuns);
     if (worker == QLatin1String("import"))
         return Import(size, p, slowRuns);
