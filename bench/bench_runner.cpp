@@ -1017,31 +1017,27 @@ int Parent(const QString& data, const std::vector<std::int64_t>& sizes, int runs
             goal(QStringLiteral("start within 1.1x the start at %1").arg(Grouped(small)), r->f.ours / s0->f.ours <= 1.1,
                  QStringLiteral("%1 (%2 ms)").arg(times(r->f.ours / s0->f.ours), Ms(s0->f.ours)));
     }
-    {
+    // The row of the highest ratio among those at the largest size that match.
+    auto worstOf = [&](const std::function<bool(const QString& op)>& match) -> const Row* {
         const Row* worst = nullptr;
         for (const Row& r : all)
-            if (r.videos == big && r.op.startsWith(QLatin1String("PgDn")) && (!worst || ratio(r) > ratio(*worst)))
+            if (r.videos == big && match(r.op) && (!worst || ratio(r) > ratio(*worst)))
                 worst = &r;
-        if (worst)
-            goal(QStringLiteral("page turns within 2x the shell's keyset read"), ratio(*worst) <= 2,
-                 times(ratio(*worst)) + QStringLiteral(" at worst (") + worst->op.mid(12) + QLatin1Char(')'));
-    }
+        return worst;
+    };
+    if (const Row* worst = worstOf([](const QString& op) { return op.startsWith(QLatin1String("PgDn")); }))
+        goal(QStringLiteral("page turns within 2x the shell's keyset read"), ratio(*worst) <= 2,
+             times(ratio(*worst)) + QStringLiteral(" at worst (") + worst->op.mid(12) + QLatin1Char(')'));
     if (const Row* r = find(big, QStringLiteral("contains, selective")))
         goal(QStringLiteral("selective contains at least 5x faster than the scan"), r->f.base / r->f.ours >= 5,
              QStringLiteral("%1x").arg(r->f.base / r->f.ours, 0, 'f', 1));
     if (const Row* r = find(big, QStringLiteral("contains, rare")))
         goal(QStringLiteral("rare contains at least 50x faster than the scan"), r->f.base / r->f.ours >= 50,
              QStringLiteral("%1x").arg(r->f.base / r->f.ours, 0, 'f', 1));
-    {
-        const Row* worst = nullptr;
-        for (const Row& r : all)
-            if (r.videos == big && r.op.endsWith(QLatin1String("[trigram]")) && (!worst || ratio(r) > ratio(*worst)))
-                worst = &r;
-        if (worst)
-            goal(QStringLiteral("every search at least as fast as the FTS5 trigram table"), ratio(*worst) <= 1,
-                 times(ratio(*worst)) + QStringLiteral(" at worst (") + worst->op.section(QLatin1String(" ["), 0, 0) +
-                     QLatin1Char(')'));
-    }
+    if (const Row* worst = worstOf([](const QString& op) { return op.endsWith(QLatin1String("[trigram]")); }))
+        goal(QStringLiteral("every search at least as fast as the FTS5 trigram table"), ratio(*worst) <= 1,
+             times(ratio(*worst)) + QStringLiteral(" at worst (") + worst->op.section(QLatin1String(" ["), 0, 0) +
+                 QLatin1Char(')'));
     if (const Row* r = find(big, QStringLiteral("export")))
         goal(QStringLiteral("export within 1.2x the shell's CSV output (1.10x before)"), ratio(*r) <= 1.2,
              times(ratio(*r)));

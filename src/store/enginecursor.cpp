@@ -448,15 +448,11 @@ std::optional<std::int64_t> EngineImpl::LiveCount(DatabaseState& db, TableState&
 {
     if (t.countCache >= 0 && t.countGeneration == t.generation)
         return t.countCache;
-    sqlite3_stmt* raw = Slot(db, t, kCount, -1, [&] { return "SELECT count(*) FROM " + t.qualified + " WHERE del=0"; });
-    if (!raw)
+    const std::optional<std::int64_t> count =
+        Scalar(db, t, kCount, [&] { return "SELECT count(*) FROM " + t.qualified + " WHERE del=0"; });
+    if (!count)
         return std::nullopt;
-    SqlStatement q(raw);
-    if (q.Step() != SQLITE_ROW) {
-        db.sql.NoteFailure();
-        return std::nullopt;
-    }
-    t.countCache = q.Int(0);
+    t.countCache = *count;
     t.countGeneration = t.generation;
     return t.countCache;
 }

@@ -121,15 +121,7 @@ void ReadPart(SqlConnection& sql, const std::string& text, const std::optional<s
 
 std::optional<std::int64_t> EngineImpl::HighestId(DatabaseState& db, TableState& b)
 {
-    sqlite3_stmt* raw = Slot(db, b, kHighestId, -1, [&] { return "SELECT coalesce(max(id),0) FROM " + b.qualified; });
-    if (!raw)
-        return std::nullopt;
-    SqlStatement q(raw);
-    if (q.Step() != SQLITE_ROW) {
-        db.sql.NoteFailure();
-        return std::nullopt;
-    }
-    return q.Int(0);
+    return Scalar(db, b, kHighestId, [&] { return "SELECT coalesce(max(id),0) FROM " + b.qualified; });
 }
 
 SqlConnection* EngineImpl::Reader(DatabaseState& db, const TableState& b, size_t index)

@@ -482,6 +482,22 @@ public:
         return stmt;
     }
 
+    // The integer of a one-row query of a table kept like Slot's; nullopt
+    // when it could not be read (the reason noted).
+    template <typename MakeSql>
+    std::optional<std::int64_t> Scalar(DatabaseState& db, TableState& t, int purpose, MakeSql make)
+    {
+        sqlite3_stmt* raw = Slot(db, t, purpose, -1, make);
+        if (!raw)
+            return std::nullopt;
+        SqlStatement q(raw);
+        if (q.Step() != SQLITE_ROW) {
+            db.sql.NoteFailure();
+            return std::nullopt;
+        }
+        return q.Int(0);
+    }
+
     std::string SelectList(const TableState& t, int order) const;
     std::string OrderBy(const TableState& t, int order, bool forward) const;
     // Rows after (forward) or before an anchor; the expanded comparison lets
