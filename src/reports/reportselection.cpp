@@ -128,14 +128,14 @@ Selection SelectVideos(AppState& app, const ReportDefinition& def, SortChoice so
     return Selection::Ready;
 }
 
-void DropPrintTable(AppState& app, int table, bool derived)
+void DropPrintTable(Engine& engine, int session, int table, bool derived)
 {
     if (table != 0)
-        app.engine.CloseTable(app.Session, table);
+        engine.CloseTable(session, table);
     // A failed drop has been told through the engine's error callback; the
     // table left behind is replaced by the next derivation of that name and
     // removed with the session, so there is nothing more to do about it.
-    if (derived && !app.engine.DropTable(app.Session, QLatin1String(kPrintTableName)))
+    if (derived && !engine.DropTable(session, QLatin1String(kPrintTableName)))
         return;
 }
 
@@ -208,6 +208,16 @@ void SetReportFaultForTests(ReportFaultForTests fault)
     Fault() = fault;
 }
 
+PreparedReport::PreparedReport(Engine& engine, int session, int table, ReportRunSetup setup)
+    : engine_(engine), session_(session), table_(table), run_(std::move(setup))
+{
+}
+
+PreparedReport::~PreparedReport()
+{
+    DropPrintTable(engine_, session_, table_, true);
+}
+
 std::optional<std::vector<SummaryEntry>> ComputeSummary(Engine& engine, int session, int table, SortChoice sort,
                                                         bool totals)
 {
@@ -264,21 +274,19 @@ PrepareOutcome PrepareReport(AppState& app, ReportDefinition& current, int posit
     Waiting waiting([&] { host.BeginWait(); }, [&] { host.EndWait(); });
     const Selection selection = SelectVideos(app, current, sort, searchActive, table, derived, summary);
     waiting.Stop();
-    PrepareOutcome outcome = PrepareOutcome::Shown;
     if (selection == Selection::Ready) {
         ReportRunSetup setup = SetupFor(app, current, sort, table, std::move(summary));
-        setup.beginWait = [&] { host.BeginWait(); };
-        setup.endWait = [&] { host.EndWait(); };
-        ReportRun run(std::move(setup));
-        host.ShowReportDisplay(run);
-    } else {
-        const SelectionFailure failure = FailureOf(selection);
-        host.ShowMessage(failure.text, failure.caption);
-        outcome = failure.outcome;
+        // The host outlives the display it shows, and so the run.
+        setup.beginWait = [&host] { host.BeginWait(); };
+        setup.endWait = [&host] { host.EndWait(); };
+        host.ShowReportDisplay(std::make_unique<PreparedReport>(app.engine, app.Session, table, std::move(setup)));
+        return PrepareOutcome::Shown;
     }
-    DropPrintTable(app, table, derived);
+    const SelectionFailure failure = FailureOf(selection);
+    host.ShowMessage(failure.text, failure.caption);
+    DropPrintTable(app.engine, app.Session, table, derived);
     host.EnableReportsWindow();
-    return outcome;
+    return failure.outcome;
 }
 
 ReportFileResult SendPageToFile(ReportRun& run, const QString& path)
@@ -311,12 +319,12 @@ ReportFileResult WriteReportToFile(AppState& app, const ReportDefinition& defini
     std::vector<SummaryEntry> summary;
     const Selection selection = SelectVideos(app, definition, sort, searchActive, table, derived, summary);
     if (selection == Selection::Ready) {
-        ReportRun run(SetupFor(app, definition, sort, table, std::move(summary)));
-        result = SendReportToFile(run, path);
-    } else {
-        result.message = FailureOf(selection).Reason();
+        PreparedReport report(app.engine, app.Session, table,
+                              SetupFor(app, definition, sort, table, std::move(summary)));
+        return SendReportToFile(report.Run(), path);
     }
-    DropPrintTable(app, table, derived);
+    result.message = FailureOf(selection).Reason();
+    DropPrintTable(app.engine, app.Session, table, derived);
     return result;
 }
 

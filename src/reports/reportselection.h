@@ -4,21 +4,24 @@
 // definition is read from the report file, the videos of the search result
 // (VidSrch) or of the whole collection (K2TAB) are derived into
 // VidPrintTable, ordered by the sort choice, the summary of a summary report
-// is computed in one pass, and the report display is shown until the user
-// closes it; then VidPrintTable is dropped again.
+// is computed in one pass, and the report display is shown over the
+// prepared report, which it owns; VidPrintTable is dropped again when the
+// display lets the report go.
 //
 // Design notes:
 //  1. The logic shows no window: the Reports window hands in a ReportHost that
 //     disables and enables it, shows the wait cursor and the message boxes,
-//     and shows the report display, returning when it is closed. Tests hand
-//     in one that records the calls and drives the run.
+//     and shows the report display over the PreparedReport it is handed. The
+//     display does not block: the host keeps itself disabled until the
+//     display is gone. Tests hand in one that records the calls and drives
+//     the run.
 //  2. The collection table is reopened as the run starts (its new handle
 //     replaces app.CollectionTable), but the old handle is closed only when
 //     the new one is open and in order "Title", so a failed open never leaves
 //     the program without its collection. The caller attaches the main
 //     window's table view anew when the handle changed.
 //  3. VidPrintTable is dropped on every way out once it was derived, whether
-//     the display was shown or not.
+//     the display was shown or not: the PreparedReport drops it as it goes.
 //  4. WriteReportToFile runs the same selection without any window: tests,
 //     benchmarks and the command-line runner write a whole report with it.
 #pragma once
@@ -30,10 +33,32 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace kelvra {
+
+// A report ready to be shown: its run over VidPrintTable, and the table,
+// which it closes and drops when it goes.
+class PreparedReport {
+public:
+    // table: VidPrintTable's handle, open and in the order of the run's sort.
+    PreparedReport(Engine& engine, int session, int table, ReportRunSetup setup);
+    ~PreparedReport();
+    PreparedReport(const PreparedReport&) = delete;
+    PreparedReport& operator=(const PreparedReport&) = delete;
+
+    ReportRun& Run() { return run_; }
+    Engine& engine() { return engine_; }
+    int PrintTable() const { return table_; }
+
+private:
+    Engine& engine_;
+    int session_;
+    int table_;
+    ReportRun run_;
+};
 
 class ReportHost {
 public:
@@ -41,18 +66,20 @@ public:
 
     // While the run is prepared and its display is open.
     virtual void DisableReportsWindow() = 0;
-    // Afterwards, on every way out; the window's Cancel button gets the focus.
+    // After a report that shows no display; the window's Cancel button gets
+    // the focus. (After a display, the host does it when the display goes.)
     virtual void EnableReportsWindow() = 0;
     virtual void BeginWait() = 0;
     virtual void EndWait() = 0;
     // A message box with an OK button, its text and caption as given.
     virtual void ShowMessage(const QString& text, const QString& caption) = 0;
-    // Shows the report display over run and returns when it has been closed.
-    virtual void ShowReportDisplay(ReportRun& run) = 0;
+    // Shows the report display, which owns report from now on, and returns
+    // at once.
+    virtual void ShowReportDisplay(std::unique_ptr<PreparedReport> report) = 0;
 };
 
 enum class PrepareOutcome {
-    Shown,          // the display was shown and closed
+    Shown,          // the display was shown
     ReportUnread,   // the definition could not be read from the report file
     DeriveFailed,   // "Could not create Derived Table"
     OpenFailed,     // "Could not Open Table"
@@ -62,8 +89,8 @@ enum class PrepareOutcome {
 
 // position: the definition's position in the Reports window's list (1 or
 // more); current: the Reports window's current definition, filled from the
-// file. searchActive: report on VidSrch instead of K2TAB. Returns when the
-// display has been closed, or after the message of a failure.
+// file. searchActive: report on VidSrch instead of K2TAB. Returns once the
+// display is shown, or after the message of a failure.
 PrepareOutcome PrepareReport(AppState& app, ReportDefinition& current, int position, SortChoice sort, bool searchActive,
                              ReportHost& host);
 

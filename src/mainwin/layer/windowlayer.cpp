@@ -2,6 +2,8 @@
 
 #include "prompts.h"
 
+#include "common/drawing.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -80,12 +82,12 @@ void SetFieldLabel(QWidget* control, const QString& label)
 
 QColor ToQColor(ColourRef colour)
 {
-    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+    return ColourFromRef(colour);
 }
 
 ColourRef FromQColor(const QColor& colour)
 {
-    return ColourRef(colour.red()) | (ColourRef(colour.green()) << 8) | (ColourRef(colour.blue()) << 16);
+    return RefFromColour(colour);
 }
 
 namespace {
@@ -381,21 +383,6 @@ void EndWindow(QWidget* window)
 }
 
 namespace {
-const char* const kClosePending = "kelvraClosePending";
-} // namespace
-
-void MarkClosePending(QWidget* window)
-{
-    if (window)
-        window->setProperty(kClosePending, true);
-}
-
-bool IsClosePending(const QWidget* window)
-{
-    return window && window->property(kClosePending).toBool();
-}
-
-namespace {
 
 class HelpViewer : public QWidget {
 public:
@@ -484,9 +471,14 @@ std::function<void(int)>& FatalExitHook()
 }
 } // namespace
 
-void SetFatalExitHookForTests(std::function<void(int code)> hook)
+FatalExitHookForTests::FatalExitHookForTests(std::function<void(int code)> hook)
 {
     FatalExitHook() = std::move(hook);
+}
+
+FatalExitHookForTests::~FatalExitHookForTests()
+{
+    FatalExitHook() = nullptr;
 }
 
 void FatalError(Prompts& prompts, const QString& message)

@@ -266,14 +266,9 @@ void DoReportsWindow::ViewPrint()
         list_->setFocus(Qt::OtherFocusReason);
         return;
     }
-    running_ = true;
     collectionBefore_ = app_.CollectionTable;
-    const SortChoice sort = CheckedSort();
-    (void)PrepareReport(app_, current_, position, sort, app_.SearchMode, *this);
+    (void)PrepareReport(app_, current_, position, CheckedSort(), app_.SearchMode, *this);
     ReattachCollection();
-    running_ = false;
-    if (closeRequested_)
-        EndWindow(this);
 }
 
 void DoReportsWindow::Help()
@@ -309,12 +304,16 @@ void DoReportsWindow::ShowMessage(const QString& text, const QString& caption)
     prompts_.Message(this, {text, caption});
 }
 
-void DoReportsWindow::ShowReportDisplay(ReportRun& run)
+void DoReportsWindow::ShowReportDisplay(std::unique_ptr<PreparedReport> report)
 {
     // The run opened the collection afresh; the main window's view must not
     // read through the closed handle while the display is open.
     ReattachCollection();
-    kelvra::ShowReportDisplay(app_, prompts_, this, run);
+    display_ =
+        kelvra::ShowReportDisplay(prompts_, this, std::move(report), app_.WorkFile(QStringLiteral("Kelvra2.Hlp")));
+    // Disabled since the report was prepared, this window comes back once
+    // the display, and with it the report, has gone.
+    connect(display_, &QObject::destroyed, this, &DoReportsWindow::EnableReportsWindow);
 }
 
 void DoReportsWindow::ReattachCollection()
@@ -326,17 +325,27 @@ void DoReportsWindow::ReattachCollection()
         main_.ShowTable(app_.CollectionTable);
 }
 
+DoReportsWindow::~DoReportsWindow()
+{
+    // The display goes first, while this window can still be told.
+    if (display_) {
+        disconnect(display_, nullptr, this, nullptr);
+        delete display_;
+    }
+}
+
 void DoReportsWindow::closeEvent(QCloseEvent* event)
 {
-    // The report being shown still uses the current definition: the display
-    // closes first, and this window once the report has ended.
-    if (running_) {
-        closeRequested_ = true;
-        MarkClosePending(this);
-        if (auto* display = findChild<ReportDisplay*>())
-            display->close();
-        event->ignore();
-        return;
+    if (display_) {
+        // While the report is shown this window is disabled, and a close
+        // (its close box, Alt+F4) does nothing. The main window ending the
+        // program closes the display first: then this window goes too, with
+        // the display it no longer waits for.
+        if (display_->isVisible()) {
+            event->ignore();
+            return;
+        }
+        delete display_;
     }
     QWidget::closeEvent(event);
 }

@@ -9,6 +9,7 @@
 #include "reports/reportrun.h"
 #include "reports/reportselection.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -24,6 +25,7 @@ struct AppState;
 class MainWindowLink;
 class Prompts;
 class DoReportsWindow;
+class ReportDisplay;
 
 // Modify opens the user report editor through this function, once the
 // current definition has been read from the report file (an existing
@@ -59,6 +61,8 @@ public:
     SortChoice CheckedSort() const;
     QListWidget* ReportList() const { return list_; }
 
+    ~DoReportsWindow() override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -78,7 +82,7 @@ private:
     void BeginWait() override;
     void EndWait() override;
     void ShowMessage(const QString& text, const QString& caption) override;
-    void ShowReportDisplay(ReportRun& run) override;
+    void ShowReportDisplay(std::unique_ptr<PreparedReport> report) override;
     void ReattachCollection();
 
     AppState& app_;
@@ -88,9 +92,9 @@ private:
     ReportDefinition current_;
     bool newReport_ = true;
     int modifyPosition_ = 0;
-    bool running_ = false;
-    bool closeRequested_ = false;
     int collectionBefore_ = 0;
+    // The report display while it exists; this window is disabled meanwhile.
+    QPointer<ReportDisplay> display_;
 
     std::array<QRadioButton*, 6> sorts_{};
     QListWidget* list_ = nullptr;
