@@ -395,6 +395,7 @@ TEST_F(SetColors, KeyboardLetters)
     QTest::keyClicks(edit, "typed");
     EXPECT_EQ(edit->text(), "typed");
 
+    EXPECT_TRUE(test::AnnouncedAsRadioButton(Control<QAbstractButton>("SampleRadio")));
     QTest::mouseClick(Control<QAbstractButton>("SampleRadio"), Qt::LeftButton);
     QTest::mouseClick(Control<QAbstractButton>("SampleCheck"), Qt::LeftButton);
     EXPECT_TRUE(Control<QAbstractButton>("SampleRadio")->isChecked());

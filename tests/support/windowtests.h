@@ -8,6 +8,8 @@
 
 #include "mainwin/layer/mainwindowlink.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
 #include <QStringList>
@@ -19,6 +21,14 @@
 #include <vector>
 
 namespace kelvra::test {
+
+// What assistive technology is told the button is: a radio button of an
+// exclusive group (not a check box, as a radio button of no group is).
+inline bool AnnouncedAsRadioButton(QAbstractButton* button)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+    return face && face->role() == QAccessible::RadioButton && button->autoExclusive();
+}
 
 // A shown, empty window named "MainWindow" as the owner of the windows under
 // test. A test that needs more of the main window derives and overrides.

@@ -1,5 +1,6 @@
 #include "setcolorswindow.h"
 
+#include "mainwin/layer/controlservices.h"
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/mainwindowlink.h"
 #include "mainwin/layer/prompts.h"
@@ -20,6 +21,15 @@
 namespace kelvra {
 
 namespace {
+
+// A radio button on its own, announced as one, whose mark a click toggles.
+class SampleRadio : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void nextCheckState() override { SetChecked(this, !isChecked()); }
+};
 
 const QString kWindowName = QStringLiteral("SetColors");
 constexpr int kClientWidth = 450;
@@ -152,9 +162,8 @@ void SetColorsWindow::CreateControls()
 
     // The samples take no place in the focus order; a click reaches them.
     const QFont sampleFont = MakeFont(12);
-    auto* radio = new QRadioButton(QStringLiteral("Sample Radio Button"), this);
+    auto* radio = new SampleRadio(QStringLiteral("Sample Radio Button"), this);
     SetControlName(radio, ControlName("SampleRadio"));
-    radio->setAutoExclusive(false);
     auto* check = new QCheckBox(QStringLiteral("Sample Check Button"), this);
     SetControlName(check, ControlName("SampleCheck"));
     int top = 44;

@@ -114,8 +114,9 @@ void DoReportsWindow::CreateControls()
         radio->setFont(sortFont);
         radio->setPalette(radioPalette);
         radio->setGeometry(kSorts[i].geometry);
-        // The window sets and clears the marks itself.
-        radio->setAutoExclusive(false);
+        // One exclusive group, announced as radio buttons; the window sets
+        // and clears the marks itself.
+        radio->setAutoExclusive(true);
         radio->setFocusPolicy(Qt::StrongFocus);
         SubclassControl(radio, keys);
         connect(radio, &QRadioButton::clicked, this, [this, i] { CheckSort(i); });
@@ -227,6 +228,11 @@ bool DoReportsWindow::Key(QWidget* control, QKeyEvent* event)
         return true;
     case Qt::Key_Down:
         sorts_[size_t((at + 1) % count)]->setFocus(Qt::OtherFocusReason);
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // A radio group would check the next button: the marks move only
+        // by a click or Enter.
         return true;
     default:
         return false;
