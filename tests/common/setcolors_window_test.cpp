@@ -142,7 +142,7 @@ TEST_F(SetColors, OpensOnTheTargetsSetWithItsControls)
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->windowTitle(), t.title);
         EXPECT_EQ(w->pos(), QPoint(20, 20)) << "screen position, as every window of the program";
-        EXPECT_EQ(w->size(), QSize(450, 300));
+        EXPECT_TRUE(test::FramedAs(w, 450, 300));
         EXPECT_FALSE(main.Window()->isEnabled()) << "the main window is disabled while the window is open";
         EXPECT_EQ(w->WorkingSet(), app.config.ColourSets[size_t(t.stored.front())]);
         ExpectShown(w->WorkingSet(), t.title);

@@ -43,7 +43,7 @@ TEST_F(ReportsWindow, ControlsTextsAndFramesAsOpened)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Reports");
     EXPECT_EQ(w->pos(), QPoint(170, 30));
-    EXPECT_EQ(w->size(), QSize(302, 395));
+    EXPECT_TRUE(test::FramedAs(w, 302, 395));
     EXPECT_FALSE(main.Window()->isEnabled()) << "the main window is disabled while the window is open";
 
     const std::pair<const char*, QRect> geometry[] = {

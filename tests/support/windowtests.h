@@ -22,6 +22,17 @@
 
 namespace kelvra::test {
 
+// A window sized as most windows are given: its frame frameWidth wide, its
+// client area clientHeight high.
+inline ::testing::AssertionResult FramedAs(const QWidget* window, int frameWidth, int clientHeight)
+{
+    if (window->frameGeometry().width() == frameWidth && window->height() == clientHeight &&
+        window->width() < frameWidth)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "frame " << window->frameGeometry().width() << " wide, client "
+                                         << window->width() << " x " << window->height();
+}
+
 // What assistive technology is told the button is: a radio button of an
 // exclusive group (not a check box, as a radio button of no group is).
 inline bool AnnouncedAsRadioButton(QAbstractButton* button)

@@ -32,7 +32,7 @@ protected:
 };
 
 const QString kWindowName = QStringLiteral("SetColors");
-constexpr int kClientWidth = 450;
+constexpr int kFrameWidth = 450;
 constexpr int kClientHeight = 300;
 
 // Rectangles by their corners, as the frames are drawn.
@@ -101,7 +101,7 @@ SetColorsWindow::SetColorsWindow(AppState& app, Prompts& prompts, MainWindowLink
 {
     setObjectName(kWindowName);
     setWindowTitle(target_.title);
-    setFixedSize(kClientWidth, kClientHeight);
+    SetFrameSize(this, kFrameWidth, kClientHeight);
     AttachFocusOrder(this);
     CreateControls();
     Recolour();

@@ -27,7 +27,7 @@ VideoInputWindow::VideoInputWindow(AppState& app, Prompts& prompts, MainWindowLi
 {
     setObjectName(QStringLiteral("EditATitle"));
     setWindowTitle(QStringLiteral("Video Input"));
-    setFixedSize(640, 460);
+    SetFrameSize(this, 640, 460);
     move(0, 0);
     ApplyColourSet(this, app_.config.ColourSets[kEditColourSet]);
     keys_ = new KeyFilter(this);

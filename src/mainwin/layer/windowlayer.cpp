@@ -325,9 +325,16 @@ bool RaiseOwnedWindow(QWidget* owner, const QString& windowName)
 
 namespace {
 
+// The size a window is given by its frame: the whole frame, or the frame's
+// width with the client area's height, fixed.
+struct FrameTarget {
+    QSize size; // the frame's, or (the frame's width, the client's height)
+    bool clientHeight = false;
+};
+
 class FrameFitter : public QObject {
 public:
-    FrameFitter(QWidget* window, const QSize& frameSize) : QObject(window), frameSize_(frameSize)
+    FrameFitter(QWidget* window, const FrameTarget& target) : QObject(window), target_(target)
     {
         window->installEventFilter(this);
     }
@@ -359,11 +366,14 @@ private:
             return; // not framed yet
         done_ = true;
         window->removeEventFilter(this);
-        window->resize(frameSize_ - frame);
+        if (target_.clientHeight)
+            window->setFixedSize(target_.size.width() - frame.width(), target_.size.height());
+        else
+            window->resize(target_.size - frame);
         deleteLater();
     }
 
-    QSize frameSize_;
+    FrameTarget target_;
     bool done_ = false;
 };
 
@@ -373,7 +383,13 @@ void SetFrameSize(QWidget* window, const QSize& frameSize)
 {
     // Without a frame (no window manager) the client area is the whole size.
     window->resize(frameSize);
-    new FrameFitter(window, frameSize);
+    new FrameFitter(window, {frameSize, false});
+}
+
+void SetFrameSize(QWidget* window, int frameWidth, int clientHeight)
+{
+    window->setFixedSize(frameWidth, clientHeight);
+    new FrameFitter(window, {QSize(frameWidth, clientHeight), true});
 }
 
 void EndWindow(QWidget* window)

@@ -96,6 +96,12 @@ void GiveBackTo(QWidget* opener);
 // is frameSize. The frame's thickness is known only once the window manager
 // has framed the shown window, so the client area is fitted then, once.
 void SetFrameSize(QWidget* window, const QSize& frameSize);
+// The same for the windows of a fixed size given as a width with the frame
+// and the height of the client area: the frame is frameWidth wide and the
+// client area clientHeight high, and neither changes afterwards. Until the
+// window is framed (and without a window manager) the client area is
+// frameWidth wide.
+void SetFrameSize(QWidget* window, int frameWidth, int clientHeight);
 // Delivers a window's close request, so that its close handling runs.
 void EndWindow(QWidget* window);
 

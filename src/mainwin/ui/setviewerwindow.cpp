@@ -63,7 +63,7 @@ SetViewerWindow::SetViewerWindow(AppState& app, Prompts& prompts, MainWindowLink
 {
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("Video Viewer Configuration"));
-    setFixedSize(540, 450);
+    SetFrameSize(this, 540, 450);
     const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Maintenance];
     ApplyColourSet(this, colours);
     // The colour set paints every state alike; an unused element's fields

@@ -25,7 +25,7 @@ namespace {
 
 const QString kWindowName = QStringLiteral("DoReports");
 const QString kNewReport = QStringLiteral("<NEW REPORT>");
-constexpr int kClientWidth = 302;
+constexpr int kFrameWidth = 302;
 constexpr int kClientHeight = 395;
 
 struct SortSpec {
@@ -84,7 +84,7 @@ DoReportsWindow::DoReportsWindow(AppState& app, Prompts& prompts, MainWindowLink
 {
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("Reports"));
-    setFixedSize(kClientWidth, kClientHeight);
+    SetFrameSize(this, kFrameWidth, kClientHeight);
     AttachFocusOrder(this);
     ApplyColourSet(this, app_.config.ColourSets[ColourSetIndex::Report]);
     CreateControls();

@@ -64,7 +64,7 @@ EditARepLineWindow::EditARepLineWindow(AppState& app, ReportLine& line, LineIden
 {
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("Edit Report Line"));
-    setFixedSize(630, 365);
+    SetFrameSize(this, 630, 365);
     ApplyColourSet(this, app_.config.ColourSets[ColourSetIndex::Report]);
     AttachFocusOrder(this);
     CreateControls();

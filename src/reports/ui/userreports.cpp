@@ -50,7 +50,7 @@ UserReportsWindow::UserReportsWindow(AppState& app, Prompts& prompts, ReportsWin
 {
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("User Defined Reports"));
-    setFixedSize(640, 460);
+    SetFrameSize(this, 640, 460);
     ApplyColourSet(this, app_.config.ColourSets[ColourSetIndex::Report]);
     AttachFocusOrder(this);
     CreateControls();

@@ -25,7 +25,7 @@ namespace kelvra {
 namespace {
 
 const QString kWindowName = QStringLiteral("GetSearchCriteria");
-constexpr int kClientWidth = 610;
+constexpr int kFrameWidth = 610;
 constexpr int kClientHeight = 409;
 constexpr int kFirstRow = 14;
 constexpr int kRowStep = 24;
@@ -67,7 +67,7 @@ SearchCriteriaWindow::SearchCriteriaWindow(AppState& app, Prompts& prompts, Main
 {
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("Search Criteria"));
-    setFixedSize(kClientWidth, kClientHeight);
+    SetFrameSize(this, kFrameWidth, kClientHeight);
     ApplyColourSet(this, app_.config.ColourSets[ColourSetIndex::Search]);
     AttachFocusOrder(this);
     CreateControls();
