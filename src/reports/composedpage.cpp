@@ -5,7 +5,7 @@ namespace kelvra {
 namespace {
 // A page holds some thousand calls at most; a tick every so many keeps the
 // "Printing" window answering without slowing the page down.
-constexpr size_t kCallsPerTick = 64;
+constexpr size_t kCallsPerTick = 16;
 } // namespace
 
 void ComposedPage::SelectFont(const ReportFont& font)

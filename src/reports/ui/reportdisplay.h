@@ -36,13 +36,6 @@ class PreparedReport;
 class ReportPageView;
 class ReportRun;
 
-// Shows the display over report with its frame at the screen's top left,
-// owned by owner (whose window stays as the caller left it), its first page
-// composed; returns the display, which deletes itself when it closes.
-class ReportDisplay;
-ReportDisplay* ShowReportDisplay(Prompts& prompts, QWidget* owner, std::unique_ptr<PreparedReport> report,
-                                 const QString& helpFile);
-
 // "Kelvra Videos -- Page n", at most 50 characters.
 QString PageDocumentName(int pageNumber);
 
@@ -94,5 +87,12 @@ private:
     int busy_ = 0;
     bool closeRequested_ = false;
 };
+
+// Shows the display over report with its frame at the screen's top left,
+// owned by owner (which stays as the caller left it, enabled or not), its
+// first page composed; returns the display, which deletes itself when it
+// closes.
+ReportDisplay* ShowReportDisplay(Prompts& prompts, QWidget* owner, std::unique_ptr<PreparedReport> report,
+                                 const QString& helpFile);
 
 } // namespace kelvra
