@@ -9,12 +9,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QWindow>
 
 #include <new>
 
@@ -197,8 +199,16 @@ PrintRun::PrintRun(Printer& printer, QWidget* parent, const QString& title)
     window_->ShowDocument(title);
     window_->show();
     window_->raise();
-    // Painted before anything is sent.
-    PrintingWindow::TakeInput();
+    // Painted before anything is sent: a window manager maps the window a
+    // moment after it is shown, and the page must not wait for it long.
+    constexpr int kMostMillisecondsToShow = 250;
+    QElapsedTimer shown;
+    shown.start();
+    do {
+        PrintingWindow::TakeInput();
+    } while (!(window_->windowHandle() && window_->windowHandle()->isExposed()) &&
+             shown.elapsed() < kMostMillisecondsToShow);
+    window_->repaint();
 }
 
 PrintRun::~PrintRun()
