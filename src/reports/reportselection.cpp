@@ -15,12 +15,6 @@ namespace kelvra {
 
 namespace {
 
-ReportFaultForTests& Fault()
-{
-    static ReportFaultForTests fault = ReportFaultForTests::None;
-    return fault;
-}
-
 constexpr int kSummaryChunk = 4096;
 
 const QString kPrintFailed = QStringLiteral("Print Failed");
@@ -81,46 +75,31 @@ private:
     std::function<void()> end_;
 };
 
-// The collection table afresh in order "Title"; the old handle goes only
-// once the new one stands.
-void ReopenCollection(AppState& app)
-{
-    Engine& e = app.engine;
-    const int fresh = e.OpenTable(app.Session, QLatin1String(kCollectionTableName));
-    if (fresh == 0)
-        return;
-    if (!e.SetOrder(app.Session, fresh, QLatin1String(Order::Title))) {
-        e.CloseTable(app.Session, fresh);
-        return;
-    }
-    e.CloseTable(app.Session, app.CollectionTable);
-    app.CollectionTable = fresh;
-}
-
 // VidPrintTable derived from the source, open and ordered, with the summary
 // of a summary report. table is its handle when derived (0 when not even
 // that): the caller drops it.
-Selection SelectVideos(AppState& app, const ReportDefinition& def, SortChoice sort, bool searchActive, int& table,
-                       bool& derived, std::vector<SummaryEntry>& summary)
+Selection SelectVideos(Collection& collection, const ReportDefinition& def, SortChoice sort, bool searchActive,
+                       ReportFaultForTests fault, int& table, bool& derived, std::vector<SummaryEntry>& summary)
 {
-    Engine& e = app.engine;
+    Engine& e = collection.engine();
+    const int session = collection.Session();
     table = 0;
     derived = false;
-    ReopenCollection(app);
+    collection.ReopenCollectionTable();
     const QString source = QLatin1String(searchActive ? kSearchTableName : kCollectionTableName);
-    if (Fault() == ReportFaultForTests::Derive ||
-        !e.CreateDerivedTable(app.Session, QLatin1String(kDatabaseName), QLatin1String(kPrintTableName), source))
+    if (fault == ReportFaultForTests::Derive ||
+        !e.CreateDerivedTable(session, QLatin1String(kDatabaseName), QLatin1String(kPrintTableName), source))
         return Selection::DeriveFailed;
     derived = true;
-    table = Fault() == ReportFaultForTests::Open ? 0 : e.OpenTable(app.Session, QLatin1String(kPrintTableName));
-    if (table == 0 || !e.SetOrder(app.Session, table, SortOrderName(sort)))
+    table = fault == ReportFaultForTests::Open ? 0 : e.OpenTable(session, QLatin1String(kPrintTableName));
+    if (table == 0 || !e.SetOrder(session, table, SortOrderName(sort)))
         return Selection::OpenFailed;
-    if (!e.FirstRecord(app.Session, table))
+    if (!e.FirstRecord(session, table))
         return Selection::NothingToPrint;
     if (EffectiveLineCount(def) == 0) {
-        auto entries = Fault() == ReportFaultForTests::SummaryRead
+        auto entries = fault == ReportFaultForTests::SummaryRead
                            ? std::nullopt
-                           : ComputeSummary(e, app.Session, table, sort, def.Totals != 0);
+                           : ComputeSummary(e, session, table, sort, def.Totals != 0);
         if (!entries)
             return Selection::ReadFailed;
         summary = std::move(*entries);
@@ -139,18 +118,18 @@ void DropPrintTable(Engine& engine, int session, int table, bool derived)
         return;
 }
 
-ReportRunSetup SetupFor(AppState& app, const ReportDefinition& def, SortChoice sort, int table,
-                        std::vector<SummaryEntry> summary)
+ReportRunSetup SetupFor(Collection& collection, const Settings& settings, const ReportDefinition& def, SortChoice sort,
+                        int table, std::vector<SummaryEntry> summary)
 {
     ReportRunSetup setup;
-    setup.engine = &app.engine;
-    setup.session = app.Session;
+    setup.engine = &collection.engine();
+    setup.session = collection.Session();
     setup.printTable = table;
     setup.definition = def;
     setup.sort = sort;
-    setup.placement.topMargin = app.config.ReportTopMargin;
-    setup.placement.leftMargin = app.config.ReportLeftMargin;
-    setup.regional = app.regional;
+    setup.placement.topMargin = settings.config.ReportTopMargin;
+    setup.placement.leftMargin = settings.config.ReportLeftMargin;
+    setup.regional = settings.regional;
     setup.summary = std::move(summary);
     return setup;
 }
@@ -203,11 +182,6 @@ double ParsePrice(std::string_view text)
 
 } // namespace
 
-void SetReportFaultForTests(ReportFaultForTests fault)
-{
-    Fault() = fault;
-}
-
 PreparedReport::PreparedReport(Engine& engine, int session, int table, ReportRunSetup setup)
     : engine_(engine), session_(session), table_(table), run_(std::move(setup))
 {
@@ -259,11 +233,11 @@ std::optional<std::vector<SummaryEntry>> ComputeSummary(Engine& engine, int sess
     return entries;
 }
 
-PrepareOutcome PrepareReport(AppState& app, ReportDefinition& current, int position, SortChoice sort, bool searchActive,
-                             ReportHost& host)
+PrepareOutcome PrepareReport(Collection& collection, const Settings& settings, ReportDefinition& current, int position,
+                             SortChoice sort, bool searchActive, ReportHost& host)
 {
     host.DisableReportsWindow();
-    if (!ReadReport(app.WorkDir, position, current)) {
+    if (!ReadReport(settings.WorkDir, position, current)) {
         host.ShowMessage(kPrintFailed, kReportUnreadCaption);
         host.EnableReportsWindow();
         return PrepareOutcome::ReportUnread;
@@ -272,19 +246,21 @@ PrepareOutcome PrepareReport(AppState& app, ReportDefinition& current, int posit
     bool derived = false;
     std::vector<SummaryEntry> summary;
     Waiting waiting([&] { host.BeginWait(); }, [&] { host.EndWait(); });
-    const Selection selection = SelectVideos(app, current, sort, searchActive, table, derived, summary);
+    const Selection selection =
+        SelectVideos(collection, current, sort, searchActive, host.FaultForTests(), table, derived, summary);
     waiting.Stop();
     if (selection == Selection::Ready) {
-        ReportRunSetup setup = SetupFor(app, current, sort, table, std::move(summary));
+        ReportRunSetup setup = SetupFor(collection, settings, current, sort, table, std::move(summary));
         // The host outlives the display it shows, and so the run.
         setup.beginWait = [&host] { host.BeginWait(); };
         setup.endWait = [&host] { host.EndWait(); };
-        host.ShowReportDisplay(std::make_unique<PreparedReport>(app.engine, app.Session, table, std::move(setup)));
+        host.ShowReportDisplay(
+            std::make_unique<PreparedReport>(collection.engine(), collection.Session(), table, std::move(setup)));
         return PrepareOutcome::Shown;
     }
     const SelectionFailure failure = FailureOf(selection);
     host.ShowMessage(failure.text, failure.caption);
-    DropPrintTable(app.engine, app.Session, table, derived);
+    DropPrintTable(collection.engine(), collection.Session(), table, derived);
     host.EnableReportsWindow();
     return failure.outcome;
 }
@@ -310,21 +286,22 @@ ReportFileResult SendReportToFile(ReportRun& run, const QString& path)
     });
 }
 
-ReportFileResult WriteReportToFile(AppState& app, const ReportDefinition& definition, SortChoice sort,
-                                   bool searchActive, const QString& path)
+ReportFileResult WriteReportToFile(Collection& collection, const Settings& settings, const ReportDefinition& definition,
+                                   SortChoice sort, bool searchActive, const QString& path, ReportFaultForTests fault)
 {
     ReportFileResult result;
     int table = 0;
     bool derived = false;
     std::vector<SummaryEntry> summary;
-    const Selection selection = SelectVideos(app, definition, sort, searchActive, table, derived, summary);
+    const Selection selection =
+        SelectVideos(collection, definition, sort, searchActive, fault, table, derived, summary);
     if (selection == Selection::Ready) {
-        PreparedReport report(app.engine, app.Session, table,
-                              SetupFor(app, definition, sort, table, std::move(summary)));
+        PreparedReport report(collection.engine(), collection.Session(), table,
+                              SetupFor(collection, settings, definition, sort, table, std::move(summary)));
         return SendReportToFile(report.Run(), path);
     }
     result.message = FailureOf(selection).Reason();
-    DropPrintTable(app.engine, app.Session, table, derived);
+    DropPrintTable(collection.engine(), collection.Session(), table, derived);
     return result;
 }
 

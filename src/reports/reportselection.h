@@ -15,11 +15,10 @@
 //     display does not block: the host keeps itself disabled until the
 //     display is gone. Tests hand in one that records the calls and drives
 //     the run.
-//  2. The collection table is reopened as the run starts (its new handle
-//     replaces app.CollectionTable), but the old handle is closed only when
-//     the new one is open and in order "Title", so a failed open never leaves
-//     the program without its collection. The caller attaches the main
-//     window's table view anew when the handle changed.
+//  2. The collection table is reopened as the run starts
+//     (Collection::ReopenCollectionTable: a failed open never leaves the
+//     program without its collection); the main window's view learns of it
+//     from the collection.
 //  3. VidPrintTable is dropped on every way out once it was derived, whether
 //     the display was shown or not: the PreparedReport drops it as it goes.
 //  4. WriteReportToFile runs the same selection without any window: tests,
@@ -28,7 +27,8 @@
 
 #include "reports/reportrun.h"
 
-#include "store/appstate.h"
+#include "store/collection.h"
+#include "store/settings.h"
 
 #include <QString>
 
@@ -38,6 +38,10 @@
 #include <vector>
 
 namespace kelvra {
+
+// Test-only: one engine step of a selection that is to fail as the engine
+// could.
+enum class ReportFaultForTests { None, Derive, Open, SummaryRead };
 
 // A report ready to be shown: its run over VidPrintTable, and the table,
 // which it closes and drops when it goes.
@@ -76,6 +80,8 @@ public:
     // Shows the report display, which owns report from now on, and returns
     // at once.
     virtual void ShowReportDisplay(std::unique_ptr<PreparedReport> report) = 0;
+    // Test-only: the step of the selection that is to fail.
+    virtual ReportFaultForTests FaultForTests() const { return ReportFaultForTests::None; }
 };
 
 enum class PrepareOutcome {
@@ -89,10 +95,12 @@ enum class PrepareOutcome {
 
 // position: the definition's position in the Reports window's list (1 or
 // more); current: the Reports window's current definition, filled from the
-// file. searchActive: report on VidSrch instead of K2TAB. Returns once the
-// display is shown, or after the message of a failure.
-PrepareOutcome PrepareReport(AppState& app, ReportDefinition& current, int position, SortChoice sort, bool searchActive,
-                             ReportHost& host);
+// file. settings: the report file's directory (WorkDir), the report margins
+// and the regional settings. searchActive: report on VidSrch instead of
+// K2TAB. Returns once the display is shown, or after the message of a
+// failure.
+PrepareOutcome PrepareReport(Collection& collection, const Settings& settings, ReportDefinition& current, int position,
+                             SortChoice sort, bool searchActive, ReportHost& host);
 
 // The summary of a summary report from one pass over table (in the order of
 // sort): one entry per group when totals is set (a grouped sort only), an
@@ -119,13 +127,11 @@ struct ReportFileResult {
 // The whole report of definition over the collection (or, with
 // searchActive, over VidSrch) in the order of sort, written to path, without
 // any window: VidPrintTable is derived, written and dropped as by
-// PrepareReport. app.CollectionTable may be replaced (design note 2).
-[[nodiscard]] ReportFileResult WriteReportToFile(AppState& app, const ReportDefinition& definition, SortChoice sort,
-                                                 bool searchActive, const QString& path);
-
-// Test-only: makes one engine step of the next selections fail as the engine
-// could.
-enum class ReportFaultForTests { None, Derive, Open, SummaryRead };
-void SetReportFaultForTests(ReportFaultForTests fault);
+// PrepareReport. The collection table is reopened (design note 2). fault:
+// None but in tests.
+[[nodiscard]] ReportFileResult WriteReportToFile(Collection& collection, const Settings& settings,
+                                                 const ReportDefinition& definition, SortChoice sort, bool searchActive,
+                                                 const QString& path,
+                                                 ReportFaultForTests fault = ReportFaultForTests::None);
 
 } // namespace kelvra

@@ -35,9 +35,9 @@ TEST(Termination, OneSignalWhileAReportIsShownEndsTheProgram)
     int ended = 0;
     std::unique_ptr<MainWindow> main;
     MainWindowCommands c;
-    c.openReports = [&] { OpenReports(f.app, prompts, *main); };
+    c.openReports = [&] { OpenReports(f.app.collection, f.app.settings, prompts, *main); };
     c.endProgram = [&] { ++ended; };
-    main = std::make_unique<MainWindow>(f.app, prompts, c);
+    main = std::make_unique<MainWindow>(f.app.collection, f.app.settings, prompts, c);
     SignalWatcher watcher;
     QObject::connect(&watcher, &SignalWatcher::terminationRequested, main.get(), &QWidget::close);
     main->show();
@@ -50,7 +50,7 @@ TEST(Termination, OneSignalWhileAReportIsShownEndsTheProgram)
     QPointer<ReportDisplay> display = main->findChild<ReportDisplay*>("ReportDisplay");
     ASSERT_TRUE(display && display->isVisible());
     QStringList engineMessages;
-    f.app.engine.SetErrorCallback([&](const QString& m) { engineMessages << m; });
+    f.app.collection.engine().SetErrorCallback([&](const QString& m) { engineMessages << m; });
     std::raise(SIGTERM);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 2000)) << "the first signal ends the program";
     EXPECT_FALSE(main->isVisible());
@@ -59,7 +59,7 @@ TEST(Termination, OneSignalWhileAReportIsShownEndsTheProgram)
     EXPECT_EQ(main->findChild<DoReportsWindow*>("DoReports"), nullptr);
     EXPECT_TRUE(display.isNull());
     EXPECT_TRUE(engineMessages.isEmpty()) << engineMessages.join("; ").toStdString();
-    EXPECT_EQ(f.app.engine.OpenTable(f.app.Session, QLatin1String(kPrintTableName)), 0)
+    EXPECT_EQ(f.app.collection.engine().OpenTable(f.app.collection.Session(), QLatin1String(kPrintTableName)), 0)
         << "VidPrintTable went with the display";
     EXPECT_TRUE(prompts.Done());
 }

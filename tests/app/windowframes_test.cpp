@@ -1,15 +1,15 @@
 // Every window is the size its design gives it with its frame, at the place
 // of its frame: most are given as a width with the frame and the height of
 // the client area, the main window and the report display as a whole frame.
-#include "common/ui/aboutscreen.h"
-#include "common/ui/otherproducts.h"
-#include "common/ui/setcolorswindow.h"
 #include "entry/ui/openvideoinput.h"
 #include "exchange/ui/doexport.h"
 #include "exchange/ui/doimport.h"
 #include "lists/ui/openlistmaintenance.h"
 #include "mainwin/layer/controlservices.h"
+#include "mainwin/ui/aboutscreen.h"
 #include "mainwin/ui/mainwindow.h"
+#include "mainwin/ui/otherproducts.h"
+#include "mainwin/ui/setcolorswindow.h"
 #include "mainwin/ui/setviewerwindow.h"
 #include "reports/reportfile.h"
 #include "reports/ui/doreports.h"
@@ -39,7 +39,7 @@ struct Program {
     {
         EXPECT_TRUE(WritePredefinedReports(f.dir.path()));
         test::WriteAll(f.dir.file("PRODUCTS.TXT"), "Other products\r\n");
-        main = std::make_unique<MainWindow>(f.app, prompts, MainWindowCommands{});
+        main = std::make_unique<MainWindow>(f.app.collection, f.app.settings, prompts, MainWindowCommands{});
         main->show();
         EXPECT_TRUE(test::WaitUntilActive(main.get()));
     }
@@ -63,7 +63,7 @@ struct Program {
     }
     void OpenReportsAndView()
     {
-        OpenReports(f.app, prompts, *main, OpenUserReportsFrom);
+        OpenReports(f.app.collection, f.app.settings, prompts, *main, OpenUserReportsFrom);
         SetSelectedIndex(static_cast<DoReportsWindow*>(Find("DoReports"))->ReportList(), 1);
     }
 
@@ -86,28 +86,28 @@ TEST(WindowFrames, EveryWindowIsItsSizeWithItsFrameAtItsPlace)
     const FrameCase cases[] = {
         {"MainWindow", [](Program&) {}, {0, 0}, 640, 480, true},
         {"EditATitle",
-         [](Program& p) { OpenVideoInput(p.f.app, p.prompts, *p.main, EntryMode::Add); },
+         [](Program& p) { OpenVideoInput(p.f.app.collection, p.f.app.settings, p.prompts, *p.main, EntryMode::Add); },
          {0, 0},
          640,
          460},
         {"GetOscars",
          [](Program& p) {
-             OpenVideoInput(p.f.app, p.prompts, *p.main, EntryMode::Add);
+             OpenVideoInput(p.f.app.collection, p.f.app.settings, p.prompts, *p.main, EntryMode::Add);
              p.Click("EditATitle", "EditATitle_SelOscarNom");
          },
          {50, 10},
          240,
          350},
-        {"GetSearchCriteria", [](Program& p) { OpenSearchCriteria(p.f.app, p.prompts, *p.main); }, {15, 20}, 610, 409},
-        {"SetViewer", [](Program& p) { OpenViewerConfig(p.f.app, p.prompts, *p.main); }, {50, 5}, 540, 450},
-        {"DoExport", [](Program& p) { OpenExport(p.f.app, p.prompts, *p.main); }, {50, 5}, 540, 450},
-        {"DoImport", [](Program& p) { OpenImport(p.f.app, p.prompts, *p.main); }, {50, 5}, 540, 450},
+        {"GetSearchCriteria", [](Program& p) { OpenSearchCriteria(p.f.app.collection, p.f.app.settings, p.f.app.searchCriteria, p.prompts, *p.main); }, {15, 20}, 610, 409},
+        {"SetViewer", [](Program& p) { OpenViewerConfig(p.f.app.collection, p.f.app.settings, p.prompts, *p.main); }, {50, 5}, 540, 450},
+        {"DoExport", [](Program& p) { OpenExport(p.f.app.collection, p.f.app.settings, p.prompts, *p.main); }, {50, 5}, 540, 450},
+        {"DoImport", [](Program& p) { OpenImport(p.f.app.collection, p.f.app.settings, p.prompts, *p.main); }, {50, 5}, 540, 450},
         {"MaintainLists",
-         [](Program& p) { OpenListMaintenance(p.f.app, p.prompts, p.main.get(), {}); },
+         [](Program& p) { OpenListMaintenance(p.f.app.settings, p.prompts, p.main.get(), {}); },
          {0, 50},
          640,
          380},
-        {"DoReports", [](Program& p) { OpenReports(p.f.app, p.prompts, *p.main); }, {170, 30}, 302, 395},
+        {"DoReports", [](Program& p) { OpenReports(p.f.app.collection, p.f.app.settings, p.prompts, *p.main); }, {170, 30}, 302, 395},
         {"UserReports",
          [](Program& p) {
              p.OpenReportsAndView();
@@ -134,9 +134,9 @@ TEST(WindowFrames, EveryWindowIsItsSizeWithItsFrameAtItsPlace)
          1024,
          768,
          true},
-        {"SetColors", [](Program& p) { OpenColours(p.f.app, p.prompts, *p.main, 307); }, {20, 20}, 450, 300},
+        {"SetColors", [](Program& p) { OpenColours(p.f.app.settings, p.prompts, *p.main, 307); }, {20, 20}, 450, 300},
         {"AboutScreen", [](Program& p) { OpenAbout(*p.main); }, {120, 90}, 400, 280},
-        {"OtherProducts", [](Program& p) { OpenOtherProducts(p.f.app, p.prompts, *p.main); }, {0, 20}, 640, 420},
+        {"OtherProducts", [](Program& p) { OpenOtherProducts(p.f.app.settings, p.prompts, *p.main); }, {0, 20}, 640, 420},
     };
     for (const FrameCase& c : cases) {
         Program p;

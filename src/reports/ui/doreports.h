@@ -21,7 +21,8 @@ class QRadioButton;
 
 namespace kelvra {
 
-struct AppState;
+class Collection;
+struct Settings;
 class MainWindowLink;
 class Prompts;
 class DoReportsWindow;
@@ -37,14 +38,16 @@ using OpenUserReportsFunction = std::function<void(DoReportsWindow& reports)>;
 
 // Opens the window, owned by the main window, which stays disabled while it
 // is open. Only one exists at a time: a second call raises the first.
-void OpenReports(AppState& app, Prompts& prompts, MainWindowLink& main, OpenUserReportsFunction openUserReports = {});
+void OpenReports(Collection& collection, Settings& settings, Prompts& prompts, MainWindowLink& main,
+                 OpenUserReportsFunction openUserReports = {});
 
 class DoReportsWindow : public QWidget, private ReportHost {
     Q_OBJECT
 public:
-    DoReportsWindow(AppState& app, Prompts& prompts, MainWindowLink& main, OpenUserReportsFunction openUserReports);
+    DoReportsWindow(Collection& collection, Settings& settings, Prompts& prompts, MainWindowLink& main,
+                    OpenUserReportsFunction openUserReports);
 
-    AppState& App() { return app_; }
+    Settings& AppSettings() { return settings_; }
     Prompts& Prompter() { return prompts_; }
     MainWindowLink& Main() { return main_; }
 
@@ -83,16 +86,15 @@ private:
     void EndWait() override;
     void ShowMessage(const QString& text, const QString& caption) override;
     void ShowReportDisplay(std::unique_ptr<PreparedReport> report) override;
-    void ReattachCollection();
 
-    AppState& app_;
+    Collection& collection_;
+    Settings& settings_;
     Prompts& prompts_;
     MainWindowLink& main_;
     OpenUserReportsFunction openUserReports_;
     ReportDefinition current_;
     bool newReport_ = true;
     int modifyPosition_ = 0;
-    int collectionBefore_ = 0;
     // The report display while it exists; this window is disabled meanwhile.
     QPointer<ReportDisplay> display_;
 
