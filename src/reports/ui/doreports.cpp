@@ -312,8 +312,8 @@ void DoReportsWindow::ShowMessage(const QString& text, const QString& caption)
 
 void DoReportsWindow::ShowReportDisplay(std::unique_ptr<PreparedReport> report)
 {
-    display_ = kelvra::ShowReportDisplay(prompts_, this, std::move(report),
-                                         settings_.WorkFile(QStringLiteral("Kelvra2.Hlp")));
+    display_ =
+        kelvra::ShowReportDisplay(prompts_, this, std::move(report), settings_.WorkFile(QStringLiteral("Kelvra2.Hlp")));
     // Disabled since the report was prepared, this window comes back once
     // the display, and with it the report, has gone.
     connect(display_, &QObject::destroyed, this, &DoReportsWindow::EnableReportsWindow);
