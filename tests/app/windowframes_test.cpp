@@ -34,8 +34,8 @@
 namespace kelvra {
 namespace {
 
-struct Program {
-    Program() : f(3)
+struct RunningProgram {
+    RunningProgram() : f(3)
     {
         EXPECT_TRUE(WritePredefinedReports(f.dir.path()));
         test::WriteAll(f.dir.file("PRODUCTS.TXT"), "Other products\r\n");
@@ -43,7 +43,7 @@ struct Program {
         main->show();
         EXPECT_TRUE(test::WaitUntilActive(main.get()));
     }
-    ~Program()
+    ~RunningProgram()
     {
         for (QWidget* w : main->findChildren<QWidget*>()) {
             if (w->isWindow() && w->isVisible())
@@ -74,7 +74,7 @@ struct Program {
 
 struct FrameCase {
     const char* window;
-    std::function<void(Program&)> open;
+    std::function<void(RunningProgram&)> open;
     QPoint frameAt;
     int frameWidth;
     int height;              // the client area's; or the frame's, for a whole frame
@@ -84,32 +84,56 @@ struct FrameCase {
 TEST(WindowFrames, EveryWindowIsItsSizeWithItsFrameAtItsPlace)
 {
     const FrameCase cases[] = {
-        {"MainWindow", [](Program&) {}, {0, 0}, 640, 480, true},
+        {"MainWindow", [](RunningProgram&) {}, {0, 0}, 640, 480, true},
         {"EditATitle",
-         [](Program& p) { OpenVideoInput(p.f.app.collection, p.f.app.settings, p.prompts, *p.main, EntryMode::Add); },
+         [](RunningProgram& p) {
+             OpenVideoInput(p.f.app.collection, p.f.app.settings, p.prompts, *p.main, EntryMode::Add);
+         },
          {0, 0},
          640,
          460},
         {"GetOscars",
-         [](Program& p) {
+         [](RunningProgram& p) {
              OpenVideoInput(p.f.app.collection, p.f.app.settings, p.prompts, *p.main, EntryMode::Add);
              p.Click("EditATitle", "EditATitle_SelOscarNom");
          },
          {50, 10},
          240,
          350},
-        {"GetSearchCriteria", [](Program& p) { OpenSearchCriteria(p.f.app.collection, p.f.app.settings, p.f.app.searchCriteria, p.prompts, *p.main); }, {15, 20}, 610, 409},
-        {"SetViewer", [](Program& p) { OpenViewerConfig(p.f.app.collection, p.f.app.settings, p.prompts, *p.main); }, {50, 5}, 540, 450},
-        {"DoExport", [](Program& p) { OpenExport(p.f.app.collection, p.f.app.settings, p.prompts, *p.main); }, {50, 5}, 540, 450},
-        {"DoImport", [](Program& p) { OpenImport(p.f.app.collection, p.f.app.settings, p.prompts, *p.main); }, {50, 5}, 540, 450},
+        {"GetSearchCriteria",
+         [](RunningProgram& p) {
+             OpenSearchCriteria(p.f.app.collection, p.f.app.settings, p.f.app.searchCriteria, p.prompts, *p.main);
+         },
+         {15, 20},
+         610,
+         409},
+        {"SetViewer",
+         [](RunningProgram& p) { OpenViewerConfig(p.f.app.collection, p.f.app.settings, p.prompts, *p.main); },
+         {50, 5},
+         540,
+         450},
+        {"DoExport",
+         [](RunningProgram& p) { OpenExport(p.f.app.collection, p.f.app.settings, p.prompts, *p.main); },
+         {50, 5},
+         540,
+         450},
+        {"DoImport",
+         [](RunningProgram& p) { OpenImport(p.f.app.collection, p.f.app.settings, p.prompts, *p.main); },
+         {50, 5},
+         540,
+         450},
         {"MaintainLists",
-         [](Program& p) { OpenListMaintenance(p.f.app.settings, p.prompts, p.main.get(), {}); },
+         [](RunningProgram& p) { OpenListMaintenance(p.f.app.settings, p.prompts, p.main.get(), {}); },
          {0, 50},
          640,
          380},
-        {"DoReports", [](Program& p) { OpenReports(p.f.app.collection, p.f.app.settings, p.prompts, *p.main); }, {170, 30}, 302, 395},
+        {"DoReports",
+         [](RunningProgram& p) { OpenReports(p.f.app.collection, p.f.app.settings, p.prompts, *p.main); },
+         {170, 30},
+         302,
+         395},
         {"UserReports",
-         [](Program& p) {
+         [](RunningProgram& p) {
              p.OpenReportsAndView();
              p.Click("DoReports", "DoReports_Modify");
          },
@@ -117,7 +141,7 @@ TEST(WindowFrames, EveryWindowIsItsSizeWithItsFrameAtItsPlace)
          640,
          460},
         {"EditARepLine",
-         [](Program& p) {
+         [](RunningProgram& p) {
              p.OpenReportsAndView();
              p.Click("DoReports", "DoReports_Modify");
              p.Click("UserReports", "UserReports_EditLine[1]");
@@ -126,7 +150,7 @@ TEST(WindowFrames, EveryWindowIsItsSizeWithItsFrameAtItsPlace)
          630,
          365},
         {"ReportDisplay",
-         [](Program& p) {
+         [](RunningProgram& p) {
              p.OpenReportsAndView();
              p.Click("DoReports", "DoReports_View");
          },
@@ -134,12 +158,20 @@ TEST(WindowFrames, EveryWindowIsItsSizeWithItsFrameAtItsPlace)
          1024,
          768,
          true},
-        {"SetColors", [](Program& p) { OpenColours(p.f.app.settings, p.prompts, *p.main, 307); }, {20, 20}, 450, 300},
-        {"AboutScreen", [](Program& p) { OpenAbout(*p.main); }, {120, 90}, 400, 280},
-        {"OtherProducts", [](Program& p) { OpenOtherProducts(p.f.app.settings, p.prompts, *p.main); }, {0, 20}, 640, 420},
+        {"SetColors",
+         [](RunningProgram& p) { OpenColours(p.f.app.settings, p.prompts, *p.main, 307); },
+         {20, 20},
+         450,
+         300},
+        {"AboutScreen", [](RunningProgram& p) { OpenAbout(*p.main); }, {120, 90}, 400, 280},
+        {"OtherProducts",
+         [](RunningProgram& p) { OpenOtherProducts(p.f.app.settings, p.prompts, *p.main); },
+         {0, 20},
+         640,
+         420},
     };
     for (const FrameCase& c : cases) {
-        Program p;
+        RunningProgram p;
         ASSERT_TRUE(p.f.ok());
         c.open(p);
         QWidget* w = p.Find(c.window);
