@@ -47,9 +47,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QTextStream>
-#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -451,8 +451,9 @@ public:
     {
         std::fprintf(stderr, "report: %s (%s)\n", qPrintable(text), qPrintable(caption));
     }
-    void ShowReportDisplay(ReportRun& run) override
+    void ShowReportDisplay(std::unique_ptr<PreparedReport> report) override
     {
+        ReportRun& run = report->Run();
         QImage page(run.LogicalPageWidth(), run.LogicalPageHeight(), QImage::Format_RGB32);
         page.fill(Qt::white);
         QPainter painter(&page);
@@ -483,32 +484,26 @@ private:
 
 class DisplayHost : public FirstPageHost {
 public:
-    DisplayHost(Settings& settings, Prompts& prompts, QWidget* owner)
-        : settings_(settings), prompts_(prompts), owner_(owner)
-    {
-    }
+    DisplayHost(Prompts& prompts, QWidget* owner) : prompts_(prompts), owner_(owner) {}
     double sendMs = NAN;
 
-    void ShowReportDisplay(ReportRun& run) override
+    void ShowReportDisplay(std::unique_ptr<PreparedReport> report) override
     {
-        QTimer::singleShot(0, [this] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                auto* display = qobject_cast<ReportDisplay*>(top);
-                if (!display || !display->isVisible())
-                    continue;
-                QElapsedTimer t;
-                t.start();
-                display->MenuAction(kSendReportToFile)->trigger();
-                sendMs = double(t.nsecsElapsed()) / 1e6;
-                display->close();
-            }
-        });
-        kelvra::ShowReportDisplay(settings_, prompts_, owner_, run);
+        QPointer<ReportDisplay> display = kelvra::ShowReportDisplay(prompts_, owner_, std::move(report), QString());
+        QElapsedTimer t;
+        t.start();
+        display->MenuAction(kSendReportToFile)->trigger();
+        sendMs = double(t.nsecsElapsed()) / 1e6;
+        // Closed and gone, with its VidPrintTable, before the next run.
+        display->close();
+        for (int i = 0; display && i < 100; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+        }
     }
 
 private:
     static constexpr int kSendReportToFile = 911;
-    Settings& settings_;
     Prompts& prompts_;
     QWidget* owner_;
 };
@@ -768,7 +763,7 @@ int Browse(std::int64_t videos, const Paths& p, int runs, int slowRuns)
         const QString report = p.scratch + QStringLiteral("/report-windows.txt");
         const QString exported = p.scratch + QStringLiteral("/export.csv");
         FilePrompts filePrompts(report);
-        DisplayHost host(app.settings, filePrompts, &w);
+        DisplayHost host(filePrompts, &w);
         ReportDefinition current;
         const Figure f = SideBySideTimed(
             slowRuns,
