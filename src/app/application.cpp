@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include "runtimedir.h"
+#include "sharedfiles.h"
 #include "signalwatcher.h"
 #include "startup.h"
 
@@ -21,6 +23,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
+
+#include <cstdio>
 
 #include <utility>
 
@@ -57,12 +61,18 @@ MainWindowCommands WireCommands(AppState& app, Prompts& prompts, MainWindow*& ma
 
 int RunProgram(int argc, char** argv)
 {
+    // Before Qt looks for it, so that a start without a session's runtime
+    // directory is as quiet as one with it.
+    SettleRuntimeDir();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvra Videos"));
     QtPrompts prompts;
 
     InstanceLock lock;
     if (!lock.Acquire()) {
+        // Started from a terminal (or on a display nobody watches), the box
+        // alone would leave the start waiting without a word.
+        std::fputs(qPrintable(RunningInstanceText(lock.Holder())), stderr);
         prompts.Message(nullptr, {QStringLiteral("Kelvra Videos is already running."), QString(), PromptIcon::None,
                                   PromptButtons::Ok, PromptAnswer::Ok, Beep::None});
         return 0;
@@ -82,6 +92,11 @@ int RunProgram(int argc, char** argv)
     });
     if (SettleWorkDir(app, prompts, QDir::currentPath()) == StartOutcome::End)
         return 0;
+    // Temporary copies are removed at the end: they get no shipped files.
+    if (!app.TempMode) {
+        for (const QString& problem : ProvideSharedFiles(app.WorkDir, SharedFilesDir()))
+            prompts.Warn(nullptr, problem, QStringLiteral("Error"));
+    }
     // Without a collection there is nothing to show and nothing to close:
     // the program ends, after saying why.
     const QString cannotOpen = OpenCollectionAtStart(app);
