@@ -44,7 +44,7 @@ add_custom_target(kelvra_docs ALL DEPENDS ${kelvra_compressed})
 # The launcher's manual is the program's.
 file(CREATE_LINK kelvra.1.gz ${kelvra_made}/kelvra-videos.1.gz SYMBOLIC)
 install(FILES ${kelvra_made}/kelvra.1.gz ${kelvra_made}/kelvra-videos.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${kelvra_made}/copyright ${kelvra_made}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${kelvra_made}/copyright ${kelvra_made}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvra-videos)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelvra-videos)
@@ -52,11 +52,15 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Kelvra Videos Project")
 set(CPACK_PACKAGE_CONTACT ${KELVRA_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "catalogue of a private video collection")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Kelvra Videos keeps the catalogue of your own video collection: each video with its title, stars, producer, \
-director, year, playing time, rating, category, where it is stored, a summary, key words, its price and its Oscars. \
-It browses the collection page by page, searches it, previews, prints and saves reports, and exchanges videos with \
-other programs as comma-delimited text.")
+# Lines of the package's description, each within the 80 columns that
+# package tools show.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+       "Kelvra Videos keeps the catalogue of your own video collection: each video"
+       "with its title, stars, producer, director, year, playing time, rating,"
+       "category, where it is stored, a summary, key words, its price and its Oscars."
+       "It browses the collection page by page, searches it, previews, prints and"
+       "saves reports, and exchanges videos with other programs as comma-delimited"
+       "text.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
