@@ -1,33 +1,26 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Kelvra Videos in the collection
-# directory (first argument, else $KELVRA_COLLECTION, else ~/KelvraVideos),
-# which is created when absent. With no display, the program runs on a
-# virtual X display served over VNC on 127.0.0.1 only, behind a password made
-# for the run.
+# Installs what is missing, builds the program (and no test), and starts it
+# through its launcher in the collection directory (first argument, else
+# $KELVRA_COLLECTION, else ~/KelvraVideos), which is created when absent.
+# With no display, the program runs on a virtual X display served over VNC on
+# 127.0.0.1 only, behind a password made for the run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # KELVRA_SKIP_BUILD=1 says the caller has installed and built already (the
 # tests do, so that runs started at once never build the same tree together).
 if [ "${KELVRA_SKIP_BUILD:-}" != 1 ]; then
     "$root/scripts/setup.sh"
-    "$root/scripts/build.sh"
+    # The program alone (the launcher comes with the configured tree).
+    "$root/scripts/build.sh" kelvra
 fi
 build="${KELVRA_BUILD_DIR:-$root/build}"
-
+# The launcher makes the directory, and the program gives a new collection
+# its help file and PRODUCTS.TXT, as once installed.
+launcher="$build/src/app/kelvra-videos"
 collection="${1:-${KELVRA_COLLECTION:-$HOME/KelvraVideos}}"
-mkdir -p "$collection"
-# A new collection gets the help file; an existing one keeps its own.
-if ! ls "$collection" | grep -qi '^kelvra2\.hlp$'; then
-    cp "$root/data/Kelvra2.Hlp" "$collection/Kelvra2.Hlp"
-fi
-# Likewise the text of Help, Other Products.
-if ! ls "$collection" | grep -qi '^products\.txt$'; then
-    cp "$root/data/PRODUCTS.TXT" "$collection/PRODUCTS.TXT"
-fi
-cd "$collection"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-    exec "$build/src/app/kelvra"
+    exec "$launcher" "$collection"
 fi
 
 # No display: the program runs on a virtual display (Xvfb) with a window
@@ -95,7 +88,7 @@ echo "Connect a VNC viewer on this machine to 127.0.0.1::$port (for example: vnc
 echo "From another machine, tunnel it first: ssh -L $port:127.0.0.1:$port $(id -un)@${HOSTNAME:-this-machine}"
 echo "and connect the viewer there to 127.0.0.1::$port."
 
-DISPLAY="$display" QT_QPA_PLATFORM=xcb "$build/src/app/kelvra" &
+DISPLAY="$display" QT_QPA_PLATFORM=xcb "$launcher" "$collection" &
 app_pid=$!
 # A signal to this script (Ctrl+C, kill, a closed terminal) ends the program
 # through its own close path (collection closed, settings saved); the servers

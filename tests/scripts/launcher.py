@@ -62,7 +62,18 @@ class Start:
         except OSError:
             return False
 
+    def catches_sigterm(self):
+        """True once the program has its handler for SIGTERM, set when its
+        window is up; before that a signal ends it at once."""
+        try:
+            with open(f"/proc/{self.proc.pid}/status") as f:
+                caught = next(line for line in f if line.startswith("SigCgt:")).split()[1]
+            return int(caught, 16) & (1 << (signal.SIGTERM - 1)) != 0
+        except (OSError, StopIteration):
+            return False
+
     def end(self, seconds=60):
+        wait_for("the program's window", self.catches_sigterm)
         self.proc.send_signal(signal.SIGTERM)
         try:
             return self.proc.wait(timeout=seconds)
