@@ -43,23 +43,23 @@ QString Svg()
 {
     QString body;
     const auto colour = [](const QColor& c) { return c.name(); };
-    const Canvas svg{
-        [&](QRectF r, qreal radius, QColor fill) {
-            body += QStringLiteral("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" fill=\"%6\"/>\n")
-                        .arg(r.x())
-                        .arg(r.y())
-                        .arg(r.width())
-                        .arg(r.height())
-                        .arg(radius)
-                        .arg(colour(fill));
-        },
-        [&](QPointF centre, qreal radius, QColor fill) {
-            body += QStringLiteral("  <circle cx=\"%1\" cy=\"%2\" r=\"%3\" fill=\"%4\"/>\n")
-                        .arg(centre.x(), 0, 'f', 2)
-                        .arg(centre.y(), 0, 'f', 2)
-                        .arg(radius)
-                        .arg(colour(fill));
-        }};
+    const Canvas svg{[&](QRectF r, qreal radius, QColor fill) {
+                         body += QStringLiteral(
+                                     "  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" fill=\"%6\"/>\n")
+                                     .arg(r.x())
+                                     .arg(r.y())
+                                     .arg(r.width())
+                                     .arg(r.height())
+                                     .arg(radius)
+                                     .arg(colour(fill));
+                     },
+                     [&](QPointF centre, qreal radius, QColor fill) {
+                         body += QStringLiteral("  <circle cx=\"%1\" cy=\"%2\" r=\"%3\" fill=\"%4\"/>\n")
+                                     .arg(centre.x(), 0, 'f', 2)
+                                     .arg(centre.y(), 0, 'f', 2)
+                                     .arg(radius)
+                                     .arg(colour(fill));
+                     }};
     DrawIcon(svg);
     return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 "
                           "64\">\n") +

@@ -129,7 +129,8 @@ void SetFileTypes(QFileDialog& dialog, const QString& filter)
     QStringList types;
     for (const QString& type : filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch match = typeWithPatterns.match(type);
-        QStringList patterns = (match.hasMatch() ? match.captured(2) : type).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QStringList patterns =
+            (match.hasMatch() ? match.captured(2) : type).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (QString& pattern : patterns) {
             if (pattern == QLatin1String("*.*"))
                 pattern = QStringLiteral("*");
