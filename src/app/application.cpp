@@ -66,6 +66,8 @@ int RunProgram(int argc, char** argv)
     SettleRuntimeDir();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvra Videos"));
+    // Desktops find the menu entry's name and icon for the windows by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kelvra-videos"));
     QtPrompts prompts;
 
     InstanceLock lock;
