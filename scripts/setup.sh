@@ -13,7 +13,7 @@ packages=(
     python3 x11-utils openssl
     clang-format
     poppler-utils
-    dpkg-dev desktop-file-utils appstream lintian
+    dpkg-dev file desktop-file-utils appstream lintian
 )
 
 missing=()
