@@ -44,7 +44,8 @@ fail() {
 
 echo "== apt-get install ./$(basename "$deb")"
 in_system apt-get update -qq
-DEBIAN_FRONTEND=noninteractive in_system apt-get install -y -qq "./tmp/$(basename "$deb")" >/dev/null
+DEBIAN_FRONTEND=noninteractive in_system apt-get install -y -qq "./tmp/$(basename "$deb")" >"$system/tmp/apt.log" 2>&1 ||
+    fail "apt-get install: $(cat "$system/tmp/apt.log")"
 [ -f "$system/usr/share/applications/kelvra-videos.desktop" ] || fail "no menu entry"
 in_system useradd --create-home viewer
 # Its files, and the folders it alone has, which must all go with it.
@@ -76,7 +77,8 @@ done
 ls "$system/home/viewer/KelvraVideos"
 
 echo "== apt-get remove kelvra-videos"
-DEBIAN_FRONTEND=noninteractive in_system apt-get remove -y -qq kelvra-videos >/dev/null
+DEBIAN_FRONTEND=noninteractive in_system apt-get remove -y -qq kelvra-videos >"$system/tmp/apt.log" 2>&1 ||
+    fail "apt-get remove: $(cat "$system/tmp/apt.log")"
 in_system dpkg-query -W -f='${Status}\n' kelvra-videos 2>/dev/null | grep -q '^install' && fail "still installed"
 while read -r path; do
     [ ! -e "$system$path" ] && [ ! -L "$system$path" ] || fail "$path outlived the package"
