@@ -43,10 +43,25 @@ bool SessionDirExists()
     return ::stat(session.constData(), &info) == 0;
 }
 
-QString Fallback(const TempWorkDir& temp)
-{
-    return temp.file(QStringLiteral("runtime-") + QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name));
-}
+// A start without XDG_RUNTIME_DIR whose temporary folder is the test's own.
+class RuntimeDir : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (SessionDirExists())
+            GTEST_SKIP() << "this machine has a session directory, which is taken first";
+    }
+    // Qt's own fallback: <temp>/runtime-<user>.
+    QString Fallback() const
+    {
+        return temp.file(QStringLiteral("runtime-") + QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name));
+    }
+    QByteArray FallbackPath() const { return QFile::encodeName(Fallback()); }
+
+    TempWorkDir temp;
+    EnvGuard tmp{"TMPDIR", QFile::encodeName(temp.path())};
+    EnvGuard runtime{"XDG_RUNTIME_DIR", std::nullopt};
+};
 
 int Mode(const QString& path)
 {
@@ -56,45 +71,35 @@ int Mode(const QString& path)
 
 } // namespace
 
-TEST(RuntimeDir, AnUnsetOneBecomesAPrivateDirectoryInTemp)
+TEST_F(RuntimeDir, AnUnsetOneBecomesAPrivateDirectoryInTemp)
 {
-    if (SessionDirExists())
-        GTEST_SKIP() << "this machine has a session directory, which is taken first";
-    TempWorkDir temp;
-    const EnvGuard tmp("TMPDIR", QFile::encodeName(temp.path()));
-    const EnvGuard runtime("XDG_RUNTIME_DIR", std::nullopt);
     SettleRuntimeDir();
-    EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), Fallback(temp));
-    EXPECT_EQ(Mode(Fallback(temp)), 0700);
+    EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), Fallback());
+    EXPECT_EQ(Mode(Fallback()), 0700);
 
     // The next start meets the same directory, and so the same lock.
     qunsetenv("XDG_RUNTIME_DIR");
     SettleRuntimeDir();
-    EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), Fallback(temp));
+    EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), Fallback());
 }
 
-TEST(RuntimeDir, ADirectoryOthersMayEnterOrOwnOrALinkInItsPlaceIsNotTaken)
+TEST_F(RuntimeDir, ADirectoryOthersMayEnterOrOwnOrALinkInItsPlaceIsNotTaken)
 {
-    if (SessionDirExists())
-        GTEST_SKIP() << "this machine has a session directory, which is taken first";
-    TempWorkDir temp;
-    const EnvGuard tmp("TMPDIR", QFile::encodeName(temp.path()));
-    const EnvGuard runtime("XDG_RUNTIME_DIR", std::nullopt);
-    ASSERT_TRUE(QDir().mkdir(Fallback(temp)));
-    ASSERT_EQ(::chmod(QFile::encodeName(Fallback(temp)).constData(), 0755), 0);
+    ASSERT_TRUE(QDir().mkdir(Fallback()));
+    ASSERT_EQ(::chmod(FallbackPath().constData(), 0755), 0);
     SettleRuntimeDir();
     EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"));
 
     // Only root can give the directory to another user (nobody).
     if (::geteuid() == 0) {
-        ASSERT_EQ(::chmod(QFile::encodeName(Fallback(temp)).constData(), 0700), 0);
-        ASSERT_EQ(::chown(QFile::encodeName(Fallback(temp)).constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(FallbackPath().constData(), 0700), 0);
+        ASSERT_EQ(::chown(FallbackPath().constData(), 65534, 65534), 0);
         SettleRuntimeDir();
         EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"));
     }
 
-    ASSERT_TRUE(QDir().rmdir(Fallback(temp)));
-    ASSERT_TRUE(QFile::link(temp.path(), Fallback(temp))) << "a link to a private directory";
+    ASSERT_TRUE(QDir().rmdir(Fallback()));
+    ASSERT_TRUE(QFile::link(temp.path(), Fallback())) << "a link to a private directory";
     SettleRuntimeDir();
     EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"));
 }
