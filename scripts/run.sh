@@ -41,15 +41,21 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
 # Waits up to ten seconds for a server (process pid) to be ready, which the
-# file ready_file shows by holding the line ready_line; else the start fails
-# with the server's own words.
-await() {
-    local what="$1" pid="$2" ready_file="$3" ready_line="$4" log="$5"
+# file ready_file shows by holding the line ready_line; fails when the server
+# ends first or the time is up.
+ready() {
+    local pid="$1" ready_file="$2" ready_line="$3"
     for _ in $(seq 100); do
         grep -q "$ready_line" "$ready_file" 2>/dev/null && return 0
-        kill -0 "$pid" 2>/dev/null || break
+        kill -0 "$pid" 2>/dev/null || return 1
         sleep 0.1
     done
+    return 1
+}
+# As ready, but a server that is not ready ends the start with its own words.
+await() {
+    local what="$1" pid="$2" ready_file="$3" ready_line="$4" log="$5"
+    ready "$pid" "$ready_file" "$ready_line" && return 0
     echo "The $what did not start:" >&2
     cat "$log" >&2 2>/dev/null || true
     exit 1
@@ -76,9 +82,20 @@ done
 password="${password:0:8}"
 (umask 077 && printf '%s\n' "$password" >"$state/passwd")
 chmod 600 "$state/passwd"
-setsid x11vnc -display "$display" -localhost -noipv6 -autoport 5900 -forever -shared \
-    -passwdfile "$state/passwd" -quiet >"$state/vnc.out" 2>"$state/vnc.log" &
-vnc_pid=$!
+start_vnc() {
+    setsid x11vnc -display "$display" -localhost -noipv6 -autoport 5900 -forever -shared \
+        -passwdfile "$state/passwd" -quiet >"$state/vnc.out" 2>"$state/vnc.log" &
+    vnc_pid=$!
+}
+# Two servers started at once may both find the same port free; the one that
+# loses it ends at once, and is started again to take the next free port.
+start_vnc
+for _ in 1 2 3 4; do
+    ready "$vnc_pid" "$state/vnc.out" '^PORT=[0-9]' && break
+    kill -0 "$vnc_pid" 2>/dev/null && break # still starting after ten seconds
+    wait "$vnc_pid" 2>/dev/null || true
+    start_vnc
+done
 await "VNC server" "$vnc_pid" "$state/vnc.out" '^PORT=[0-9]' "$state/vnc.log"
 port="$(sed -n '/^PORT=[0-9]/{s/^PORT=\([0-9]*\).*/\1/p;q}' "$state/vnc.out")"
 
