@@ -494,7 +494,7 @@ bool Engine::EndBulk(int session)
         db->groupLost = false;
         ok = d->BuildDeferred(*db) && ok;
         for (auto& [tn, t] : db->tables)
-            storage::CloseCounter(*t);
+            storage::ReleaseCounter(*t);
     }
     s->bulk = false;
     return ok;

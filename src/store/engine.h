@@ -11,7 +11,9 @@
 //  * The key counter of a table with a unique key is the first four bytes of
 //    <name>.DBB (signed little-endian, the last key given). It is read at
 //    every insert and written before the record is stored, so a crash leaves
-//    a gap in the keys, never a duplicate.
+//    a gap in the keys, never a duplicate. Bulk work writes it once per
+//    group, before the group is stored, so bulk work that fails, is taken
+//    back or is killed leaves it as its last stored group left it.
 //  * Deleted records are only marked: moves, finds and derivations skip them
 //    until PackTable purges them.
 //  * A derived table is the set of a catalogue table's records that matched
@@ -189,7 +191,8 @@ public:
     // the end could not be built (the next OpenTable builds them).
     [[nodiscard]] bool EndBulk(int session);
     // Ends bulk work without committing its open group: in Whole mode none
-    // of its writes stay. Keys it gave are not given again.
+    // of its writes stay. The key counter goes back to the last key of what
+    // was kept.
     [[nodiscard]] bool AbandonBulk(int session);
 
     // Expression: "Source" (a copy) or "Source RESTRICT (condition)". The new

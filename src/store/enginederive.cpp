@@ -450,13 +450,14 @@ bool EngineImpl::Abandon(SessionState& s)
             db->inTransaction = false;
             db->pendingWrites = 0;
         }
+        storage::ForgetUncommittedKeys(*db);
         db->keepWhole = false;
         db->groupLost = false;
         // Orders left for the end of a load are built over what stayed.
         ok = BuildDeferred(*db) && ok;
         for (auto& [tn, t] : db->tables) {
             Touched(*t);
-            storage::CloseCounter(*t);
+            storage::ReleaseCounter(*t);
         }
     }
     s.bulk = false;
@@ -470,12 +471,13 @@ void EngineImpl::CloseDatabase(DatabaseState& db)
     if (db.keepWhole) {
         if (db.inTransaction && !db.sql.TransactionEnded())
             (void)db.sql.Exec("ROLLBACK");
+        storage::ForgetUncommittedKeys(db);
     } else if (!CommitGroup(db)) {
         FailSql(db, QStringLiteral("The last records written to the database %1 could not be stored").arg(db.name));
     }
     db.inTransaction = false;
     for (auto& [name, t] : db.tables) {
-        storage::CloseCounter(*t);
+        storage::ReleaseCounter(*t);
         t->dropped = true;
     }
     db.tables.clear();

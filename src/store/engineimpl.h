@@ -18,8 +18,12 @@
 //     insert, the duplicate check runs before it is touched, and it is written
 //     and flushed before the record is committed: a crash leaves a gap in the
 //     keys, never a duplicate, and a refused key leaves the counter alone.
-//  5. Bulk mode commits every kBulkGroup writes; the counter file is synced
-//     once per group, before the group's COMMIT. A bulk load into an empty
+//  5. Bulk mode commits every kBulkGroup writes. The key counter of bulk
+//     work is kept in memory and written and synced once per group, before
+//     the group's COMMIT; a group that is lost, taken back or killed leaves
+//     the file as the last committed group left it (a commit that fails
+//     after the write puts the old value back), so failed bulk work moves
+//     no key on. A bulk load into an empty
 //     table (a first import) drops the orders' indexes and builds them at
 //     the end: each group then writes the new records only, not a page of
 //     every index per record. A Whole bulk (the conversion) commits once at
@@ -196,6 +200,10 @@ struct TableState {
     std::int64_t countCache = -1;
     std::uint64_t countGeneration = 0;
     int counterFd = -1;           // held open only during bulk work
+    // Bulk work: the last key given, and what the counter file holds (the
+    // last key of what was committed), design note 5.
+    std::optional<std::int32_t> bulkCounter;
+    std::int32_t committedCounter = 0;
     bool indexesDeferred = false; // bulk load from empty: orders built at EndBulk
     std::vector<bool> inContains; // per field: in the contains index
     bool containsReady = false;   // the contains index is there and kept with every write
@@ -617,8 +625,16 @@ void CloseCounter(TableState& t);
 // A new counter file holding value, written whole or not at all. On failure
 // *error is the errno.
 bool CreateCounterFile(const QString& path, std::int32_t value, int* error = nullptr);
-// Failures are noted on the connection.
+// Bulk work: writes and syncs the counters that moved since the last commit,
+// before the COMMIT of their records. Failures are noted on the connection.
 bool SyncCounters(DatabaseState& db);
+// After that COMMIT worked.
+void CountersCommitted(DatabaseState& db);
+// After the open group was lost or taken back: the counters go back to what
+// was committed, in memory and in their files.
+void ForgetUncommittedKeys(DatabaseState& db);
+// At the end of bulk work, once its groups are committed or taken back.
+void ReleaseCounter(TableState& t);
 } // namespace storage
 
 } // namespace kelvra

@@ -424,8 +424,12 @@ bool CommitOpenGroup(DatabaseState& db, bool endOfBulk)
     // The counters go to disk before the records that use their keys; when
     // they cannot, the records are not committed either.
     const bool ok = SyncCounters(db) && db.sql.Exec("COMMIT");
-    if (!ok)
+    if (ok) {
+        CountersCommitted(db);
+    } else {
         db.sql.Exec("ROLLBACK");
+        ForgetUncommittedKeys(db);
+    }
     db.inTransaction = false;
     db.pendingWrites = 0;
     return ok;
@@ -614,12 +618,39 @@ bool SyncCounters(DatabaseState& db)
 {
     bool ok = true;
     for (auto& [name, t] : db.tables) {
-        if (t->counterFd >= 0 && ::fdatasync(t->counterFd) != 0) {
+        if (t->bulkCounter && *t->bulkCounter != t->committedCounter && !WriteCounter(*t, *t->bulkCounter, true)) {
             db.sql.NoteFileFailure(errno);
             ok = false;
         }
     }
     return ok;
+}
+
+void CountersCommitted(DatabaseState& db)
+{
+    for (auto& [name, t] : db.tables) {
+        if (t->bulkCounter)
+            t->committedCounter = *t->bulkCounter;
+    }
+}
+
+void ForgetUncommittedKeys(DatabaseState& db)
+{
+    for (auto& [name, t] : db.tables) {
+        if (!t->bulkCounter || *t->bulkCounter == t->committedCounter)
+            continue;
+        // The file may hold the keys of a commit that failed after it was
+        // written. Should it not take the old value, the keys stay given: a
+        // gap, never a duplicate.
+        (void)WriteCounter(*t, t->committedCounter, true);
+        t->bulkCounter = t->committedCounter;
+    }
+}
+
+void ReleaseCounter(TableState& t)
+{
+    CloseCounter(t);
+    t.bulkCounter.reset();
 }
 
 } // namespace storage

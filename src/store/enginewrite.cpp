@@ -132,6 +132,7 @@ int EngineImpl::AfterFailedStep(SessionState& s, DatabaseState& db)
     const int lost = db.pendingWrites;
     db.inTransaction = false;
     db.pendingWrites = 0;
+    storage::ForgetUncommittedKeys(db);
     if (db.keepWhole)
         db.groupLost = true;
     return lost;
@@ -211,7 +212,9 @@ bool EngineImpl::NextKey(SessionState& s, Cursor& c, std::int64_t& key)
         if (s.bulk)
             storage::HoldCounter(t);
         std::int32_t last = 0;
-        if (!storage::ReadCounter(t, last)) {
+        if (t.bulkCounter) {
+            last = *t.bulkCounter;
+        } else if (!storage::ReadCounter(t, last)) {
             const bool absent = errno == ENOENT;
             if (!RecoverCounter(s, c, last)) {
                 const SqlFailure f = c.db->sql.TakeFailure();
@@ -235,7 +238,13 @@ bool EngineImpl::NextKey(SessionState& s, Cursor& c, std::int64_t& key)
             Error(QStringLiteral("Unique Key"));
             return false;
         }
-        if (!storage::WriteCounter(t, std::int32_t(key), !s.bulk)) {
+        if (s.bulk) {
+            if (!t.bulkCounter)
+                t.committedCounter = last;
+            t.bulkCounter = std::int32_t(key);
+            return true;
+        }
+        if (!storage::WriteCounter(t, std::int32_t(key), true)) {
             const int error = errno;
             return Fail(QStringLiteral("Key counter file %1 could not be written").arg(t.def.counterFile),
                         SystemErrorText(error), IsDiskFullError(error));
