@@ -199,7 +199,7 @@ struct TableState {
     std::uint64_t generation = 1; // bumped by every write, invalidates cached rows
     std::int64_t countCache = -1;
     std::uint64_t countGeneration = 0;
-    int counterFd = -1;           // held open only during bulk work
+    int counterFd = -1; // held open only during bulk work
     // Bulk work: the last key given, and what the counter file holds (the
     // last key of what was committed), design note 5.
     std::optional<std::int32_t> bulkCounter;

@@ -105,8 +105,8 @@ TEST(EngineFailure, WritesOnAFullDiskFailWithTheirReasonAndChangeNothing)
              return ok;
          },
          [](Collection& c) { return c.engine.EndBulk(c.session); },
-         "The last 1,500 records written to the database Kelvra2 could not be stored: database or disk is full",
-         kThree, 4},
+         "The last 1,500 records written to the database Kelvra2 could not be stored: database or disk is full", kThree,
+         4},
     };
     for (const WriteCase& k : cases) {
         SCOPED_TRACE(k.name);
