@@ -5,6 +5,7 @@
 #include "reports/reportfile.h"
 #include "store/appstate.h"
 #include "store/collection.h"
+#include "store/conversion.h"
 #include "store/engineerrors.h"
 #include "store/fieldcatalogue.h"
 
@@ -183,8 +184,12 @@ QString OpenCollectionAtStart(AppState& app)
     {
         // Told once, as why the program cannot go on.
         const EngineErrorCapture errors(app.engine);
-        if (OpenCollection(app) == OpenOutcome::Opened)
+        if (OpenCollection(app) == OpenOutcome::Opened) {
+            // A run that ended while a converted old collection was deleted
+            // left some of its files.
+            (void)FinishConvertedRemoval(app);
             return {};
+        }
         failure = errors.First();
     }
     const QString reason = !failure            ? QStringLiteral("the reason is not known")

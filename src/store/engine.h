@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -206,6 +207,16 @@ public:
     // is not required: they become invalid. False (and reported) when there is
     // no such derived table or it could not be removed.
     [[nodiscard]] bool DropTable(int session, const QString& tableName);
+
+    // A short named text kept in a catalogue table's file beside its records
+    // (what was done to the table once, such as a conversion into it). It is
+    // written as one of the table's writes: inside bulk work it is stored
+    // with the records of its group, or in Whole mode with all of the bulk
+    // work, or not at all. False on failure (reported).
+    [[nodiscard]] bool SetTableNote(int session, int table, const QString& name, const QString& value);
+    // The note of that name, empty when there is none; nullopt when it could
+    // not be read (reported).
+    std::optional<QString> TableNote(int session, int table, const QString& name) const;
 
     // Table view support: the current record's position, a jump back to a
     // position (false when that record is gone: then the next record after

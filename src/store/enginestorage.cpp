@@ -2,6 +2,7 @@
 
 #include "common/fileutil.h"
 #include "common/safefile.h"
+#include "common/testpoint.h"
 
 #include "containsindex.h"
 #include "fieldcatalogue.h"
@@ -423,8 +424,13 @@ bool CommitOpenGroup(DatabaseState& db, bool endOfBulk)
     }
     // The counters go to disk before the records that use their keys; when
     // they cannot, the records are not committed either.
-    const bool ok = SyncCounters(db) && db.sql.Exec("COMMIT");
+    bool ok = SyncCounters(db);
     if (ok) {
+        AtTestPoint(TestPoint::EngineCommitting);
+        ok = db.sql.Exec("COMMIT");
+    }
+    if (ok) {
+        AtTestPoint(TestPoint::EngineCommitted);
         CountersCommitted(db);
     } else {
         db.sql.Exec("ROLLBACK");
