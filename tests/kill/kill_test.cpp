@@ -143,7 +143,14 @@ TEST_P(KillTest, LeavesOldOrNewFilesAndAStartWithoutMessages)
         after[name] = test::ReadAll(finished.file(name));
     }
 
+    const QStringList startNames = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     ASSERT_TRUE(RunKillPoint(c.operation, dir.path(), int(c.point), c.hit)) << "not killed at its point";
+    // No half-written copy is left beside them either.
+    QStringList known = QDir(finished.path()).entryList(QDir::Files | QDir::Hidden) + startNames;
+    known << "K2TAB.DBF-wal"
+          << "K2TAB.DBF-shm";
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_TRUE(known.contains(name)) << name.toStdString() << " was left";
     for (const char* name : watched) {
         const QByteArray now = test::ReadAll(dir.file(name));
         EXPECT_TRUE(now == before[name] || now == after[name]) << name << " is neither the old nor the new file";
