@@ -39,15 +39,24 @@ private:
     QString work_;
 };
 
+// Opens session, the database whose catalogue is dir/<database>.SC and its
+// table; the table's handle, or 0 when a step failed.
+inline int OpenTableIn(Engine& e, int session, const QString& dir, const QString& database, const QString& table)
+{
+    if (!e.OpenDatabase(session, database, dir + QLatin1Char('/') + database + QStringLiteral(".SC")) ||
+        !e.SelectDatabase(session, database))
+        return 0;
+    return e.OpenTable(session, table);
+}
+
 // The program's collection with three videos.
 inline void MakeCollection(const QString& dir)
 {
     Engine e;
     const int s = e.OpenSession(QStringLiteral("VIDEO"));
-    if (!e.OpenDatabase(s, QStringLiteral("Kelvra2"), dir + QStringLiteral("/Kelvra2.SC")) ||
-        !e.SelectDatabase(s, QStringLiteral("Kelvra2")))
+    const int t = OpenTableIn(e, s, dir, QStringLiteral("Kelvra2"), QStringLiteral("K2TAB"));
+    if (t == 0)
         std::abort();
-    const int t = e.OpenTable(s, QStringLiteral("K2TAB"));
     for (const char* title : {"Alien", "Brazil", "Casablanca"}) {
         if (!e.InsertRecord(s, t, QStringLiteral("Title=^%1^,Year=^1984^").arg(QLatin1String(title))))
             std::abort();

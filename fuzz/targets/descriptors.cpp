@@ -16,18 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        fuzz::Bytes(data + 1, size - 1));
     Engine e;
     const int s = e.OpenSession(QStringLiteral("VIDEO"));
-    if (e.OpenDatabase(s, QStringLiteral("Kelvra2"), dir + QStringLiteral("/Kelvra2.SC")) &&
-        e.SelectDatabase(s, QStringLiteral("Kelvra2"))) {
-        if (const int t = e.OpenTable(s, QStringLiteral("K2TAB"))) {
-            for (const char* order : {Order::Title, Order::Key, Order::CategoryTitle}) {
-                if (!e.SetOrder(s, t, QString::fromLatin1(order)))
-                    continue;
-                int count = 0;
-                for (bool on = e.FirstRecord(s, t); on && count < 10; on = e.NextRecord(s, t))
-                    ++count;
-                if (count != 3)
-                    std::abort();
-            }
+    if (const int t = fuzz::OpenTableIn(e, s, dir, QStringLiteral("Kelvra2"), QStringLiteral("K2TAB"))) {
+        for (const char* order : {Order::Title, Order::Key, Order::CategoryTitle}) {
+            if (!e.SetOrder(s, t, QString::fromLatin1(order)))
+                continue;
+            int count = 0;
+            for (bool on = e.FirstRecord(s, t); on && count < 10; on = e.NextRecord(s, t))
+                ++count;
+            if (count != 3)
+                std::abort();
         }
     }
     e.CloseSession(s);

@@ -16,10 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::WriteScratch(QStringLiteral("work/K2TAB.DBB"), fuzz::Bytes(data + 1, size - 1));
     Engine e;
     const int s = e.OpenSession(QStringLiteral("VIDEO"));
-    if (!e.OpenDatabase(s, QStringLiteral("Kelvra2"), dir + QStringLiteral("/Kelvra2.SC")) ||
-        !e.SelectDatabase(s, QStringLiteral("Kelvra2")))
+    const int t = fuzz::OpenTableIn(e, s, dir, QStringLiteral("Kelvra2"), QStringLiteral("K2TAB"));
+    if (t == 0)
         std::abort();
-    const int t = e.OpenTable(s, QStringLiteral("K2TAB"));
     const bool bulk = data[0] & 1;
     if (bulk && !e.BeginBulk(s, data[0] & 2 ? BulkCommit::Whole : BulkCommit::InGroups))
         std::abort();

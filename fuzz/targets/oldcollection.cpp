@@ -15,10 +15,9 @@ void MakeOldCollection(const QString& dir)
         std::abort();
     Engine e;
     const int s = e.OpenSession(QStringLiteral("OLD"));
-    if (!e.OpenDatabase(s, QStringLiteral("KELDAT"), dir + QStringLiteral("/KELDAT.SC")) ||
-        !e.SelectDatabase(s, QStringLiteral("KELDAT")))
+    const int t = fuzz::OpenTableIn(e, s, dir, QStringLiteral("KELDAT"), QStringLiteral("KTAB"));
+    if (t == 0)
         std::abort();
-    const int t = e.OpenTable(s, QStringLiteral("KTAB"));
     for (const char* title : {"Alien", "Brazil"}) {
         if (!e.InsertRecord(s, t, QStringLiteral("Title=^%1^,TapeNum=^12^,NoiseRed=^Yes^").arg(QLatin1String(title))))
             std::abort();
@@ -38,14 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        fuzz::Bytes(data + 1, size - 1));
     Engine e;
     const int s = e.OpenSession(QStringLiteral("TMPVIDEO"));
-    if (e.OpenDatabase(s, QStringLiteral("KELDAT"), dir + QStringLiteral("/KELDAT.SC")) &&
-        e.SelectDatabase(s, QStringLiteral("KELDAT"))) {
-        if (const int t = e.OpenTable(s, QStringLiteral("KTAB"))) {
-            int count = 0;
-            for (bool on = e.FirstRecord(s, t); on && count < 100; on = e.NextRecord(s, t), ++count) {
-                if (!ParseAssignmentList(OldRecordAssignments(e, s, t)))
-                    std::abort();
-            }
+    if (const int t = fuzz::OpenTableIn(e, s, dir, QStringLiteral("KELDAT"), QStringLiteral("KTAB"))) {
+        int count = 0;
+        for (bool on = e.FirstRecord(s, t); on && count < 100; on = e.NextRecord(s, t), ++count) {
+            if (!ParseAssignmentList(OldRecordAssignments(e, s, t)))
+                std::abort();
         }
     }
     e.CloseSession(s);

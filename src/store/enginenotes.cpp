@@ -56,36 +56,28 @@ std::optional<QString> Engine::TableNote(int session, int table, const QString& 
     }
     const TableState& t = c->table->Records();
     DatabaseState& db = *c->db;
-    const QString what = QStringLiteral("A note of %1 could not be read").arg(t.name);
     db.sql.ClearFailure();
+    // One row or none; nullopt (reported) when the statement failed.
+    auto row = [&](SqlStatement& q) -> std::optional<bool> {
+        const int rc = q ? q.Step() : SQLITE_ERROR;
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+            return rc == SQLITE_ROW;
+        if (q)
+            db.sql.NoteFailure();
+        d->FailSql(db, QStringLiteral("A note of %1 could not be read").arg(t.name));
+        return std::nullopt;
+    };
     SqlStatement exists(
         db.sql.Cached("SELECT 1 FROM " + t.schema + ".sqlite_schema WHERE type='table' AND name='notes'", t.id));
-    if (!exists) {
-        d->FailSql(db, what);
-        return std::nullopt;
-    }
-    const int rc = exists.Step();
-    if (rc == SQLITE_DONE)
-        return QString();
-    if (rc != SQLITE_ROW) {
-        db.sql.NoteFailure();
-        d->FailSql(db, what);
-        return std::nullopt;
-    }
+    const std::optional<bool> made = row(exists);
+    if (!made || !*made)
+        return made ? std::optional<QString>(QString()) : std::nullopt;
     SqlStatement q(db.sql.Cached("SELECT value FROM " + NotesTable(t) + " WHERE name=?1", t.id));
-    if (!q) {
-        d->FailSql(db, what);
-        return std::nullopt;
-    }
-    q.BindText(1, name);
-    const int step = q.Step();
-    if (step == SQLITE_DONE)
-        return QString();
-    if (step != SQLITE_ROW) {
-        db.sql.NoteFailure();
-        d->FailSql(db, what);
-        return std::nullopt;
-    }
+    if (q)
+        q.BindText(1, name);
+    const std::optional<bool> found = row(q);
+    if (!found || !*found)
+        return found ? std::optional<QString>(QString()) : std::nullopt;
     return QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(q.get(), 0)),
                              sqlite3_column_bytes(q.get(), 0));
 }
