@@ -1,6 +1,8 @@
-// The pick-list loader over any file: what it keeps fits the list.
+// The pick-list loader over any file: what it keeps fits the list (its
+// widths count characters).
 #include "fuzzsupport.h"
 
+#include "common/chartext.h"
 #include "common/picklist.h"
 #include "lists/picklistfiles.h"
 
@@ -13,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (list.entries.size() > list.capacity)
         std::abort();
     for (const QString& entry : list.entries) {
-        if (entry.size() > list.width)
+        if (kelvra::CharCount(entry) > list.width)
             std::abort();
     }
     return 0;
