@@ -22,9 +22,10 @@
 //     the failure of the conversion.
 #include "conversion.h"
 
-#include "appstate.h"
+#include "collection.h"
 #include "engineerrors.h"
 #include "fieldcatalogue.h"
+#include "settings.h"
 
 #include "common/fileutil.h"
 #include "common/testpoint.h"
@@ -72,7 +73,7 @@ namespace {
 const QString kConvertedNote = QStringLiteral("ConvertedOldCollection");
 const char* const kIdentityFiles[] = {"KTAB.DBF", "KELDAT.SC"};
 
-void DeleteOldFiles(const AppState& app)
+void DeleteOldFiles(const Settings& settings)
 {
     QStringList names;
     for (int n = 1; n <= 6; ++n)
@@ -80,52 +81,54 @@ void DeleteOldFiles(const AppState& app)
     for (const char* name : {"KTAB.DBF", "KTAB.DBB", "KELDAT.SC", "KELDAT.SCO"})
         names << QString::fromLatin1(name);
     for (int i = 0; i < names.size(); ++i) {
-        DeleteFileQuietly(app.WorkFile(names[i]));
+        DeleteFileQuietly(settings.WorkFile(names[i]));
         if (i == 0)
             AtTestPoint(TestPoint::ConversionDeletingOld);
     }
 }
 
-bool AnyOldFileLeft(const AppState& app)
+bool AnyOldFileLeft(const Settings& settings)
 {
     for (const char* name : {"KTAB001.NDX", "KTAB002.NDX", "KTAB003.NDX", "KTAB004.NDX", "KTAB005.NDX", "KTAB006.NDX",
                              "KTAB.DBF", "KTAB.DBB", "KELDAT.SC", "KELDAT.SCO"}) {
-        if (QFileInfo::exists(app.WorkFile(QString::fromLatin1(name))))
+        if (QFileInfo::exists(settings.WorkFile(QString::fromLatin1(name))))
             return true;
     }
     return false;
 }
 
 // "KTAB.DBF <size> <modified, ms since the epoch>", one line per file present.
-QString IdentityLine(const AppState& app, const char* name)
+QString IdentityLine(const Settings& settings, const char* name)
 {
-    const QFileInfo info(app.WorkFile(QString::fromLatin1(name)));
+    const QFileInfo info(settings.WorkFile(QString::fromLatin1(name)));
     return QStringLiteral("%1 %2 %3")
         .arg(QString::fromLatin1(name))
         .arg(info.size())
         .arg(info.lastModified().toMSecsSinceEpoch());
 }
 
-QString OldCollectionIdentity(const AppState& app)
+QString OldCollectionIdentity(const Settings& settings)
 {
     QStringList lines;
     for (const char* name : kIdentityFiles)
-        lines << IdentityLine(app, name);
+        lines << IdentityLine(settings, name);
     return lines.join(QLatin1Char('\n'));
 }
 
 // Whether the old files present are those of the collection noted as
 // converted (nullopt when the note could not be read: the engine told why).
-std::optional<bool> NotedAsConverted(AppState& app)
+std::optional<bool> NotedAsConverted(Collection& collection, const Settings& settings)
 {
-    const std::optional<QString> note = app.engine.TableNote(app.Session, app.CollectionTable, kConvertedNote);
+    const std::optional<QString> note =
+        collection.engine().TableNote(collection.Session(), collection.CollectionTable(), kConvertedNote);
     if (!note)
         return std::nullopt;
     if (note->isEmpty())
         return false;
     const QStringList noted = note->split(QLatin1Char('\n'));
     for (const char* name : kIdentityFiles) {
-        if (QFileInfo::exists(app.WorkFile(QString::fromLatin1(name))) && !noted.contains(IdentityLine(app, name)))
+        if (QFileInfo::exists(settings.WorkFile(QString::fromLatin1(name))) &&
+            !noted.contains(IdentityLine(settings, name)))
             return false;
     }
     return true;
@@ -133,9 +136,8 @@ std::optional<bool> NotedAsConverted(AppState& app)
 
 // The old collection's session and table, or 0 for the table when it could
 // not be opened (the session is then closed again).
-int OpenOldTable(AppState& app, int& session, QString* why)
+int OpenOldTable(Engine& e, const Settings& settings, int& session, QString* why)
 {
-    Engine& e = app.engine;
     const EngineErrorCapture errors(e);
     auto failed = [&] {
         *why = errors.First() ? errors.First()->message : QStringLiteral("the reason is not known");
@@ -146,7 +148,7 @@ int OpenOldTable(AppState& app, int& session, QString* why)
         return failed();
     const QString database = QStringLiteral("KELDAT");
     int table = 0;
-    if (e.OpenDatabase(session, database, app.WorkFile(QStringLiteral("KELDAT.SC"))) &&
+    if (e.OpenDatabase(session, database, settings.WorkFile(QStringLiteral("KELDAT.SC"))) &&
         e.SelectDatabase(session, database))
         table = e.OpenTable(session, QStringLiteral("KTAB"));
     if (table == 0) {
@@ -164,27 +166,27 @@ QString Ordinal(int count)
 
 } // namespace
 
-bool FinishConvertedRemoval(AppState& app)
+bool FinishConvertedRemoval(Collection& collection, Settings& settings)
 {
-    if (!AnyOldFileLeft(app))
+    if (!AnyOldFileLeft(settings))
         return false;
-    const EngineErrorCapture quiet(app.engine);
-    const std::optional<bool> noted = NotedAsConverted(app);
+    const EngineErrorCapture quiet(collection.engine());
+    const std::optional<bool> noted = NotedAsConverted(collection, settings);
     if (!noted || !*noted)
         return false;
-    DeleteOldFiles(app);
-    app.ConversionPending = false;
+    DeleteOldFiles(settings);
+    settings.ConversionPending = false;
     return true;
 }
 
-ConversionOutcome ConvertOldCollection(AppState& app, const ConversionProgress& progress)
+ConversionOutcome ConvertOldCollection(Collection& collection, Settings& settings, const ConversionProgress& progress)
 {
-    app.ConversionPending = false;
+    settings.ConversionPending = false;
     ConversionOutcome outcome;
-    Engine& e = app.engine;
+    Engine& e = collection.engine();
     {
         const EngineErrorCapture errors(e);
-        const std::optional<bool> noted = NotedAsConverted(app);
+        const std::optional<bool> noted = NotedAsConverted(collection, settings);
         if (!noted) {
             outcome.opened = true;
             outcome.failure = QStringLiteral("The collection could not be read: ") +
@@ -192,14 +194,14 @@ ConversionOutcome ConvertOldCollection(AppState& app, const ConversionProgress& 
             return outcome;
         }
         if (*noted) {
-            DeleteOldFiles(app);
+            DeleteOldFiles(settings);
             outcome.finished = true;
             return outcome;
         }
     }
 
     int session = 0;
-    int table = OpenOldTable(app, session, &outcome.unreadable);
+    int table = OpenOldTable(e, settings, session, &outcome.unreadable);
     if (table == 0)
         return outcome;
     outcome.opened = true;
@@ -219,14 +221,15 @@ ConversionOutcome ConvertOldCollection(AppState& app, const ConversionProgress& 
     const bool shown = more;
     if (shown && progress.started)
         progress.started();
-    if (outcome.failure.isEmpty() && !e.BeginBulk(app.Session, BulkCommit::Whole)) {
+    if (outcome.failure.isEmpty() && !e.BeginBulk(collection.Session(), BulkCommit::Whole)) {
         outcome.failure = failure().message;
     } else if (outcome.failure.isEmpty()) {
         while (more) {
             ++outcome.records;
             if (progress.record)
                 progress.record(outcome.records);
-            if (!e.InsertRecord(app.Session, app.CollectionTable, OldRecordAssignments(e, session, table))) {
+            if (!e.InsertRecord(collection.Session(), collection.CollectionTable(),
+                                OldRecordAssignments(e, session, table))) {
                 // The engine's whole message: it names the file when the
                 // counter is at fault.
                 outcome.failure = QStringLiteral("Record #%1 of the old database could not be added (%2)")
@@ -240,13 +243,13 @@ ConversionOutcome ConvertOldCollection(AppState& app, const ConversionProgress& 
                                       .arg(Ordinal(outcome.records), failure().reason);
         }
         closeOld();
-        if (outcome.failure.isEmpty() &&
-            !e.SetTableNote(app.Session, app.CollectionTable, kConvertedNote, OldCollectionIdentity(app)))
+        if (outcome.failure.isEmpty() && !e.SetTableNote(collection.Session(), collection.CollectionTable(),
+                                                         kConvertedNote, OldCollectionIdentity(settings)))
             outcome.failure = failure().message;
         if (!outcome.failure.isEmpty()) {
             // Reported as the failure already, if it fails at all.
-            (void)e.AbandonBulk(app.Session);
-        } else if (!e.EndBulk(app.Session)) {
+            (void)e.AbandonBulk(collection.Session());
+        } else if (!e.EndBulk(collection.Session())) {
             outcome.failure = failure().message;
         }
     }
@@ -258,7 +261,7 @@ ConversionOutcome ConvertOldCollection(AppState& app, const ConversionProgress& 
 
     if (outcome.failure.isEmpty()) {
         AtTestPoint(TestPoint::ConversionCommitted);
-        DeleteOldFiles(app);
+        DeleteOldFiles(settings);
     }
     return outcome;
 }
@@ -272,12 +275,12 @@ QString ConversionFailedText(const ConversionOutcome& outcome)
            QStringLiteral("  Nothing of it was added and its files were kept: the next start will try again.");
 }
 
-QString OldCollectionUnreadableText(const AppState& app, const ConversionOutcome& outcome)
+QString OldCollectionUnreadableText(const Settings& settings, const ConversionOutcome& outcome)
 {
     QString reason = outcome.unreadable;
     if (!reason.endsWith(QLatin1Char('.')))
         reason += QLatin1Char('.');
-    const QString dir = QDir::toNativeSeparators(app.WorkDir.isEmpty() ? QStringLiteral("/") : app.WorkDir);
+    const QString dir = QDir::toNativeSeparators(settings.WorkDir.isEmpty() ? QStringLiteral("/") : settings.WorkDir);
     return QStringLiteral("The old database in %1 could not be read, so it was not converted.  ").arg(dir) + reason +
            QStringLiteral("  Its files were kept.");
 }

@@ -18,8 +18,9 @@
 
 namespace kelvra {
 
-struct AppState;
+class Collection;
 class Engine;
+struct Settings;
 
 // What the window shows while the records are copied.
 struct ConversionProgress {
@@ -41,17 +42,18 @@ struct ConversionOutcome {
 QString OldRecordAssignments(const Engine& engine, int session, int table);
 
 // Clears ConversionPending first, then converts (see above).
-ConversionOutcome ConvertOldCollection(AppState& app, const ConversionProgress& progress);
+// settings: WorkDir, where the old files are, and ConversionPending.
+ConversionOutcome ConvertOldCollection(Collection& collection, Settings& settings, const ConversionProgress& progress);
 
 // The message after a failed conversion (outcome.failure is not empty).
 QString ConversionFailedText(const ConversionOutcome& outcome);
 // The message when the old collection could not be opened (outcome.unreadable
 // is not empty).
-QString OldCollectionUnreadableText(const AppState& app, const ConversionOutcome& outcome);
+QString OldCollectionUnreadableText(const Settings& settings, const ConversionOutcome& outcome);
 
 // Deletes what is left of an old collection that the collection notes as
 // converted (a run that ended while its files were deleted); true when it
 // did. Old files of another collection than the one noted stay.
-bool FinishConvertedRemoval(AppState& app);
+bool FinishConvertedRemoval(Collection& collection, Settings& settings);
 
 } // namespace kelvra

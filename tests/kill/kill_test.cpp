@@ -5,9 +5,9 @@
 // a next start without a message, and a counter that gives a fresh key.
 #include "killoperations.h"
 
+#include "app/program.h"
 #include "app/startup.h"
 #include "common/testpoint.h"
-#include "store/appstate.h"
 #include "store/collection.h"
 #include "store/conversion.h"
 #include "store/enginesql.h"
@@ -59,6 +59,11 @@ const KillCase kCases[] = {
     {"conversion", TestPoint::ConversionDeletingOld, "ConversionDeletingOld", 1},
 };
 
+void PrintTo(const KillCase& c, std::ostream* os)
+{
+    *os << c.operation << " killed at " << c.pointName;
+}
+
 // Runs the kill program; true when it ended as asked: killed, or (point -1)
 // at the end of its work.
 bool RunKillPoint(const char* operation, const QString& dir, int point, int hit)
@@ -104,14 +109,14 @@ QString IntegrityCheck(const QString& path)
 }
 
 // Key -> title of every video of the collection.
-std::map<int, QString> Videos(AppState& app)
+std::map<int, QString> Videos(Collection& collection)
 {
     std::map<int, QString> videos;
-    Engine& e = app.engine;
-    for (bool on = e.FirstRecord(app.Session, app.CollectionTable); on;
-         on = e.NextRecord(app.Session, app.CollectionTable))
-        videos[e.GetFieldText(app.Session, app.CollectionTable, QStringLiteral("KTABKey")).toInt()] =
-            e.GetFieldText(app.Session, app.CollectionTable, QStringLiteral("Title"));
+    Engine& e = collection.engine();
+    const int s = collection.Session();
+    const int t = collection.CollectionTable();
+    for (bool on = e.FirstRecord(s, t); on; on = e.NextRecord(s, t))
+        videos[e.GetFieldText(s, t, QStringLiteral("KTABKey")).toInt()] = e.GetFieldText(s, t, QStringLiteral("Title"));
     return videos;
 }
 
@@ -158,15 +163,16 @@ TEST_P(KillTest, LeavesOldOrNewFilesAndAStartWithoutMessages)
 
     // The next start.
     {
-        AppState app;
-        app.WorkDir = dir.path();
+        Program app;
+        app.settings.WorkDir = dir.path();
+        Engine& e = app.collection.engine();
         QStringList told;
-        app.engine.SetErrorCallback([&](const QString& message) { told << message; });
-        app.ConversionPending = PreviousVersionPresent(app);
+        e.SetErrorCallback([&](const QString& message) { told << message; });
+        app.settings.ConversionPending = PreviousVersionPresent(app.settings);
         EXPECT_EQ(OpenCollectionAtStart(app), QString());
         EXPECT_EQ(LoadSettings(app), QStringList());
-        if (app.ConversionPending) {
-            const ConversionOutcome outcome = ConvertOldCollection(app, {});
+        if (app.settings.ConversionPending) {
+            const ConversionOutcome outcome = ConvertOldCollection(app.collection, app.settings, {});
             EXPECT_EQ(outcome.failure, QString());
             EXPECT_EQ(outcome.unreadable, QString());
         }
@@ -174,16 +180,18 @@ TEST_P(KillTest, LeavesOldOrNewFilesAndAStartWithoutMessages)
         for (const char* name : {"KTAB.DBF", "KELDAT.SC", "KELDAT.SCO", "KTAB.DBB", "KTAB001.NDX"})
             EXPECT_FALSE(QFile::exists(dir.file(name))) << name << " of the old collection is left";
 
-        const std::map<int, QString> videos = Videos(app);
+        const std::map<int, QString> videos = Videos(app.collection);
         EXPECT_TRUE(CountsAfter(c.operation).count(videos.size())) << videos.size() << " videos";
         std::set<QString> titles;
         for (const auto& [key, title] : videos)
             EXPECT_TRUE(titles.insert(title).second) << title.toStdString() << " is there twice";
-        ASSERT_TRUE(app.engine.InsertRecord(app.Session, app.CollectionTable, QStringLiteral("Title=^Fresh^")));
-        const int key = app.engine.GetFieldText(app.Session, app.CollectionTable, QStringLiteral("KTABKey")).toInt();
+        const int s = app.collection.Session();
+        const int t = app.collection.CollectionTable();
+        ASSERT_TRUE(e.InsertRecord(s, t, QStringLiteral("Title=^Fresh^")));
+        const int key = e.GetFieldText(s, t, QStringLiteral("KTABKey")).toInt();
         EXPECT_GT(key, videos.empty() ? 0 : videos.rbegin()->first);
         EXPECT_EQ(told, QStringList());
-        CloseCollection(app);
+        app.collection.Close();
     }
     EXPECT_EQ(IntegrityCheck(dir.file(QStringLiteral("K2TAB.DBF"))), QStringLiteral("ok"));
 }

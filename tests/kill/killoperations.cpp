@@ -5,12 +5,12 @@
 #include "reports/reportfile.h"
 #include "reports/reportrun.h"
 #include "reports/reportselection.h"
-#include "store/appstate.h"
 #include "store/collection.h"
 #include "store/configrecord.h"
 #include "store/conversion.h"
 #include "store/enginecatalogue.h"
 #include "store/fieldcatalogue.h"
+#include "store/settings.h"
 
 #include <QFile>
 
@@ -51,53 +51,54 @@ bool MakeOldCollection(const QString& dir)
 
 } // namespace
 
-bool RunOperation(const QString& operation, AppState& app)
+bool RunOperation(const QString& operation, Collection& collection, Settings& settings)
 {
-    Engine& e = app.engine;
+    Engine& e = collection.engine();
     if (operation == QLatin1String("pack"))
-        return e.PackTable(app.Session, app.CollectionTable);
+        return e.PackTable(collection.Session(), collection.CollectionTable());
     if (operation == QLatin1String("report")) {
         ReportDefinition definition;
-        return ReadReport(app.WorkDir, 1, definition) &&
-               WriteReportToFile(app, definition, SortChoice::Title, false, app.WorkFile(QStringLiteral("report.txt")))
+        return ReadReport(settings.WorkDir, 1, definition) &&
+               WriteReportToFile(collection, settings, definition, SortChoice::Title, false,
+                                 settings.WorkFile(QStringLiteral("report.txt")))
                    .ok;
     }
     if (operation == QLatin1String("replace"))
-        return ReplaceReport(app.WorkDir, 1, EditedReport(app.WorkDir));
+        return ReplaceReport(settings.WorkDir, 1, EditedReport(settings.WorkDir));
     if (operation == QLatin1String("append"))
-        return AppendReport(app.WorkDir, EditedReport(app.WorkDir)) > 0;
+        return AppendReport(settings.WorkDir, EditedReport(settings.WorkDir)) > 0;
     if (operation == QLatin1String("settings")) {
-        app.config.PageSize = 77;
-        return SaveConfig(app.WorkDir, app.config);
+        settings.config.PageSize = 77;
+        return SaveConfig(settings.WorkDir, settings.config);
     }
     if (operation == QLatin1String("import")) {
-        const ImportResult result = RunImport(e, app.Session, app.CollectionTable,
-                                              app.WorkFile(QStringLiteral("import.txt")), {1}, app.regional, {});
+        const ImportResult result =
+            RunImport(e, collection.Session(), collection.CollectionTable(),
+                      settings.WorkFile(QStringLiteral("import.txt")), {1}, settings.regional, {});
         return result.status == ImportStatus::Complete;
     }
     if (operation == QLatin1String("conversion")) {
-        app.ConversionPending = true;
-        return ConvertOldCollection(app, {}).failure.isEmpty();
+        settings.ConversionPending = true;
+        return ConvertOldCollection(collection, settings, {}).failure.isEmpty();
     }
     return false;
 }
 
 bool MakeStartingFiles(const QString& dir, bool oldCollection)
 {
-    AppState app;
-    app.WorkDir = dir;
-    app.config = DefaultConfig();
-    if (!SaveConfig(dir, app.config) || !WritePredefinedReports(dir) || OpenCollection(app) != OpenOutcome::Opened)
+    ConfigRecord config = DefaultConfig();
+    Collection collection;
+    if (!SaveConfig(dir, config) || !WritePredefinedReports(dir) || collection.Open(dir) != OpenOutcome::Opened)
         return false;
-    Engine& e = app.engine;
+    Engine& e = collection.engine();
+    const int s = collection.Session();
+    const int t = collection.CollectionTable();
     bool ok = true;
     for (int n = 1; n <= kVideos && ok; ++n)
-        ok = e.InsertRecord(app.Session, app.CollectionTable, QStringLiteral("Title=^Video %1^,Year=^1984^").arg(n));
-    for (int n = 1; n <= kDeleted && ok; ++n) {
-        ok = e.FindRecord(app.Session, app.CollectionTable, KeyCondition(QString::number(n * 3))) &&
-             e.DeleteRecord(app.Session, app.CollectionTable);
-    }
-    CloseCollection(app);
+        ok = e.InsertRecord(s, t, QStringLiteral("Title=^Video %1^,Year=^1984^").arg(n));
+    for (int n = 1; n <= kDeleted && ok; ++n)
+        ok = e.FindRecord(s, t, KeyCondition(QString::number(n * 3))) && e.DeleteRecord(s, t);
+    collection.Close();
     QByteArray lines;
     for (int n = 1; n <= kImportLines; ++n)
         lines += QStringLiteral("\"Imported %1\"\r\n").arg(n, 4, 10, QLatin1Char('0')).toUtf8();

@@ -5,15 +5,16 @@
 #include <QString>
 
 namespace kelvra {
-struct AppState;
-}
+class Collection;
+struct Settings;
+} // namespace kelvra
 
 namespace kelvra::kill {
 
 // Operations: "pack", "report" (Send Report to File over report.txt),
 // "replace" and "append" (the report editor's Update), "settings", "import"
 // (import.txt) and "conversion". False when the work failed.
-bool RunOperation(const QString& operation, AppState& app);
+bool RunOperation(const QString& operation, Collection& collection, Settings& settings);
 
 // Writes the files every operation starts from into the working directory
 // dir: a collection of kVideos videos, kDeleted of them deleted, the default

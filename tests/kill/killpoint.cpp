@@ -7,8 +7,9 @@
 #include "killoperations.h"
 
 #include "common/testpoint.h"
-#include "store/appstate.h"
 #include "store/collection.h"
+#include "store/configrecord.h"
+#include "store/settings.h"
 
 #include <QCoreApplication>
 
@@ -25,19 +26,20 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString operation = QString::fromLocal8Bit(argv[1]);
-    AppState app;
-    app.WorkDir = QString::fromLocal8Bit(argv[2]);
+    Settings settings;
+    settings.WorkDir = QString::fromLocal8Bit(argv[2]);
     const int point = std::atoi(argv[3]);
     const int wanted = std::atoi(argv[4]);
-    if (!LoadConfig(app.WorkDir, app.config) || OpenCollection(app) != OpenOutcome::Opened)
+    Collection collection;
+    if (!LoadConfig(settings.WorkDir, settings.config) || collection.Open(settings.WorkDir) != OpenOutcome::Opened)
         return 2;
     int hits = 0;
     const ScopedTestHook hook([&](TestPoint reached) {
         if (int(reached) == point && ++hits == wanted)
             ::kill(::getpid(), SIGKILL);
     });
-    const bool done = kill::RunOperation(operation, app);
-    CloseCollection(app);
+    const bool done = kill::RunOperation(operation, collection, settings);
+    collection.Close();
     if (!done)
         return 4;
     return point < 0 ? 0 : 3;
