@@ -18,8 +18,11 @@
 //     insert, the duplicate check runs before it is touched, and it is written
 //     and flushed before the record is committed: a crash leaves a gap in the
 //     keys, never a duplicate, and a refused key leaves the counter alone.
-//  5. Bulk mode commits every kBulkGroup writes; the counter file is synced
-//     once per group, before the group's COMMIT. A bulk load into an empty
+//  5. Bulk mode commits every kBulkGroup writes; the counter is still read
+//     at every insert, but the keys given are kept in memory and written and
+//     synced once per group, before the group's COMMIT (and when the bulk
+//     work ends, so that keys given to a group that was not committed are
+//     not given again). A counter file changed from outside meanwhile counts. A bulk load into an empty
 //     table (a first import) drops the orders' indexes and builds them at
 //     the end: each group then writes the new records only, not a page of
 //     every index per record. A Whole bulk (the conversion) commits once at
@@ -195,7 +198,14 @@ struct TableState {
     std::uint64_t generation = 1; // bumped by every write, invalidates cached rows
     std::int64_t countCache = -1;
     std::uint64_t countGeneration = 0;
-    int counterFd = -1;           // held open only during bulk work
+    int counterFd = -1; // held open only during bulk work
+    // While it is held: the last key given, kept here and written with each
+    // group before its commit (dirty: not written yet), and what the file
+    // held when it was last read or written.
+    std::int32_t counterValue = 0;
+    std::int32_t counterOnDisk = 0;
+    bool counterKnown = false;
+    bool counterDirty = false;
     bool indexesDeferred = false; // bulk load from empty: orders built at EndBulk
     std::vector<bool> inContains; // per field: in the contains index
     bool containsReady = false;   // the contains index is there and kept with every write
@@ -209,6 +219,8 @@ struct TableState {
 
     std::string Columns() const;                   // "c0,c1,..."
     std::string OrderExpr(int order) const;        // "korderkey('TT',c9,c1)" or "x''"
+    std::string OrderKinds(int order) const;       // "TT": a letter per field of a valid order
+    std::string OrderColumns(int order) const;     // "c9,c1"
     std::string IndexName(int order) const;        // "o1", unqualified
     QString FilePath(const QString& suffix) const; // dir/name + suffix
     QString NdxPath(int number) const;             // dir/name00n.NDX
@@ -522,6 +534,12 @@ public:
     bool StepWrite(DatabaseState& db, sqlite3_stmt* stmt);
 
     bool Insert(SessionState& s, Cursor& c, const QString& list);
+    bool InsertTexts(SessionState& s, Cursor& c, const std::vector<std::string>& fields);
+    // What both inserts do before the record is written: the checks, the
+    // deferral of a bulk load's indexes, the new key. False when the insert
+    // cannot go on (reported).
+    bool BeforeInsert(SessionState& s, Cursor& c, const QString& what, std::int64_t* key);
+    sqlite3_stmt* InsertStatement(DatabaseState& db, TableState& t);
 
     // Through a derived table: the change is made to the collection's record
     // (design note 8), and nothing is written when it changes nothing.
@@ -578,6 +596,10 @@ public:
     void CloseDatabase(DatabaseState& db);
 };
 
+// A read-only connection on the file of the catalogue table b, under the
+// same schema name, so the same SQL reads it; nullptr when it cannot be had.
+std::unique_ptr<SqlConnection> OpenReader(DatabaseState& db, const TableState& b);
+
 // Storage operations (enginestorage.cpp).
 namespace storage {
 // The sort key of an order computed from a row, equal to what the index holds.
@@ -611,7 +633,8 @@ void BindRow(sqlite3_stmt* stmt, int first, const TableState& t, const RowValues
 // False with errno set when the file could not be read or written.
 bool ReadCounter(TableState& t, std::int32_t& value);
 bool WriteCounter(TableState& t, std::int32_t value, bool sync);
-// Keeps the counter file open for bulk work (still read at every insert).
+// Keeps the counter file open for bulk work, the keys given in memory
+// (written by SyncCounters and CloseCounter).
 void HoldCounter(TableState& t);
 void CloseCounter(TableState& t);
 // A new counter file holding value, written whole or not at all. On failure

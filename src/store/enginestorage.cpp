@@ -5,6 +5,7 @@
 
 #include "containsindex.h"
 #include "fieldcatalogue.h"
+#include "orderkeyfeed.h"
 #include "sortkey.h"
 
 #include <QDir>
@@ -28,18 +29,29 @@ std::string TableState::Columns() const
     return out;
 }
 
+std::string TableState::OrderKinds(int order) const
+{
+    std::string kinds;
+    for (const QString& f : def.orders[order].fields) {
+        const FieldKind kind = def.fields[def.FieldIndex(f)].kind;
+        kinds += kind == FieldKind::Key ? 'K' : kind == FieldKind::Number ? 'N' : 'T';
+    }
+    return kinds;
+}
+
+std::string TableState::OrderColumns(int order) const
+{
+    std::string columns;
+    for (const QString& f : def.orders[order].fields)
+        columns += (columns.empty() ? "c" : ",c") + std::to_string(def.FieldIndex(f));
+    return columns;
+}
+
 std::string TableState::OrderExpr(int order) const
 {
     if (order < 0 || order >= int(def.orders.size()))
         return "x''";
-    std::string kinds, args;
-    for (const QString& f : def.orders[order].fields) {
-        const int i = def.FieldIndex(f);
-        const FieldKind kind = def.fields[i].kind;
-        kinds += kind == FieldKind::Key ? 'K' : kind == FieldKind::Number ? 'N' : 'T';
-        args += ",c" + std::to_string(i);
-    }
-    return "korderkey('" + kinds + "'" + args + ")";
+    return "korderkey('" + OrderKinds(order) + "'," + OrderColumns(order) + ")";
 }
 
 std::string TableState::IndexName(int order) const
@@ -246,6 +258,29 @@ std::optional<bool> ContainsTablesPresent(DatabaseState& db, const TableState& t
     return sqlite3_column_int(raw, 0) == 4;
 }
 
+// The keys of a catalogue table's text order made ahead for its index build,
+// on a reader of the table with a collator of its own; nullptr where either
+// cannot be had (the build then makes every key itself) or the order has no
+// text (its keys cost next to nothing).
+std::unique_ptr<OrderKeyFeed> KeyFeed(DatabaseState& db, const TableState& t, int order)
+{
+    if (t.derived || !OrderHasText(t, order))
+        return nullptr;
+    std::unique_ptr<SortCollator> collator = t.collator->Clone();
+    std::vector<std::unique_ptr<SqlConnection>>& readers = db.readers[t.schema];
+    if (readers.empty()) {
+        if (auto reader = OpenReader(db, t))
+            readers.push_back(std::move(reader));
+    }
+    if (!collator || readers.empty())
+        return nullptr;
+    // CREATE INDEX visits the records in row id order, the partial index's
+    // condition first.
+    return std::make_unique<OrderKeyFeed>(
+        *readers.front(), "SELECT " + t.OrderColumns(order) + " FROM " + t.qualified + " WHERE del=0 ORDER BY id",
+        t.OrderKinds(order), std::move(collator));
+}
+
 bool Transaction(DatabaseState& db, const std::vector<std::string>& statements)
 {
     // Inside a bulk group the statements join the open transaction.
@@ -439,7 +474,12 @@ bool EnsureIndex(DatabaseState& db, TableState& t, int order)
     // it is there: finish an open bulk group first.
     if (!t.derived && !CommitOpenGroup(db))
         return false;
-    if (!Transaction(db, {"DROP INDEX IF EXISTS " + t.schema + '.' + t.IndexName(order), CreateIndexSql(t, order)}))
+    const std::unique_ptr<OrderKeyFeed> feed = KeyFeed(db, t, order);
+    db.sql.SetKeyFeed(feed.get());
+    const bool built =
+        Transaction(db, {"DROP INDEX IF EXISTS " + t.schema + '.' + t.IndexName(order), CreateIndexSql(t, order)});
+    db.sql.SetKeyFeed(nullptr);
+    if (!built)
         return false;
     t.indexReady[order] = true;
     // The index is there and in use; a descriptor that could not be written
@@ -558,15 +598,23 @@ bool ReadCounter(TableState& t, std::int32_t& value)
     }
     value = std::int32_t(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
                          std::uint32_t(b[3]) << 24);
+    if (held) {
+        // The file as bulk work left it: the keys given since are in memory.
+        // Any other value was written from outside, and counts.
+        if (t.counterKnown && value == t.counterOnDisk) {
+            value = t.counterValue;
+        } else {
+            t.counterValue = t.counterOnDisk = value;
+            t.counterKnown = true;
+            t.counterDirty = false;
+        }
+    }
     return true;
 }
 
-bool WriteCounter(TableState& t, std::int32_t value, bool sync)
+namespace {
+bool WriteCounterFile(int fd, std::int32_t value, bool sync)
 {
-    const bool held = t.counterFd >= 0;
-    const int fd = held ? t.counterFd : OpenCounter(t);
-    if (fd < 0)
-        return false;
     const auto u = std::uint32_t(value);
     const unsigned char b[4] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
                                 static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 24)};
@@ -583,17 +631,43 @@ bool WriteCounter(TableState& t, std::int32_t value, bool sync)
     bool ok = done == 4;
     if (ok && sync)
         ok = ::fdatasync(fd) == 0;
-    const int error = ok ? 0 : errno ? errno : EIO;
-    if (!held)
+    errno = ok ? 0 : errno ? errno : EIO;
+    return ok;
+}
+} // namespace
+
+bool WriteCounter(TableState& t, std::int32_t value, bool sync)
+{
+    const bool held = t.counterFd >= 0;
+    // Bulk work writes the counter with each group, before its commit.
+    if (held && !sync) {
+        t.counterValue = value;
+        t.counterKnown = true;
+        t.counterDirty = true;
+        return true;
+    }
+    const int fd = held ? t.counterFd : OpenCounter(t);
+    if (fd < 0)
+        return false;
+    const bool ok = WriteCounterFile(fd, value, sync);
+    const int error = errno;
+    if (!held) {
         ::close(fd);
+    } else if (ok) {
+        t.counterValue = t.counterOnDisk = value;
+        t.counterKnown = true;
+        t.counterDirty = false;
+    }
     errno = error;
     return ok;
 }
 
 void HoldCounter(TableState& t)
 {
-    if (t.counterFd < 0)
+    if (t.counterFd < 0) {
         t.counterFd = OpenCounter(t);
+        t.counterKnown = t.counterDirty = false;
+    }
 }
 
 bool CreateCounterFile(const QString& path, std::int32_t value, int* error)
@@ -605,19 +679,30 @@ bool CreateCounterFile(const QString& path, std::int32_t value, int* error)
 
 void CloseCounter(TableState& t)
 {
-    if (t.counterFd >= 0)
+    if (t.counterFd >= 0) {
+        // Keys given in a group that was not committed are not given again.
+        if (t.counterDirty && t.counterKnown)
+            (void)WriteCounterFile(t.counterFd, t.counterValue, false);
         ::close(t.counterFd);
+    }
     t.counterFd = -1;
+    t.counterKnown = t.counterDirty = false;
 }
 
 bool SyncCounters(DatabaseState& db)
 {
     bool ok = true;
     for (auto& [name, t] : db.tables) {
-        if (t->counterFd >= 0 && ::fdatasync(t->counterFd) != 0) {
+        if (t->counterFd < 0)
+            continue;
+        if ((t->counterDirty && !WriteCounterFile(t->counterFd, t->counterValue, false)) ||
+            ::fdatasync(t->counterFd) != 0) {
             db.sql.NoteFileFailure(errno);
             ok = false;
+            continue;
         }
+        t->counterOnDisk = t->counterValue;
+        t->counterDirty = false;
     }
     return ok;
 }

@@ -244,6 +244,31 @@ TEST_F(ExchangeWindows, ImportFillsAnEmptyCollection)
     EXPECT_EQ(saved.ImportOrder[8], 2);
 }
 
+// A UTF-8 file with one line of Windows-1252: every line keeps its text, and
+// the window says after "Import Complete" how many lines were not UTF-8.
+TEST_F(ExchangeWindows, ImportTellsTheLinesReadAsWindows1252)
+{
+    const QString path = dir.file(QStringLiteral("in.txt"));
+    ASSERT_TRUE(WriteBytes(path, "\"Am\xc3\xa9lie\"\r\n\"Caf\xe9\"\r\n\"\xe2\x80\x9cM\xe2\x80\x9d\"\r\n"));
+    app.config.ImportUse.fill(0);
+    app.config.ImportUse[0] = 1;
+    OpenImport(app, prompts, main);
+    QWidget* w = Window("DoImport");
+    ASSERT_NE(w, nullptr);
+    prompts.ExpectFile(path);
+    prompts.Expect(QStringLiteral("Import Complete"), PromptAnswer::Ok, QStringLiteral("Import Status"));
+    prompts.Expect(QStringLiteral("1 line was read as Windows-1252 text.  It was not valid UTF-8."), PromptAnswer::Ok,
+                   QStringLiteral("Import Status"));
+    QTest::mouseClick(Control<QPushButton>(w, QStringLiteral("DoImport_Ok")), Qt::LeftButton);
+
+    QStringList titles;
+    for (const VideoRecord& r : AllRecords(app, app.CollectionTable))
+        titles << r.Title;
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Am\u00e9lie"), QStringLiteral("Caf\u00e9"),
+                                   QStringLiteral("\u201cM\u201d")}));
+}
+
 TEST_F(ExchangeWindows, ImportInSearchModeShowsTheSearchResultAgain)
 {
     Add(SampleVideos()[0]);
