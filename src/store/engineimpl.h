@@ -68,6 +68,13 @@
 //     first use, kept with the database) in a thread of its own. What is
 //     stored is committed before, so every part reads the same records; a
 //     part that fails fails the derivation with its reason.
+// 10. Most of an order's index build is making the sort keys, one by one, in
+//     the thread that builds it. So while the index is built, a thread of its
+//     own reads the same records on a reader connection and makes their keys
+//     ahead with a collator of its own (orderkeyfeed.h); the build takes a key
+//     only for the very inputs it was made from, so the index is the same.
+//     Bulk loads make their records in the caller's threads too
+//     (InsertFieldTexts), leaving the writing thread to write.
 #pragma once
 
 #include "engine.h"
@@ -535,9 +542,12 @@ public:
 
     bool Insert(SessionState& s, Cursor& c, const QString& list);
     bool InsertTexts(SessionState& s, Cursor& c, const std::vector<std::string>& fields);
-    // What both inserts do before the record is written: the checks, the
-    // deferral of a bulk load's indexes, the new key. False when the insert
-    // cannot go on (reported).
+    // The checks both inserts start with; false (reported) when the table
+    // takes no record now.
+    bool MayInsert(Cursor& c, const QString& what);
+    // What both inserts do before the record is written: the deferral of a
+    // bulk load's indexes, the new key, the open transaction. False when the
+    // insert cannot go on (reported).
     bool BeforeInsert(SessionState& s, Cursor& c, const QString& what, std::int64_t* key);
     sqlite3_stmt* InsertStatement(DatabaseState& db, TableState& t);
 

@@ -355,16 +355,23 @@ sqlite3_stmt* EngineImpl::InsertStatement(DatabaseState& db, TableState& t)
     });
 }
 
+bool EngineImpl::MayInsert(Cursor& c, const QString& what)
+{
+    c.db->sql.ClearFailure();
+    if (c.table->derived)
+        return Fail(what, QStringLiteral("videos are added to the collection, not to a table made from it"));
+    if (c.db->groupLost)
+        return Fail(what, kBulkLostReason);
+    return true;
+}
+
 bool EngineImpl::Insert(SessionState& s, Cursor& c, const QString& list)
 {
     TableState& t = *c.table;
     DatabaseState& db = *c.db;
-    db.sql.ClearFailure();
     const QString what = QStringLiteral("A record could not be added to %1").arg(t.name);
-    if (t.derived)
-        return Fail(what, QStringLiteral("videos are added to the collection, not to a table made from it"));
-    if (db.groupLost)
-        return Fail(what, kBulkLostReason);
+    if (!MayInsert(c, what))
+        return false;
     auto entries = ParseAssignmentList(list, t.fieldNames);
     RowValues row = storage::EmptyRow(t);
     if (!entries || !ApplyAssignments(t, *entries, row, false))
@@ -401,12 +408,9 @@ bool EngineImpl::InsertTexts(SessionState& s, Cursor& c, const std::vector<std::
 {
     TableState& t = *c.table;
     DatabaseState& db = *c.db;
-    db.sql.ClearFailure();
     const QString what = QStringLiteral("A record could not be added to %1").arg(t.name);
-    if (t.derived)
-        return Fail(what, QStringLiteral("videos are added to the collection, not to a table made from it"));
-    if (db.groupLost)
-        return Fail(what, kBulkLostReason);
+    if (!MayInsert(c, what))
+        return false;
     if (fields.size() != t.def.fields.size())
         return Fail(what, QStringLiteral("its fields are not those of the table"));
     std::int64_t key = 0;

@@ -76,6 +76,17 @@ protected:
         EXPECT_EQ(CutOrOutside(w), QStringList()) << name;
     }
 
+    // The import window with only the title in use, the file chooser to
+    // answer with path.
+    QWidget* OpenTitleImport(const QString& path)
+    {
+        app.config.ImportUse.fill(0);
+        app.config.ImportUse[0] = 1;
+        OpenImport(app, prompts, main);
+        prompts.ExpectFile(path);
+        return Window("DoImport");
+    }
+
     ScriptedPrompts prompts;
     MainWindowStandIn main;
 };
@@ -250,12 +261,8 @@ TEST_F(ExchangeWindows, ImportTellsTheLinesReadAsWindows1252)
 {
     const QString path = dir.file(QStringLiteral("in.txt"));
     ASSERT_TRUE(WriteBytes(path, "\"Am\xc3\xa9lie\"\r\n\"Caf\xe9\"\r\n\"\xe2\x80\x9cM\xe2\x80\x9d\"\r\n"));
-    app.config.ImportUse.fill(0);
-    app.config.ImportUse[0] = 1;
-    OpenImport(app, prompts, main);
-    QWidget* w = Window("DoImport");
+    QWidget* w = OpenTitleImport(path);
     ASSERT_NE(w, nullptr);
-    prompts.ExpectFile(path);
     prompts.Expect(QStringLiteral("Import Complete"), PromptAnswer::Ok, QStringLiteral("Import Status"));
     prompts.Expect(QStringLiteral("1 line was read as Windows-1252 text.  It was not valid UTF-8."), PromptAnswer::Ok,
                    QStringLiteral("Import Status"));
@@ -278,12 +285,8 @@ TEST_F(ExchangeWindows, ImportInSearchModeShowsTheSearchResultAgain)
     app.SearchTableExists = app.SearchMode = true;
     const QString path = dir.file(QStringLiteral("in.txt"));
     ASSERT_TRUE(WriteBytes(path, "\"New one\"\r\n"));
-    app.config.ImportUse.fill(0);
-    app.config.ImportUse[0] = 1;
-    OpenImport(app, prompts, main);
-    QWidget* w = Window("DoImport");
+    QWidget* w = OpenTitleImport(path);
     ASSERT_NE(w, nullptr);
-    prompts.ExpectFile(path);
     prompts.Expect(QStringLiteral("Import Complete"), PromptAnswer::Ok, QStringLiteral("Import Status"));
     QTest::mouseClick(Control<QPushButton>(w, QStringLiteral("DoImport_Ok")), Qt::LeftButton);
     EXPECT_EQ(app.engine.RecordCount(app.Session, app.CollectionTable), 2);
