@@ -15,9 +15,9 @@
 
 #include "store/collection.h"
 
+#include "app/program.h"
 #include "exchange/exportrun.h"
 #include "exchange/importrun.h"
-#include "store/appstate.h"
 #include "store/fieldcatalogue.h"
 
 #include <QCoreApplication>
@@ -36,11 +36,11 @@ using namespace kelvra::bench;
 
 namespace {
 
-bool OpenCollection(AppState& app, const QString& dir)
+bool OpenCollection(Program& app, const QString& dir)
 {
     QDir().mkpath(dir);
-    app.WorkDir = dir;
-    return kelvra::OpenCollection(app) == OpenOutcome::Opened;
+    app.settings.WorkDir = dir;
+    return app.collection.Open(app.settings.WorkDir) == OpenOutcome::Opened;
 }
 
 } // namespace
@@ -59,18 +59,20 @@ int main(int argc, char** argv)
     for (int e : columns)
         names << FieldName(e);
 
-    AppState source;
+    Program source;
     if (!OpenCollection(source, dir + QStringLiteral("/source")))
         return 1;
-    if (source.engine.RecordCount(source.Session, source.CollectionTable) != videos) {
+    if (source.collection.engine().RecordCount(source.collection.Session(), source.collection.CollectionTable()) !=
+        videos) {
         std::fprintf(stderr, "generating %d videos in %s\n", videos, qPrintable(dir));
-        source.engine.CloseSession(source.Session);
+        source.collection.engine().CloseSession(source.collection.Session());
         QDir(dir + QStringLiteral("/source")).removeRecursively();
-        AppState fresh;
+        Program fresh;
         if (!OpenCollection(fresh, dir + QStringLiteral("/source")) ||
-            !bench::GenerateCollection(fresh.engine, fresh.Session, fresh.CollectionTable, videos))
+            !bench::GenerateCollection(fresh.collection.engine(), fresh.collection.Session(),
+                                       fresh.collection.CollectionTable(), videos))
             return 1;
-        fresh.engine.CloseSession(fresh.Session);
+        fresh.collection.engine().CloseSession(fresh.collection.Session());
         if (!OpenCollection(source, dir + QStringLiteral("/source")))
             return 1;
     }
@@ -85,7 +87,8 @@ int main(int argc, char** argv)
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer t;
         t.start();
-        exported = RunExport(source.engine, source.Session, source.CollectionTable, ours, columns, {});
+        exported = RunExport(source.collection.engine(), source.collection.Session(),
+                             source.collection.CollectionTable(), ours, columns, {});
         oursExport = std::min(oursExport, t.nsecsElapsed() / 1e9);
     }
     const long exportPeak = PeakKiB();
@@ -145,14 +148,15 @@ int main(int argc, char** argv)
     }
     auto import = [&](const QString& file, const QString& into, double& seconds, long& peak) {
         QDir(into).removeRecursively();
-        AppState target;
+        Program target;
         if (!OpenCollection(target, into))
             return ImportResult{};
         ResetPeak();
         QElapsedTimer timer;
         timer.start();
         const ImportResult r =
-            RunImport(target.engine, target.Session, target.CollectionTable, file, columns, target.regional, {});
+            RunImport(target.collection.engine(), target.collection.Session(), target.collection.CollectionTable(),
+                      file, columns, target.settings.regional, {});
         seconds = timer.nsecsElapsed() / 1e9;
         peak = PeakKiB();
         return r;

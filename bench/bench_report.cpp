@@ -15,9 +15,9 @@
 #include "measure.h"
 #include "timing.h"
 
+#include "app/program.h"
 #include "exchange/exportrun.h"
 #include "reports/reportselection.h"
-#include "store/appstate.h"
 #include "store/collection.h"
 #include "store/fieldcatalogue.h"
 
@@ -37,29 +37,31 @@ using namespace kelvra::bench;
 
 namespace {
 
-bool Open(AppState& app, const QString& dir)
+bool Open(Program& app, const QString& dir)
 {
     QDir().mkpath(dir);
-    app.WorkDir = dir;
-    app.engine.SetErrorCallback([](const QString& m) { std::fprintf(stderr, "engine: %s\n", qPrintable(m)); });
-    return OpenCollection(app) == OpenOutcome::Opened;
+    app.settings.WorkDir = dir;
+    app.collection.engine().SetErrorCallback(
+        [](const QString& m) { std::fprintf(stderr, "engine: %s\n", qPrintable(m)); });
+    return app.collection.Open(app.settings.WorkDir) == OpenOutcome::Opened;
 }
 
 // The collection of count videos in dir, made when it holds another number.
-bool Prepare(AppState& app, const QString& dir, int count)
+bool Prepare(Program& app, const QString& dir, int count)
 {
     if (!Open(app, dir))
         return false;
-    if (app.engine.RecordCount(app.Session, app.CollectionTable) == count)
+    if (app.collection.engine().RecordCount(app.collection.Session(), app.collection.CollectionTable()) == count)
         return true;
     std::fprintf(stderr, "generating %d videos in %s\n", count, qPrintable(dir));
-    CloseCollection(app);
+    app.collection.Close();
     QDir(dir).removeRecursively();
     {
-        AppState fresh;
-        if (!Open(fresh, dir) || !bench::GenerateCollection(fresh.engine, fresh.Session, fresh.CollectionTable, count))
+        Program fresh;
+        if (!Open(fresh, dir) || !bench::GenerateCollection(fresh.collection.engine(), fresh.collection.Session(),
+                                                            fresh.collection.CollectionTable(), count))
             return false;
-        CloseCollection(fresh);
+        fresh.collection.Close();
     }
     return Open(app, dir);
 }
@@ -99,7 +101,7 @@ public:
 void RunSize(const QString& root, int count, bool partsOnly)
 {
     const QString dir = root + QStringLiteral("/videos-%1").arg(count);
-    AppState app;
+    Program app;
     if (!Prepare(app, dir, count)) {
         std::fprintf(stderr, "cannot prepare %d videos\n", count);
         return;
@@ -116,12 +118,12 @@ void RunSize(const QString& root, int count, bool partsOnly)
         // Best of three for the baselines, so the page cache is warm for all.
         double exportSeconds = 1e30;
         for (int run = 0; run < 3; ++run)
-            exportSeconds =
-                std::min(exportSeconds, Seconds([&] {
-                             if (RunExport(app.engine, app.Session, app.CollectionTable, out, columns, {}).status !=
-                                 ExportStatus::Complete)
-                                 std::fprintf(stderr, "export failed\n");
-                         }));
+            exportSeconds = std::min(exportSeconds, Seconds([&] {
+                                         if (RunExport(app.collection.engine(), app.collection.Session(),
+                                                       app.collection.CollectionTable(), out, columns, {})
+                                                 .status != ExportStatus::Complete)
+                                             std::fprintf(stderr, "export failed\n");
+                                     }));
         std::printf("%-52s %10.2f %10.2f %9.1f %10s\n", "export, 28 columns (baseline)", exportSeconds, 1.0,
                     QFile(out).size() / 1e6, "-");
         double shell = 1e30;
@@ -140,8 +142,10 @@ void RunSize(const QString& root, int count, bool partsOnly)
             const long before = StatusKiB("VmRSS:");
             ResetPeak();
             ReportFileResult result;
-            const double seconds =
-                Seconds([&] { result = WriteReportToFile(app, reports[size_t(f.position - 1)], f.sort, false, out); });
+            const double seconds = Seconds([&] {
+                result = WriteReportToFile(app.collection, app.settings, reports[size_t(f.position - 1)], f.sort, false,
+                                           out);
+            });
             const long peak = StatusKiB("VmHWM:");
             if (!result.ok)
                 std::fprintf(stderr, "%s: %s\n", f.name, qPrintable(result.message));
@@ -153,20 +157,21 @@ void RunSize(const QString& root, int count, bool partsOnly)
 
     // The first page: the derivation of VidPrintTable (with its order), then
     // the page alone; later pages; going back from the middle.
-    Engine& e = app.engine;
+    Engine& e = app.collection.engine();
     int table = 0;
     const long beforeCopy = StatusKiB("VmRSS:");
     ResetPeak();
     const double copy = Seconds([&] {
-        if (!e.CreateDerivedTable(app.Session, kDatabaseName, kPrintTableName, kCollectionTableName))
+        if (!e.CreateDerivedTable(app.collection.Session(), kDatabaseName, kPrintTableName, kCollectionTableName))
             std::fprintf(stderr, "derivation failed\n");
     });
     const long copyPeak = StatusKiB("VmHWM:");
     const long beforeOrder = StatusKiB("VmRSS:");
     ResetPeak();
     const double order = Seconds([&] {
-        table = e.OpenTable(app.Session, kPrintTableName);
-        if (!e.SetOrder(app.Session, table, SortOrderName(SortChoice::Category)) || !e.FirstRecord(app.Session, table))
+        table = e.OpenTable(app.collection.Session(), kPrintTableName);
+        if (!e.SetOrder(app.collection.Session(), table, SortOrderName(SortChoice::Category)) ||
+            !e.FirstRecord(app.collection.Session(), table))
             table = 0;
     });
     const long orderPeak = StatusKiB("VmHWM:");
@@ -177,11 +182,11 @@ void RunSize(const QString& root, int count, bool partsOnly)
     const auto newRun = [&](const ReportDefinition& definition) {
         ReportRunSetup setup;
         setup.engine = &e;
-        setup.session = app.Session;
+        setup.session = app.collection.Session();
         setup.printTable = table;
         setup.definition = definition;
         setup.sort = SortChoice::Category;
-        setup.regional = app.regional;
+        setup.regional = app.settings.regional;
         return std::make_unique<ReportRun>(std::move(setup));
     };
     NoText none;
@@ -240,10 +245,10 @@ void RunSize(const QString& root, int count, bool partsOnly)
     std::printf("%-52s %10.2f  (%d pages; peak +%ld KiB over %ld)\n", "Complete Report, every page, no file, s",
                 completeSeconds, completePages, StatusKiB("VmHWM:") - beforeComplete, beforeComplete);
     complete.reset();
-    e.CloseTable(app.Session, table);
-    if (!e.DropTable(app.Session, kPrintTableName))
+    e.CloseTable(app.collection.Session(), table);
+    if (!e.DropTable(app.collection.Session(), kPrintTableName))
         std::fprintf(stderr, "VidPrintTable not dropped\n");
-    CloseCollection(app);
+    app.collection.Close();
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "generator.h"
 #include "measure.h"
 
+#include "app/program.h"
 #include "app/startup.h"
 #include "exchange/exportrun.h"
 #include "exchange/importrun.h"
@@ -31,7 +32,6 @@
 #include "reports/reportdefinition.h"
 #include "reports/reportselection.h"
 #include "search/searchrun.h"
-#include "store/appstate.h"
 #include "store/collection.h"
 #include "store/fieldcatalogue.h"
 
@@ -286,11 +286,11 @@ double ShellImport(const QString& database, const QString& csv)
                     {QStringLiteral(".mode csv"), QStringLiteral(".import ") + csv + QStringLiteral(" videos")});
 }
 
-bool OpenProgram(AppState& app, const QString& dir)
+bool OpenProgram(Program& app, const QString& dir)
 {
     QDir().mkpath(dir);
-    app.WorkDir = dir;
-    if (OpenCollection(app) != OpenOutcome::Opened)
+    app.settings.WorkDir = dir;
+    if (app.collection.Open(app.settings.WorkDir) != OpenOutcome::Opened)
         return false;
     LoadSettings(app);
     return true;
@@ -303,11 +303,11 @@ int Prepare(std::int64_t videos, const Paths& p)
     QDir().mkpath(p.root);
     bool fresh = false;
     {
-        AppState app;
+        Program app;
         if (!OpenProgram(app, p.collection))
             return 1;
-        if (app.engine.RecordCount(app.Session, app.CollectionTable) != videos) {
-            CloseCollection(app);
+        if (app.collection.engine().RecordCount(app.collection.Session(), app.collection.CollectionTable()) != videos) {
+            app.collection.Close();
             QDir(p.collection).removeRecursively();
             fresh = true;
         }
@@ -315,23 +315,25 @@ int Prepare(std::int64_t videos, const Paths& p)
     if (fresh) {
         std::fprintf(stderr, "  generating %lld videos in %s\n", static_cast<long long>(videos),
                      qPrintable(p.collection));
-        AppState app;
+        Program app;
         if (!OpenProgram(app, p.collection))
             return 1;
         QElapsedTimer t;
         t.start();
-        app.engine.SetErrorCallback([](const QString& m) { std::fprintf(stderr, "  engine: %s\n", qPrintable(m)); });
-        if (!bench::GenerateCollection(app.engine, app.Session, app.CollectionTable, videos))
+        app.collection.engine().SetErrorCallback(
+            [](const QString& m) { std::fprintf(stderr, "  engine: %s\n", qPrintable(m)); });
+        if (!bench::GenerateCollection(app.collection.engine(), app.collection.Session(),
+                                       app.collection.CollectionTable(), videos))
             return 1;
         std::fprintf(stderr, "  generated in %.1f s\n", double(t.elapsed()) / 1000);
-        CloseCollection(app);
+        app.collection.Close();
         QFile::remove(p.exportCsv);
         QFile::remove(p.baseline);
     }
     {
         // An index the engine has to build (another collator, a missing
         // descriptor) is built here, not inside a timed start.
-        AppState app;
+        Program app;
         QElapsedTimer t;
         t.start();
         if (!OpenProgram(app, p.collection))
@@ -340,13 +342,13 @@ int Prepare(std::int64_t videos, const Paths& p)
             std::fprintf(stderr, "  the collection's indexes were built anew at open (%.1f s)\n",
                          double(t.elapsed()) / 1000);
         if (!QFile::exists(p.exportCsv)) {
-            const ExportResult r =
-                RunExport(app.engine, app.Session, app.CollectionTable, p.exportCsv, AllElements(), {});
+            const ExportResult r = RunExport(app.collection.engine(), app.collection.Session(),
+                                             app.collection.CollectionTable(), p.exportCsv, AllElements(), {});
             if (r.status != ExportStatus::Complete)
                 return 1;
             QFile::remove(p.baseline);
         }
-        CloseCollection(app);
+        app.collection.Close();
     }
     if (!QFile::exists(p.baseline)) {
         std::fprintf(stderr, "  making the baseline database with the shell's .import\n");
@@ -361,17 +363,17 @@ int Prepare(std::int64_t videos, const Paths& p)
 
 int StartOnce(const Paths& p)
 {
-    AppState app;
+    Program app;
     if (!OpenProgram(app, p.collection))
         return 1;
     QtPrompts prompts;
-    MainWindow w(app, prompts, MainWindowCommands{});
+    MainWindow w(app.collection, app.settings, prompts, MainWindowCommands{});
     w.show();
     QApplication::processEvents();
     const int rows = w.TableView()->model() ? w.TableView()->model()->rowCount() : 0;
     std::printf("START\t%d\t%ld\n", rows, PeakKiB());
     std::fflush(stdout);
-    CloseCollection(app);
+    app.collection.Close();
     return rows > 0 ? 0 : 1;
 }
 
@@ -423,15 +425,15 @@ std::vector<SearchCase> SearchCases(const QStringList& fields)
 
 int Browse(std::int64_t videos, const Paths& p, int runs, int slowRuns)
 {
-    AppState app;
+    Program app;
     if (!OpenProgram(app, p.collection))
         return 1;
     QtPrompts prompts;
-    MainWindow w(app, prompts, MainWindowCommands{});
+    MainWindow w(app.collection, app.settings, prompts, MainWindowCommands{});
     w.show();
     QApplication::processEvents();
     P3Table* view = w.TableView();
-    const int pageSize = EffectivePageSize(app.config);
+    const int pageSize = EffectivePageSize(app.settings.config);
 
     Plain baseDb(p.baseline);
     PlainPages pages(baseDb, pageSize);
@@ -468,8 +470,9 @@ int Browse(std::int64_t videos, const Paths& p, int runs, int slowRuns)
         if (sqlite3_step(s) == SQLITE_ROW)
             median = {reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), sqlite3_column_int64(s, 1)};
         sqlite3_finalize(s);
-        if (!app.engine.FindRecord(app.Session, app.CollectionTable,
-                                   QStringLiteral("Title = ^%1^").arg(QString::fromStdString(median.title)))) {
+        if (!app.collection.engine().FindRecord(
+                app.collection.Session(), app.collection.CollectionTable(),
+                QStringLiteral("Title = ^%1^").arg(QString::fromStdString(median.title)))) {
             std::fprintf(stderr, "the middle title %s was not found\n", median.title.c_str());
             return 1;
         }
@@ -495,7 +498,8 @@ int Browse(std::int64_t videos, const Paths& p, int runs, int slowRuns)
     // scan of the table file.
     {
         Plain table(p.collection + QStringLiteral("/K2TAB.DBF"));
-        const QStringList fields = app.engine.TableFields(app.Session, app.CollectionTable);
+        const QStringList fields =
+            app.collection.engine().TableFields(app.collection.Session(), app.collection.CollectionTable());
         for (const SearchCase& c : SearchCases(fields)) {
             std::int64_t ours = 0, base = 0;
             const QString sql = QStringLiteral("SELECT count(*) FROM records WHERE del=0 AND ") + c.where;
@@ -503,11 +507,12 @@ int Browse(std::int64_t videos, const Paths& p, int runs, int slowRuns)
                 runs,
                 [&] {
                     app.searchCriteria = c.criteria;
-                    const SearchResult r = RunSearch(app);
+                    const SearchResult r = RunSearch(app.collection, app.searchCriteria);
                     w.SearchModeChanged();
-                    w.ShowTable(app.ViewTable());
+                    w.ShowTable(app.collection.ViewTable());
                     ours = r == SearchResult::Found || r == SearchResult::NothingFound
-                               ? app.engine.RecordCount(app.Session, app.SearchTable)
+                               ? app.collection.engine().RecordCount(app.collection.Session(),
+                                                                     app.collection.SearchTable())
                                : -1;
                 },
                 [&] { base = table.Scalar(sql, c.values); });
@@ -516,9 +521,9 @@ int Browse(std::int64_t videos, const Paths& p, int runs, int slowRuns)
                         .arg(ours)
                         .arg(ours == base ? QString() : QStringLiteral(" (sqlite3: %1!)").arg(base)));
         }
-        app.SearchMode = false;
+        app.collection.SetSearchMode(false);
         w.SearchModeChanged();
-        w.ShowTable(app.CollectionTable);
+        w.ShowTable(app.collection.CollectionTable());
     }
 
     // Export: every field of every video in title order, against the shell's
@@ -530,7 +535,11 @@ int Browse(std::int64_t videos, const Paths& p, int runs, int slowRuns)
             QStringLiteral("SELECT %1 FROM videos ORDER BY Title COLLATE NOCASE;").arg(AllFieldNames().join(','));
         ExportResult r;
         const Figure f = SideBySide(
-            slowRuns, [&] { r = RunExport(app.engine, app.Session, app.CollectionTable, ours, AllElements(), {}); },
+            slowRuns,
+            [&] {
+                r = RunExport(app.collection.engine(), app.collection.Session(), app.collection.CollectionTable(), ours,
+                              AllElements(), {});
+            },
             [&] {
                 RunShell(p.baseline, {QStringLiteral(".mode csv"), QStringLiteral(".output ") + base, select});
             },
@@ -548,8 +557,15 @@ int Browse(std::int64_t videos, const Paths& p, int runs, int slowRuns)
         const std::array<ReportDefinition, 6> reports = PredefinedReports();
         ReportFileResult r;
         const Figure f = SideBySide(
-            slowRuns, [&] { r = WriteReportToFile(app, reports[4], SortChoice::Category, false, report); },
-            [&] { RunExport(app.engine, app.Session, app.CollectionTable, exported, AllElements(), {}); }, false);
+            slowRuns,
+            [&] {
+                r = WriteReportToFile(app.collection, app.settings, reports[4], SortChoice::Category, false, report);
+            },
+            [&] {
+                RunExport(app.collection.engine(), app.collection.Session(), app.collection.CollectionTable(), exported,
+                          AllElements(), {});
+            },
+            false);
         EmitRow("report to a text file (baseline: export)", f,
                 r.ok ? QStringLiteral("Complete Report by Category, %1 pages, %2 MB")
                            .arg(r.pages)
@@ -559,7 +575,7 @@ int Browse(std::int64_t videos, const Paths& p, int runs, int slowRuns)
         QFile::remove(exported);
     }
 
-    CloseCollection(app);
+    app.collection.Close();
     return 0;
 }
 
@@ -575,18 +591,18 @@ int Import(std::int64_t videos, const Paths& p, int slowRuns)
     for (int i = 0; i < slowRuns; ++i) {
         QDir(target).removeRecursively();
         {
-            AppState app;
+            Program app;
             if (!OpenProgram(app, target))
                 return 1;
             ResetPeak();
             ImportResult r;
             ours.push_back(ElapsedMs([&] {
-                r = RunImport(app.engine, app.Session, app.CollectionTable, p.exportCsv, AllElements(), app.regional,
-                              {});
+                r = RunImport(app.collection.engine(), app.collection.Session(), app.collection.CollectionTable(),
+                              p.exportCsv, AllElements(), app.settings.regional, {});
             }));
             peak = std::max(peak, PeakKiB());
             added = r.added;
-            CloseCollection(app);
+            app.collection.Close();
         }
         baseline.push_back(ShellImport(base, p.exportCsv));
     }

@@ -14,8 +14,8 @@
 
 #include "store/collection.h"
 
+#include "app/program.h"
 #include "search/searchrun.h"
-#include "store/appstate.h"
 #include "store/fieldcatalogue.h"
 
 #include <QCoreApplication>
@@ -36,10 +36,10 @@ namespace {
 
 constexpr int kRuns = 9;
 
-bool OpenCollection(AppState& app, const QString& dir)
+bool OpenCollection(Program& app, const QString& dir)
 {
-    app.WorkDir = dir;
-    return kelvra::OpenCollection(app) == OpenOutcome::Opened;
+    app.settings.WorkDir = dir;
+    return app.collection.Open(app.settings.WorkDir) == OpenOutcome::Opened;
 }
 
 double Median(std::vector<double> times)
@@ -122,20 +122,21 @@ int main(int argc, char** argv)
         argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/tmp/kelvra-bench-search-%1").arg(videos);
     QDir().mkpath(dir);
 
-    AppState app;
+    Program app;
     if (!OpenCollection(app, dir)) {
         std::fprintf(stderr, "cannot open the collection in %s\n", qPrintable(dir));
         return 1;
     }
-    if (app.engine.RecordCount(app.Session, app.CollectionTable) != videos) {
+    if (app.collection.engine().RecordCount(app.collection.Session(), app.collection.CollectionTable()) != videos) {
         std::fprintf(stderr, "generating %d videos in %s\n", videos, qPrintable(dir));
         QElapsedTimer t;
         t.start();
-        if (app.engine.RecordCount(app.Session, app.CollectionTable) != 0 ||
-            !bench::GenerateCollection(app.engine, app.Session, app.CollectionTable, videos, [](std::int64_t n) {
-                if (n % 100000 == 0)
-                    std::fprintf(stderr, "  %lld videos\n", static_cast<long long>(n));
-            })) {
+        if (app.collection.engine().RecordCount(app.collection.Session(), app.collection.CollectionTable()) != 0 ||
+            !bench::GenerateCollection(app.collection.engine(), app.collection.Session(),
+                                       app.collection.CollectionTable(), videos, [](std::int64_t n) {
+                                           if (n % 100000 == 0)
+                                               std::fprintf(stderr, "  %lld videos\n", static_cast<long long>(n));
+                                       })) {
             std::fprintf(stderr, "generation failed (empty the directory first)\n");
             return 1;
         }
@@ -143,7 +144,7 @@ int main(int argc, char** argv)
     }
 
     Baseline base;
-    base.fields = app.engine.TableFields(app.Session, app.CollectionTable);
+    base.fields = app.collection.engine().TableFields(app.collection.Session(), app.collection.CollectionTable());
     if (sqlite3_open_v2((dir + QStringLiteral("/K2TAB.DBF")).toUtf8().constData(), &base.db, SQLITE_OPEN_READONLY,
                         nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "cannot open K2TAB.DBF directly\n");
@@ -175,8 +176,8 @@ int main(int argc, char** argv)
         const auto [ours, baseline] = MedianMsSideBySide(
             [&] {
                 app.searchCriteria = q.criteria;
-                RunSearch(app);
-                ourCount = app.engine.RecordCount(app.Session, app.SearchTable);
+                RunSearch(app.collection, app.searchCriteria);
+                ourCount = app.collection.engine().RecordCount(app.collection.Session(), app.collection.SearchTable());
             },
             [&] { baseCount = base.Run(q.where, q.values, title); });
         const double ratio = ours / baseline;
@@ -185,9 +186,10 @@ int main(int argc, char** argv)
                     ratio, ourCount == baseCount ? "" : "  (match counts differ!)");
     }
     sqlite3_close(base.db);
-    if (app.SearchTableExists)
-        (void)app.engine.DropTable(app.Session, QString::fromLatin1(kSearchTableName)); // gone with the session
-    app.engine.CloseSession(app.Session);
+    if (app.collection.SearchTableExists())
+        (void)app.collection.engine().DropTable(app.collection.Session(),
+                                                QString::fromLatin1(kSearchTableName)); // gone with the session
+    app.collection.engine().CloseSession(app.collection.Session());
     std::printf(withinBound ? "within 1.5x of the baseline\n" : "SLOWER than 1.5x the baseline\n");
     return withinBound ? 0 : 2;
 }

@@ -14,10 +14,10 @@
 #include "measure.h"
 #include "timing.h"
 
+#include "app/program.h"
 #include "mainwin/layer/p3table.h"
 #include "mainwin/layer/prompts.h"
 #include "mainwin/ui/mainwindow.h"
-#include "store/appstate.h"
 #include "store/fieldcatalogue.h"
 
 #include <QApplication>
@@ -129,16 +129,9 @@ private:
     int pageSize_;
 };
 
-bool OpenCollection(AppState& app)
+bool OpenCollection(Program& app)
 {
-    Engine& e = app.engine;
-    app.Session = e.OpenSession(QStringLiteral("VIDEO"));
-    const QString db = QString::fromLatin1(kDatabaseName);
-    if (app.Session == 0 || !e.OpenDatabase(app.Session, db, app.WorkFile(QStringLiteral("Kelvra2.SC"))) ||
-        !e.SelectDatabase(app.Session, db))
-        return false;
-    app.CollectionTable = e.OpenTable(app.Session, QString::fromLatin1(kCollectionTableName));
-    return app.CollectionTable != 0 && e.SetOrder(app.Session, app.CollectionTable, QString::fromLatin1(Order::Title));
+    return app.collection.Open(app.settings.WorkDir) == OpenOutcome::Opened;
 }
 
 // PgDn then PgUp, each timed, from the page the view shows now; the view
@@ -179,15 +172,16 @@ void RunOne(std::int64_t count, const QString& root, bool keep, bool reuse)
     std::printf("\n%lld videos (%s)\n", static_cast<long long>(count), dir.toUtf8().constData());
 
     if (generate) {
-        AppState app;
-        app.WorkDir = dir;
+        Program app;
+        app.settings.WorkDir = dir;
         QElapsedTimer t;
         t.start();
-        if (!OpenCollection(app) || !bench::GenerateCollection(app.engine, app.Session, app.CollectionTable, count)) {
+        if (!OpenCollection(app) || !bench::GenerateCollection(app.collection.engine(), app.collection.Session(),
+                                                               app.collection.CollectionTable(), count)) {
             std::printf("  could not generate the collection\n");
             return;
         }
-        app.engine.CloseSession(app.Session);
+        app.collection.engine().CloseSession(app.collection.Session());
         std::printf("  generated through the engine in %.1f s\n", double(t.nsecsElapsed()) / 1e9);
     }
     const int pageSize = EffectivePageSize(DefaultConfig());
@@ -198,9 +192,9 @@ void RunOne(std::int64_t count, const QString& root, bool keep, bool reuse)
     std::printf("  %-34s %15s %15s\n", "", "program", "sqlite3");
 
     const long residentBefore = ResidentKiB();
-    AppState app;
-    app.WorkDir = dir;
-    app.config = DefaultConfig();
+    Program app;
+    app.settings.WorkDir = dir;
+    app.settings.config = DefaultConfig();
     QtPrompts prompts;
     QElapsedTimer t;
     t.start();
@@ -208,7 +202,7 @@ void RunOne(std::int64_t count, const QString& root, bool keep, bool reuse)
         std::printf("  could not open the collection\n");
         return;
     }
-    MainWindow w(app, prompts, MainWindowCommands{});
+    MainWindow w(app.collection, app.settings, prompts, MainWindowCommands{});
     w.show();
     QApplication::processEvents();
     const double openMicros = double(t.nsecsElapsed()) / 1e3;
@@ -227,7 +221,8 @@ void RunOne(std::int64_t count, const QString& root, bool keep, bool reuse)
     // Middle: the page starting at the median title.
     const Baseline::Key median = baseline.Median(count);
     const QString medianTitle = QString::fromStdString(median.title);
-    if (!app.engine.FindRecord(app.Session, app.CollectionTable, QStringLiteral("Title = ^%1^").arg(medianTitle))) {
+    if (!app.collection.engine().FindRecord(app.collection.Session(), app.collection.CollectionTable(),
+                                            QStringLiteral("Title = ^%1^").arg(medianTitle))) {
         std::fprintf(stderr, "the median title %s is not in the collection\n", qPrintable(medianTitle));
         return;
     }
@@ -259,7 +254,7 @@ void RunOne(std::int64_t count, const QString& root, bool keep, bool reuse)
                 ResidentKiB());
 
     w.close();
-    app.engine.CloseSession(app.Session);
+    app.collection.engine().CloseSession(app.collection.Session());
     if (!keep)
         QDir(dir).removeRecursively();
 }

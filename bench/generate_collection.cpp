@@ -4,7 +4,7 @@
 // The videos are added to whatever DIR already holds.
 #include "generator.h"
 
-#include "store/appstate.h"
+#include "app/program.h"
 #include "store/collection.h"
 
 #include <QCoreApplication>
@@ -26,23 +26,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot use %s for %lld videos\n", argv[1], count);
         return 1;
     }
-    kelvra::AppState app;
-    app.WorkDir = dir;
+    kelvra::Program app;
+    app.settings.WorkDir = dir;
     // The first failure is the cause; what fails after it follows from it.
     QString failure;
-    app.engine.SetErrorCallback([&failure](const QString& m) {
+    app.collection.engine().SetErrorCallback([&failure](const QString& m) {
         if (failure.isEmpty())
             failure = m;
     });
-    if (kelvra::OpenCollection(app) != kelvra::OpenOutcome::Opened) {
+    if (app.collection.Open(app.settings.WorkDir) != kelvra::OpenOutcome::Opened) {
         std::fprintf(stderr, "cannot open the collection in %s: %s\n", qPrintable(dir), qPrintable(failure));
         return 1;
     }
-    const bool ok =
-        kelvra::bench::GenerateCollection(app.engine, app.Session, app.CollectionTable, count,
-                                          [](std::int64_t n) { std::fprintf(stderr, "\r%lld videos", (long long)n); });
-    const long long stored = app.engine.RecordCount(app.Session, app.CollectionTable);
-    kelvra::CloseCollection(app);
+    const bool ok = kelvra::bench::GenerateCollection(
+        app.collection.engine(), app.collection.Session(), app.collection.CollectionTable(), count,
+        [](std::int64_t n) { std::fprintf(stderr, "\r%lld videos", (long long)n); });
+    const long long stored =
+        app.collection.engine().RecordCount(app.collection.Session(), app.collection.CollectionTable());
+    app.collection.Close();
     if (!ok || !failure.isEmpty()) {
         std::fprintf(stderr, "\rthe videos could not all be added: %s\n%lld videos in %s\n", qPrintable(failure),
                      stored, qPrintable(dir));

@@ -3,20 +3,20 @@
 #include "signalwatcher.h"
 #include "startup.h"
 
-#include "common/ui/aboutscreen.h"
-#include "common/ui/otherproducts.h"
-#include "common/ui/setcolorswindow.h"
 #include "entry/ui/openvideoinput.h"
 #include "exchange/ui/doexport.h"
 #include "exchange/ui/doimport.h"
 #include "lists/ui/openlistmaintenance.h"
 #include "mainwin/layer/prompts.h"
+#include "mainwin/ui/aboutscreen.h"
 #include "mainwin/ui/mainwindow.h"
+#include "mainwin/ui/otherproducts.h"
+#include "mainwin/ui/setcolorswindow.h"
 #include "mainwin/ui/setviewerwindow.h"
+#include "program.h"
 #include "reports/ui/doreports.h"
 #include "reports/ui/modifyreport.h"
 #include "search/ui/searchcriteriawindow.h"
-#include "store/appstate.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,19 +28,25 @@ namespace kelvra {
 
 namespace {
 
-MainWindowCommands WireCommands(AppState& app, Prompts& prompts, MainWindow*& main)
+MainWindowCommands WireCommands(Program& app, Prompts& prompts, MainWindow*& main)
 {
     MainWindowCommands c;
-    c.openVideoInput = [&app, &prompts, &main](EntryMode mode) { OpenVideoInput(app, prompts, *main, mode); };
-    c.openSearch = [&app, &prompts, &main] { OpenSearchCriteria(app, prompts, *main); };
-    c.openViewer = [&app, &prompts, &main] { OpenViewerConfig(app, prompts, *main); };
-    c.openLists = [&app, &prompts, &main] { OpenListMaintenance(app, prompts, main, {}); };
-    c.openImport = [&app, &prompts, &main] { OpenImport(app, prompts, *main); };
-    c.openExport = [&app, &prompts, &main] { OpenExport(app, prompts, *main); };
-    c.openReports = [&app, &prompts, &main] { OpenReports(app, prompts, *main, OpenUserReportsFrom); };
-    c.openColours = [&app, &prompts, &main](int menuId) { OpenColours(app, prompts, *main, menuId); };
+    c.openVideoInput = [&app, &prompts, &main](EntryMode mode) {
+        OpenVideoInput(app.collection, app.settings, prompts, *main, mode);
+    };
+    c.openSearch = [&app, &prompts, &main] {
+        OpenSearchCriteria(app.collection, app.settings, app.searchCriteria, prompts, *main);
+    };
+    c.openViewer = [&app, &prompts, &main] { OpenViewerConfig(app.collection, app.settings, prompts, *main); };
+    c.openLists = [&app, &prompts, &main] { OpenListMaintenance(app.settings, prompts, main, {}); };
+    c.openImport = [&app, &prompts, &main] { OpenImport(app.collection, app.settings, prompts, *main); };
+    c.openExport = [&app, &prompts, &main] { OpenExport(app.collection, app.settings, prompts, *main); };
+    c.openReports = [&app, &prompts, &main] {
+        OpenReports(app.collection, app.settings, prompts, *main, OpenUserReportsFrom);
+    };
+    c.openColours = [&app, &prompts, &main](int menuId) { OpenColours(app.settings, prompts, *main, menuId); };
     c.openAbout = [&main] { OpenAbout(*main); };
-    c.openOtherProducts = [&app, &prompts, &main] { OpenOtherProducts(app, prompts, *main); };
+    c.openOtherProducts = [&app, &prompts, &main] { OpenOtherProducts(app.settings, prompts, *main); };
     c.endProgram = [&app, &prompts] {
         for (const QString& problem : EndProgram(app))
             prompts.Warn(nullptr, problem, QStringLiteral("Error"));
@@ -68,19 +74,19 @@ int RunProgram(int argc, char** argv)
         return 0;
     }
 
-    AppState app;
+    Program app;
     MainWindow* main = nullptr;
     // Wired before anything is opened, so that a debug build stops on a
     // missing command before it touches the collection.
     MainWindowCommands commands = WireCommands(app, prompts, main);
     // Every engine failure reaches the user, over the window in use.
-    app.engine.SetErrorCallback([&prompts, &main](const QString& message) {
+    app.collection.engine().SetErrorCallback([&prompts, &main](const QString& message) {
         QWidget* over = QApplication::activeModalWidget();
         if (!over)
             over = QApplication::activeWindow();
         prompts.Warn(over ? over : main, message, QStringLiteral("Database Error"));
     });
-    if (SettleWorkDir(app, prompts, QDir::currentPath()) == StartOutcome::End)
+    if (SettleWorkDir(app.settings, prompts, QDir::currentPath()) == StartOutcome::End)
         return 0;
     // Without a collection there is nothing to show and nothing to close:
     // the program ends, after saying why.
@@ -92,7 +98,7 @@ int RunProgram(int argc, char** argv)
     for (const QString& problem : LoadSettings(app))
         prompts.Warn(nullptr, problem, QStringLiteral("Error"));
 
-    MainWindow window(app, prompts, std::move(commands));
+    MainWindow window(app.collection, app.settings, prompts, std::move(commands));
     main = &window;
     // From the moment the window can be seen, a signal closes it as the user
     // would.

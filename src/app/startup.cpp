@@ -2,9 +2,8 @@
 
 #include "lists/picklistfiles.h"
 #include "mainwin/layer/prompts.h"
+#include "program.h"
 #include "reports/reportfile.h"
-#include "store/appstate.h"
-#include "store/collection.h"
 #include "store/engineerrors.h"
 #include "store/fieldcatalogue.h"
 
@@ -110,16 +109,16 @@ void StartInstaller(const QString& workDir, Prompts& prompts)
 
 } // namespace
 
-StartOutcome SettleWorkDir(AppState& app, Prompts& prompts, const QString& currentDir)
+StartOutcome SettleWorkDir(Settings& settings, Prompts& prompts, const QString& currentDir)
 {
     QString dir = QDir::cleanPath(currentDir);
     // The root gives an empty WorkDir, so that WorkDir + "/" + name is "/name".
     if (dir == QLatin1String("/"))
         dir.clear();
-    app.WorkDir = dir;
-    app.TempMode = false;
+    settings.WorkDir = dir;
+    settings.TempMode = false;
 
-    if (!WriteTest(app.WorkDir)) {
+    if (!WriteTest(settings.WorkDir)) {
         const PromptAnswer answer = prompts.Message(
             nullptr,
             {QStringLiteral("This program is being run from a read-only storage medium such as a CD-ROM.  This "
@@ -128,15 +127,15 @@ StartOutcome SettleWorkDir(AppState& app, Prompts& prompts, const QString& curre
                             "hard drive that will be removed after evaluation. CANCEL to abort the program."),
              QStringLiteral("Warning"), PromptIcon::Stop, PromptButtons::YesNoCancel, PromptAnswer::No, Beep::Stop});
         if (answer == PromptAnswer::Yes) {
-            StartInstaller(app.WorkDir, prompts);
+            StartInstaller(settings.WorkDir, prompts);
             return StartOutcome::End;
         }
         if (answer != PromptAnswer::No)
             return StartOutcome::End;
-        app.TempMode = true;
+        settings.TempMode = true;
     }
 
-    if (app.TempMode) {
+    if (settings.TempMode) {
         QString temp = qEnvironmentVariable("TEMP");
         if (temp.isEmpty())
             temp = qEnvironmentVariable("TMPDIR");
@@ -146,18 +145,18 @@ StartOutcome SettleWorkDir(AppState& app, Prompts& prompts, const QString& curre
             return StartOutcome::End;
         }
         for (const QString& name : TemporaryCopies())
-            CopyFileKeepTime(PathInDir(app.WorkDir, name), PathInDir(temp, name));
-        app.WorkDir = temp;
+            CopyFileKeepTime(PathInDir(settings.WorkDir, name), PathInDir(temp, name));
+        settings.WorkDir = temp;
     }
 
-    app.ConversionPending = PreviousVersionPresent(app);
+    settings.ConversionPending = PreviousVersionPresent(settings);
     return StartOutcome::Run;
 }
 
-bool PreviousVersionPresent(const AppState& app)
+bool PreviousVersionPresent(const Settings& settings)
 {
-    QFile table(app.WorkFile(QStringLiteral("KTAB.DBF")));
-    QFile catalogue(app.WorkFile(QStringLiteral("KELDAT.SC")));
+    QFile table(settings.WorkFile(QStringLiteral("KTAB.DBF")));
+    QFile catalogue(settings.WorkFile(QStringLiteral("KELDAT.SC")));
     return table.open(QIODevice::ReadOnly) && catalogue.open(QIODevice::ReadOnly);
 }
 
@@ -167,68 +166,69 @@ QString Shown(const QString& dir)
     return QDir::toNativeSeparators(dir.isEmpty() ? QStringLiteral("/") : dir);
 }
 
-QString SettingsPath(const AppState& app)
+QString SettingsPath(const Settings& settings)
 {
-    return QDir::toNativeSeparators(app.WorkFile(QStringLiteral("Kelvra2.CFG")));
+    return QDir::toNativeSeparators(settings.WorkFile(QStringLiteral("Kelvra2.CFG")));
 }
 } // namespace
 
-QString OpenCollectionAtStart(AppState& app)
+QString OpenCollectionAtStart(Program& app)
 {
     // A new collection is made of files that do not exist yet.
     bool existing = true;
     for (const char* name : {"Kelvra2.SC", "K2TAB.DBF", "K2TAB.DBB"})
-        existing = existing && QFileInfo::exists(app.WorkFile(QString::fromLatin1(name)));
+        existing = existing && QFileInfo::exists(app.settings.WorkFile(QString::fromLatin1(name)));
     std::optional<EngineFailure> failure;
     {
         // Told once, as why the program cannot go on.
-        const EngineErrorCapture errors(app.engine);
-        if (OpenCollection(app) == OpenOutcome::Opened)
+        const EngineErrorCapture errors(app.collection.engine());
+        if (app.collection.Open(app.settings.WorkDir) == OpenOutcome::Opened)
             return {};
         failure = errors.First();
     }
     const QString reason = !failure            ? QStringLiteral("the reason is not known")
                            : failure->diskFull ? QStringLiteral("the disk is full")
                                                : failure->reason;
-    return existing
-               ? QStringLiteral("The collection in %1 could not be opened: %2.").arg(Shown(app.WorkDir), reason)
-               : QStringLiteral("The working files could not be created in %1: %2.").arg(Shown(app.WorkDir), reason);
+    return existing ? QStringLiteral("The collection in %1 could not be opened: %2.")
+                          .arg(Shown(app.settings.WorkDir), reason)
+                    : QStringLiteral("The working files could not be created in %1: %2.")
+                          .arg(Shown(app.settings.WorkDir), reason);
 }
 
-QStringList LoadSettings(AppState& app)
+QStringList LoadSettings(Program& app)
 {
     QStringList problems;
-    LoadPickLists(app.WorkDir, app.lists);
+    LoadPickLists(app.settings.WorkDir, app.settings.lists);
     app.searchCriteria = SearchCriteria{};
-    app.SearchTableExists = false;
-    app.SearchMode = false;
+    app.collection.DropSearchTable();
+    app.collection.SetSearchMode(false);
     app.ReportCharsPerLine = 120;
     app.ReportLinesPerPage = 80;
     int error = 0;
-    if (!LoadConfig(app.WorkDir, app.config, &error))
+    if (!LoadConfig(app.settings.WorkDir, app.settings.config, &error))
         problems << QStringLiteral("The settings file %1 could not be written: %2.  The default settings are used "
                                    "for this run.")
-                        .arg(SettingsPath(app), SystemErrorText(error));
+                        .arg(SettingsPath(app.settings), SystemErrorText(error));
     QString problem;
-    if (!EnsureReportFile(app.WorkDir, &problem))
+    if (!EnsureReportFile(app.settings.WorkDir, &problem))
         problems << problem;
-    app.regional = LoadRegionalSettings();
+    app.settings.regional = LoadRegionalSettings();
     return problems;
 }
 
-QStringList EndProgram(AppState& app)
+QStringList EndProgram(Program& app)
 {
     QStringList problems;
-    CloseCollection(app);
+    app.collection.Close();
     int error = 0;
-    if (!SaveConfig(app.WorkDir, app.config, &error))
+    if (!SaveConfig(app.settings.WorkDir, app.settings.config, &error))
         problems << QStringLiteral("The settings file %1 could not be written: %2.  It keeps the settings it had "
                                    "before.")
-                        .arg(SettingsPath(app), SystemErrorText(error));
-    app.lists = PickLists{};
-    if (app.TempMode) {
+                        .arg(SettingsPath(app.settings), SystemErrorText(error));
+    app.settings.lists = PickLists{};
+    if (app.settings.TempMode) {
         for (const QString& name : TemporaryRemovals()) {
-            const QString path = app.WorkFile(name);
+            const QString path = app.settings.WorkFile(name);
             DeleteFileQuietly(path);
             // The engine's journal companions go with their table.
             DeleteFileQuietly(path + QStringLiteral("-wal"));

@@ -3,8 +3,6 @@
 // collection and the settings, and the end steps that close and clean up.
 #pragma once
 
-#include "store/collection.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +12,8 @@ class QLockFile;
 
 namespace kelvra {
 
-struct AppState;
+struct Program;
+struct Settings;
 class Prompts;
 
 // Held for the whole run; a second instance cannot take it. The lock lives in
@@ -44,24 +43,24 @@ QStringList TemporaryRemovals();
 
 // WorkDir from the current directory (the root gives an empty WorkDir), the
 // write test with its three-way question, and temporary mode.
-StartOutcome SettleWorkDir(AppState& app, Prompts& prompts, const QString& currentDir);
+StartOutcome SettleWorkDir(Settings& settings, Prompts& prompts, const QString& currentDir);
 // True when both KTAB.DBF and KELDAT.SC can be read in WorkDir.
-bool PreviousVersionPresent(const AppState& app);
+bool PreviousVersionPresent(const Settings& settings);
 
 // Start-up step 7 (OpenCollection). Empty when the collection is open;
 // otherwise the message to show before the program ends, with the engine's
 // reason: "The working files could not be created in DIR: the disk is full."
 // for a new collection, "The collection in DIR could not be opened: ..." for
 // an existing one. The engine's own messages are held back meanwhile.
-QString OpenCollectionAtStart(AppState& app);
+QString OpenCollectionAtStart(Program& app);
 
 // Pick lists, search state, settings record, report file, regional settings.
 // Returns the messages for the user about the working files that could not
 // be written or read; the program goes on without them.
-QStringList LoadSettings(AppState& app);
+QStringList LoadSettings(Program& app);
 
 // The end steps: collection closed, settings saved, temporary copies removed.
 // Returns the messages for the user when the settings could not be saved.
-QStringList EndProgram(AppState& app);
+QStringList EndProgram(Program& app);
 
 } // namespace kelvra

@@ -8,9 +8,9 @@
 
 namespace kelvra {
 
-bool CommitSafely(QSaveFile& file)
+bool CommitSafely(QSaveFile& file, const FileSync& sync)
 {
-    if (!file.flush() || ::fsync(file.handle()) != 0) {
+    if (!file.flush() || (sync ? sync(file.handle()) : ::fsync(file.handle())) != 0) {
         // The caller may ask errno why; throwing the new file away must not
         // change the answer.
         const int error = errno;
@@ -22,7 +22,7 @@ bool CommitSafely(QSaveFile& file)
     return file.commit();
 }
 
-bool WriteFileSafely(const QString& path, const QByteArray& data, int* error)
+bool WriteFileSafely(const QString& path, const QByteArray& data, int* error, const FileSync& sync)
 {
     // errno is taken right after the step that failed: cleaning up after it
     // (removing the new file) may set it again.
@@ -45,7 +45,7 @@ bool WriteFileSafely(const QString& path, const QByteArray& data, int* error)
         return result;
     }
     errno = 0;
-    return CommitSafely(file) || failed();
+    return CommitSafely(file, sync) || failed();
 }
 
 } // namespace kelvra

@@ -6,75 +6,79 @@ namespace kelvra {
 
 namespace {
 
-VideoRecord ReadCurrent(const AppState& app, int table)
+VideoRecord ReadCurrent(const Collection& collection, int table)
 {
     VideoRecord r;
     for (int e = 1; e <= kFieldCount; ++e) {
         if (e != kListPriceElement)
-            r.SetText(e, app.engine.GetFieldText(app.Session, table, FieldName(e)));
+            r.SetText(e, collection.engine().GetFieldText(collection.Session(), table, FieldName(e)));
     }
-    r.ListPrice = app.engine.GetFieldNumber(app.Session, table, QStringLiteral("ListPrice"));
-    r.KTABKey = app.engine.GetFieldText(app.Session, table, QStringLiteral("KTABKey"));
+    r.ListPrice = collection.engine().GetFieldNumber(collection.Session(), table, QStringLiteral("ListPrice"));
+    r.KTABKey = collection.engine().GetFieldText(collection.Session(), table, QStringLiteral("KTABKey"));
     return r;
 }
 
-bool HasCurrent(const AppState& app, int table)
+bool HasCurrent(const Collection& collection, int table)
 {
-    return app.engine.CurrentPosition(app.Session, table).valid;
+    return collection.engine().CurrentPosition(collection.Session(), table).valid;
 }
 
-bool FindByKey(AppState& app, int table, const QString& key)
+bool FindByKey(Collection& collection, int table, const QString& key)
 {
     const QString k = TrimBlanks(key);
-    return !k.isEmpty() && app.engine.FindRecord(app.Session, table, KeyCondition(k));
+    return !k.isEmpty() && collection.engine().FindRecord(collection.Session(), table, KeyCondition(k));
 }
 
 } // namespace
 
-ExchangeResult LoadVideoIntoForm(AppState& app, LoadedVideo& loaded)
+ExchangeResult LoadVideoIntoForm(Collection& collection, LoadedVideo& loaded)
 {
-    if (app.SearchMode) {
-        if (!HasCurrent(app, app.SearchTable))
+    if (collection.SearchMode()) {
+        if (!HasCurrent(collection, collection.SearchTable()))
             return ExchangeResult::VideoGone;
-        const QString key = app.engine.GetFieldText(app.Session, app.SearchTable, QStringLiteral("KTABKey"));
-        if (!FindByKey(app, app.CollectionTable, key))
+        const QString key =
+            collection.engine().GetFieldText(collection.Session(), collection.SearchTable(), QStringLiteral("KTABKey"));
+        if (!FindByKey(collection, collection.CollectionTable(), key))
             return ExchangeResult::VideoGone;
-    } else if (!HasCurrent(app, app.CollectionTable)) {
+    } else if (!HasCurrent(collection, collection.CollectionTable())) {
         return ExchangeResult::VideoGone;
     }
-    const VideoRecord record = ReadCurrent(app, app.CollectionTable);
+    const VideoRecord record = ReadCurrent(collection, collection.CollectionTable());
     loaded.form = FormOfRecord(record);
     loaded.key = record.KTABKey;
     return ExchangeResult::Done;
 }
 
-ExchangeResult StoreFormAsVideo(AppState& app, const VideoForm& form, bool insert, const QString& loadedKey,
+ExchangeResult StoreFormAsVideo(Collection& collection, const VideoForm& form, bool insert, const QString& loadedKey,
                                 QString* failure)
 {
     const QString list = FormAssignmentList(form);
     {
         // The window tells a failure once, as the video not saved.
-        const EngineErrorCapture errors(app.engine);
+        const EngineErrorCapture errors(collection.engine());
         auto failed = [&] {
             if (failure)
                 *failure = errors.First() ? errors.First()->message : QString();
             return ExchangeResult::Failed;
         };
         if (insert)
-            return app.engine.InsertRecord(app.Session, app.CollectionTable, list) ? ExchangeResult::Done : failed();
+            return collection.engine().InsertRecord(collection.Session(), collection.CollectionTable(), list)
+                       ? ExchangeResult::Done
+                       : failed();
         // Found again by key rather than trusting the current record: the key
         // is what identifies the loaded video, whatever moved the table
         // meanwhile.
-        if (!FindByKey(app, app.CollectionTable, loadedKey))
+        if (!FindByKey(collection, collection.CollectionTable(), loadedKey))
             return errors.Empty() ? ExchangeResult::VideoGone : failed();
-        if (!app.engine.UpdateRecord(app.Session, app.CollectionTable, list))
+        if (!collection.engine().UpdateRecord(collection.Session(), collection.CollectionTable(), list))
             return failed();
     }
     // The video is saved. Should its copy in the search result fail to
     // follow, the engine tells why, and the result shows the old values
     // until the next search.
-    if (app.SearchMode && app.SearchTable != 0 && FindByKey(app, app.SearchTable, loadedKey))
-        (void)app.engine.UpdateRecord(app.Session, app.SearchTable, list);
+    if (collection.SearchMode() && collection.SearchTable() != 0 &&
+        FindByKey(collection, collection.SearchTable(), loadedKey))
+        (void)collection.engine().UpdateRecord(collection.Session(), collection.SearchTable(), list);
     return ExchangeResult::Done;
 }
 

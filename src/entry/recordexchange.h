@@ -7,7 +7,7 @@
 // shows values that are no longer stored.
 #pragma once
 
-#include "store/appstate.h"
+#include "store/collection.h"
 #include "videoform.h"
 
 #include <QString>
@@ -29,17 +29,17 @@ struct LoadedVideo {
 };
 
 // Precondition: the table view's highlighted row is the current record of
-// app.ViewTable() (the view's SyncCurrent). Reads the video into a form.
+// collection.ViewTable() (the view's SyncCurrent). Reads the video into a form.
 // VideoGone (and the form untouched) when K2TAB has no current record or, in
 // search mode, the row's key is not found in K2TAB.
-ExchangeResult LoadVideoIntoForm(AppState& app, LoadedVideo& loaded);
+ExchangeResult LoadVideoIntoForm(Collection& collection, LoadedVideo& loaded);
 
 // Stores the form: insert true adds a new video to K2TAB (the engine gives
 // the key); false rewrites the video with loadedKey and, in search mode, the
 // search table's record with that key. VideoGone, with nothing written, when
 // that key is not found in K2TAB. Failed, with nothing written, when the
 // engine failed; its message (with the reason) is then in *failure, not shown.
-[[nodiscard]] ExchangeResult StoreFormAsVideo(AppState& app, const VideoForm& form, bool insert,
+[[nodiscard]] ExchangeResult StoreFormAsVideo(Collection& collection, const VideoForm& form, bool insert,
                                               const QString& loadedKey = {}, QString* failure = nullptr);
 
 // What the Video Input window says after a Failed store.

@@ -3,7 +3,6 @@
 #include "common/handoff.h"
 #include "delimitedreader.h"
 
-#include "store/appstate.h"
 #include "store/collection.h"
 #include "store/engine.h"
 #include "store/engineerrors.h"
@@ -411,11 +410,12 @@ QStringList ImportStatusMessages(const ImportResult& result)
     return texts;
 }
 
-void ReopenTablesAfterImport(AppState& app)
+bool ReopenTablesAfterImport(Collection& collection)
 {
-    if (!app.SearchMode)
-        return;
-    ReopenBothTables(app);
+    if (!collection.SearchMode())
+        return false;
+    collection.ReopenBothTables();
+    return true;
 }
 
 } // namespace kelvra

@@ -24,7 +24,7 @@ class QIODevice;
 namespace kelvra {
 
 class Engine;
-struct AppState;
+class Collection;
 
 // StoreFailed: the database could not store a record for a reason other
 // than a refused key (a full disk); the run stopped there.
@@ -76,7 +76,8 @@ ImportResult RunImport(Engine& engine, int session, int table, const QString& pa
 QStringList ImportStatusMessages(const ImportResult& result);
 
 // In search mode the tables are opened again (in order "Title") after an
-// import, so both handles see the new records.
-void ReopenTablesAfterImport(AppState& app);
+// import, so both handles see the new records; the view follows them (and
+// true is returned). Outside search mode nothing is reopened.
+bool ReopenTablesAfterImport(Collection& collection);
 
 } // namespace kelvra

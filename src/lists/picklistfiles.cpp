@@ -3,9 +3,9 @@
 // meant. A read failure part-way keeps the entries read until then.
 #include "lists/picklistfiles.h"
 
+#include "common/fileutil.h"
 #include "common/safefile.h"
 #include "common/windows1252.h"
-#include "store/appstate.h"
 #include "store/fieldcatalogue.h"
 
 #include <QFile>

@@ -19,6 +19,6 @@ void LoadPickLists(const QString& workDir, PickLists& lists);
 // Writes entries, one per line, through a new file that replaces the old one
 // only when complete. False when it could not be written; the old file then
 // stays whole.
-bool WritePickList(const QString& workDir, const PickList& list, const QStringList& entries);
+[[nodiscard]] bool WritePickList(const QString& workDir, const PickList& list, const QStringList& entries);
 
 } // namespace kelvra

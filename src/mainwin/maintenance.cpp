@@ -2,7 +2,6 @@
 
 #include "common/fileutil.h"
 #include "common/systemerror.h"
-#include "store/collection.h"
 #include "store/fieldcatalogue.h"
 
 #include <QFile>
@@ -13,49 +12,49 @@
 
 namespace kelvra {
 
-DeleteOutcome DeleteHighlightedVideo(AppState& app)
+DeleteOutcome DeleteHighlightedVideo(Collection& collection)
 {
-    Engine& e = app.engine;
-    if (!app.SearchMode)
-        return e.DeleteRecord(app.Session, app.CollectionTable) ? DeleteOutcome::Deleted : DeleteOutcome::Failed;
+    Engine& e = collection.engine();
+    if (!collection.SearchMode())
+        return e.DeleteRecord(collection.Session(), collection.CollectionTable()) ? DeleteOutcome::Deleted
+                                                                                  : DeleteOutcome::Failed;
 
     // The search result is a snapshot: its row may name a video that is no
     // longer in the collection. Deleting "the current record" after a failed
     // find would hit whatever record happened to be current there.
-    const QString key = TrimBlanks(e.GetFieldText(app.Session, app.SearchTable, QString::fromLatin1(Order::Key)));
+    const QString key =
+        TrimBlanks(e.GetFieldText(collection.Session(), collection.SearchTable(), QString::fromLatin1(Order::Key)));
     if (key.isEmpty())
         return DeleteOutcome::Gone;
     const QString condition = KeyCondition(key);
-    if (!e.FindRecord(app.Session, app.CollectionTable, condition)) {
+    if (!e.FindRecord(collection.Session(), collection.CollectionTable(), condition)) {
         // Gone from the collection: the search result no longer offers it.
-        if (e.FindRecord(app.Session, app.SearchTable, condition))
-            (void)e.DeleteRecord(app.Session, app.SearchTable);
+        if (e.FindRecord(collection.Session(), collection.SearchTable(), condition))
+            (void)e.DeleteRecord(collection.Session(), collection.SearchTable());
         return DeleteOutcome::Gone;
     }
-    if (!e.DeleteRecord(app.Session, app.CollectionTable))
+    if (!e.DeleteRecord(collection.Session(), collection.CollectionTable()))
         return DeleteOutcome::Failed;
     // A search copy that could not be marked only shows the video until the
     // search result is made again; the engine has told why.
-    if (e.FindRecord(app.Session, app.SearchTable, condition))
-        (void)e.DeleteRecord(app.Session, app.SearchTable);
+    if (e.FindRecord(collection.Session(), collection.SearchTable(), condition))
+        (void)e.DeleteRecord(collection.Session(), collection.SearchTable());
     return DeleteOutcome::Deleted;
 }
 
-bool CollectionIsEmpty(AppState& app)
+bool CollectionIsEmpty(Collection& collection)
 {
-    return !app.engine.FirstRecord(app.Session, app.CollectionTable);
+    return !collection.engine().FirstRecord(collection.Session(), collection.CollectionTable());
 }
 
-OpenOutcome RebuildIndex(AppState& app)
+OpenOutcome RebuildIndex(Collection& collection, const QString& workDir)
 {
-    CloseCollection(app);
+    collection.Close();
     // K2TAB008.NDX, the key's own index, stays.
     for (int n = 1; n <= 7; ++n)
-        DeleteFileQuietly(app.WorkFile(QStringLiteral("K2TAB%1.NDX").arg(n, 3, 10, QLatin1Char('0'))));
-    const OpenOutcome outcome = OpenCollection(app);
-    app.SearchMode = false;
-    app.SearchTableExists = false;
-    return outcome;
+        DeleteFileQuietly(PathInDir(workDir, QStringLiteral("K2TAB%1.NDX").arg(n, 3, 10, QLatin1Char('0'))));
+    // Opening leaves search mode: VidSrch went with the closing.
+    return collection.Open(workDir);
 }
 
 namespace {
@@ -84,10 +83,10 @@ KeyReset WriteKeyCounter(const QString& path, qint32 key, QString* reason)
 }
 } // namespace
 
-KeyReset ResetKeyCounter(AppState& app, QString* reason)
+KeyReset ResetKeyCounter(Collection& collection, const QString& workDir, QString* reason)
 {
-    Engine& e = app.engine;
-    const int s = app.Session, t = app.CollectionTable;
+    Engine& e = collection.engine();
+    const int s = collection.Session(), t = collection.CollectionTable();
     // The last record in any other order would not hold the highest key.
     if (!e.SetOrder(s, t, QString::fromLatin1(Order::Key)))
         return KeyReset::KeyOrderFailed;
@@ -100,7 +99,7 @@ KeyReset ResetKeyCounter(AppState& app, QString* reason)
         if (!ok || key < std::numeric_limits<qint32>::min() || key > std::numeric_limits<qint32>::max())
             outcome = KeyReset::NonNumericKey;
         else
-            outcome = WriteKeyCounter(app.WorkFile(QStringLiteral("K2TAB.DBB")), qint32(key), reason);
+            outcome = WriteKeyCounter(PathInDir(workDir, QStringLiteral("K2TAB.DBB")), qint32(key), reason);
     }
     // The title index was in use a moment ago, so this cannot need building;
     // if it fails all the same, the engine has told why.
@@ -131,14 +130,6 @@ QString KeyResetMessage(KeyReset outcome, const QString& reason)
                               "reset.  Process aborted!");
     }
     return {};
-}
-
-int ReopenTablesToShow(AppState& app)
-{
-    if (!app.SearchMode)
-        return app.CollectionTable;
-    ReopenBothTables(app);
-    return app.SearchTable;
 }
 
 } // namespace kelvra

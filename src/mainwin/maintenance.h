@@ -4,7 +4,6 @@
 // these functions say what happened.
 #pragma once
 
-#include "store/appstate.h"
 #include "store/collection.h"
 
 #include <QString>
@@ -34,14 +33,14 @@ enum class DeleteOutcome {
 // table it shows. In search mode the video is looked up in the collection by
 // the key of that row and deleted only when found there; it also leaves the
 // search result, so the view no longer offers it.
-[[nodiscard]] DeleteOutcome DeleteHighlightedVideo(AppState& app);
+[[nodiscard]] DeleteOutcome DeleteHighlightedVideo(Collection& collection);
 // FirstRecord on the collection finds nothing.
-bool CollectionIsEmpty(AppState& app);
+bool CollectionIsEmpty(Collection& collection);
 
 // Rebuild Index: the collection closed, K2TAB001.NDX to K2TAB007.NDX deleted,
 // the collection opened again (the engine builds the missing indexes) and
 // search mode left.
-OpenOutcome RebuildIndex(AppState& app);
+OpenOutcome RebuildIndex(Collection& collection, const QString& workDir);
 
 // NotPacked: the packing before the reset failed; deleted records could
 // still hold keys above the highest one found, so the reset is not done.
@@ -51,13 +50,8 @@ enum class KeyReset { Written, NoRecords, NonNumericKey, CounterFileMissing, Wri
 // (signed little-endian), leaving the rest of the file as it was. The
 // collection's order is "Title" afterwards in every case. On WriteFailed
 // *reason (when given) says why.
-[[nodiscard]] KeyReset ResetKeyCounter(AppState& app, QString* reason = nullptr);
+[[nodiscard]] KeyReset ResetKeyCounter(Collection& collection, const QString& workDir, QString* reason = nullptr);
 // The message for every outcome but Written (caption "Error").
 QString KeyResetMessage(KeyReset outcome, const QString& reason = {});
-
-// After Pack Tables and Reset Key: in search mode both tables are opened
-// again in order "Title". Returns the table to show (0 when it could not be
-// opened).
-int ReopenTablesToShow(AppState& app);
 
 } // namespace kelvra

@@ -1,8 +1,8 @@
 #include "reports/reportfile.h"
 
+#include "common/fileutil.h"
 #include "common/safefile.h"
 #include "common/systemerror.h"
-#include "store/appstate.h"
 
 #include <QDir>
 #include <QFile>

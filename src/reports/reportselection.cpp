@@ -15,12 +15,6 @@ namespace kelvra {
 
 namespace {
 
-ReportFaultForTests& Fault()
-{
-    static ReportFaultForTests fault = ReportFaultForTests::None;
-    return fault;
-}
-
 constexpr int kSummaryChunk = 4096;
 
 const QString kPrintFailed = QStringLiteral("Print Failed");
@@ -81,46 +75,31 @@ private:
     std::function<void()> end_;
 };
 
-// The collection table afresh in order "Title"; the old handle goes only
-// once the new one stands.
-void ReopenCollection(AppState& app)
-{
-    Engine& e = app.engine;
-    const int fresh = e.OpenTable(app.Session, QLatin1String(kCollectionTableName));
-    if (fresh == 0)
-        return;
-    if (!e.SetOrder(app.Session, fresh, QLatin1String(Order::Title))) {
-        e.CloseTable(app.Session, fresh);
-        return;
-    }
-    e.CloseTable(app.Session, app.CollectionTable);
-    app.CollectionTable = fresh;
-}
-
 // VidPrintTable derived from the source, open and ordered, with the summary
 // of a summary report. table is its handle when derived (0 when not even
 // that): the caller drops it.
-Selection SelectVideos(AppState& app, const ReportDefinition& def, SortChoice sort, bool searchActive, int& table,
-                       bool& derived, std::vector<SummaryEntry>& summary)
+Selection SelectVideos(Collection& collection, const ReportDefinition& def, SortChoice sort, bool searchActive,
+                       ReportFaultForTests fault, int& table, bool& derived, std::vector<SummaryEntry>& summary)
 {
-    Engine& e = app.engine;
+    Engine& e = collection.engine();
+    const int session = collection.Session();
     table = 0;
     derived = false;
-    ReopenCollection(app);
+    collection.ReopenCollectionTable();
     const QString source = QLatin1String(searchActive ? kSearchTableName : kCollectionTableName);
-    if (Fault() == ReportFaultForTests::Derive ||
-        !e.CreateDerivedTable(app.Session, QLatin1String(kDatabaseName), QLatin1String(kPrintTableName), source))
+    if (fault == ReportFaultForTests::Derive ||
+        !e.CreateDerivedTable(session, QLatin1String(kDatabaseName), QLatin1String(kPrintTableName), source))
         return Selection::DeriveFailed;
     derived = true;
-    table = Fault() == ReportFaultForTests::Open ? 0 : e.OpenTable(app.Session, QLatin1String(kPrintTableName));
-    if (table == 0 || !e.SetOrder(app.Session, table, SortOrderName(sort)))
+    table = fault == ReportFaultForTests::Open ? 0 : e.OpenTable(session, QLatin1String(kPrintTableName));
+    if (table == 0 || !e.SetOrder(session, table, SortOrderName(sort)))
         return Selection::OpenFailed;
-    if (!e.FirstRecord(app.Session, table))
+    if (!e.FirstRecord(session, table))
         return Selection::NothingToPrint;
     if (EffectiveLineCount(def) == 0) {
-        auto entries = Fault() == ReportFaultForTests::SummaryRead
+        auto entries = fault == ReportFaultForTests::SummaryRead
                            ? std::nullopt
-                           : ComputeSummary(e, app.Session, table, sort, def.Totals != 0);
+                           : ComputeSummary(e, session, table, sort, def.Totals != 0);
         if (!entries)
             return Selection::ReadFailed;
         summary = std::move(*entries);
@@ -128,29 +107,30 @@ Selection SelectVideos(AppState& app, const ReportDefinition& def, SortChoice so
     return Selection::Ready;
 }
 
-void DropPrintTable(AppState& app, int table, bool derived)
+void DropPrintTable(Collection& collection, int table, bool derived)
 {
+    Engine& e = collection.engine();
     if (table != 0)
-        app.engine.CloseTable(app.Session, table);
+        e.CloseTable(collection.Session(), table);
     // A failed drop has been told through the engine's error callback; the
     // table left behind is replaced by the next derivation of that name and
     // removed with the session, so there is nothing more to do about it.
-    if (derived && !app.engine.DropTable(app.Session, QLatin1String(kPrintTableName)))
+    if (derived && !e.DropTable(collection.Session(), QLatin1String(kPrintTableName)))
         return;
 }
 
-ReportRunSetup SetupFor(AppState& app, const ReportDefinition& def, SortChoice sort, int table,
-                        std::vector<SummaryEntry> summary)
+ReportRunSetup SetupFor(Collection& collection, const Settings& settings, const ReportDefinition& def, SortChoice sort,
+                        int table, std::vector<SummaryEntry> summary)
 {
     ReportRunSetup setup;
-    setup.engine = &app.engine;
-    setup.session = app.Session;
+    setup.engine = &collection.engine();
+    setup.session = collection.Session();
     setup.printTable = table;
     setup.definition = def;
     setup.sort = sort;
-    setup.placement.topMargin = app.config.ReportTopMargin;
-    setup.placement.leftMargin = app.config.ReportLeftMargin;
-    setup.regional = app.regional;
+    setup.placement.topMargin = settings.config.ReportTopMargin;
+    setup.placement.leftMargin = settings.config.ReportLeftMargin;
+    setup.regional = settings.regional;
     setup.summary = std::move(summary);
     return setup;
 }
@@ -203,11 +183,6 @@ double ParsePrice(std::string_view text)
 
 } // namespace
 
-void SetReportFaultForTests(ReportFaultForTests fault)
-{
-    Fault() = fault;
-}
-
 std::optional<std::vector<SummaryEntry>> ComputeSummary(Engine& engine, int session, int table, SortChoice sort,
                                                         bool totals)
 {
@@ -249,11 +224,11 @@ std::optional<std::vector<SummaryEntry>> ComputeSummary(Engine& engine, int sess
     return entries;
 }
 
-PrepareOutcome PrepareReport(AppState& app, ReportDefinition& current, int position, SortChoice sort, bool searchActive,
-                             ReportHost& host)
+PrepareOutcome PrepareReport(Collection& collection, const Settings& settings, ReportDefinition& current, int position,
+                             SortChoice sort, bool searchActive, ReportHost& host)
 {
     host.DisableReportsWindow();
-    if (!ReadReport(app.WorkDir, position, current)) {
+    if (!ReadReport(settings.WorkDir, position, current)) {
         host.ShowMessage(kPrintFailed, kReportUnreadCaption);
         host.EnableReportsWindow();
         return PrepareOutcome::ReportUnread;
@@ -262,11 +237,12 @@ PrepareOutcome PrepareReport(AppState& app, ReportDefinition& current, int posit
     bool derived = false;
     std::vector<SummaryEntry> summary;
     Waiting waiting([&] { host.BeginWait(); }, [&] { host.EndWait(); });
-    const Selection selection = SelectVideos(app, current, sort, searchActive, table, derived, summary);
+    const Selection selection =
+        SelectVideos(collection, current, sort, searchActive, host.FaultForTests(), table, derived, summary);
     waiting.Stop();
     PrepareOutcome outcome = PrepareOutcome::Shown;
     if (selection == Selection::Ready) {
-        ReportRunSetup setup = SetupFor(app, current, sort, table, std::move(summary));
+        ReportRunSetup setup = SetupFor(collection, settings, current, sort, table, std::move(summary));
         setup.beginWait = [&] { host.BeginWait(); };
         setup.endWait = [&] { host.EndWait(); };
         ReportRun run(std::move(setup));
@@ -276,7 +252,7 @@ PrepareOutcome PrepareReport(AppState& app, ReportDefinition& current, int posit
         host.ShowMessage(failure.text, failure.caption);
         outcome = failure.outcome;
     }
-    DropPrintTable(app, table, derived);
+    DropPrintTable(collection, table, derived);
     host.EnableReportsWindow();
     return outcome;
 }
@@ -302,21 +278,22 @@ ReportFileResult SendReportToFile(ReportRun& run, const QString& path)
     });
 }
 
-ReportFileResult WriteReportToFile(AppState& app, const ReportDefinition& definition, SortChoice sort,
-                                   bool searchActive, const QString& path)
+ReportFileResult WriteReportToFile(Collection& collection, const Settings& settings, const ReportDefinition& definition,
+                                   SortChoice sort, bool searchActive, const QString& path, ReportFaultForTests fault)
 {
     ReportFileResult result;
     int table = 0;
     bool derived = false;
     std::vector<SummaryEntry> summary;
-    const Selection selection = SelectVideos(app, definition, sort, searchActive, table, derived, summary);
+    const Selection selection =
+        SelectVideos(collection, definition, sort, searchActive, fault, table, derived, summary);
     if (selection == Selection::Ready) {
-        ReportRun run(SetupFor(app, definition, sort, table, std::move(summary)));
+        ReportRun run(SetupFor(collection, settings, definition, sort, table, std::move(summary)));
         result = SendReportToFile(run, path);
     } else {
         result.message = FailureOf(selection).Reason();
     }
-    DropPrintTable(app, table, derived);
+    DropPrintTable(collection, table, derived);
     return result;
 }
 

@@ -12,11 +12,10 @@
 //     disables and enables it, shows the wait cursor and the message boxes,
 //     and shows the report display, returning when it is closed. Tests hand
 //     in one that records the calls and drives the run.
-//  2. The collection table is reopened as the run starts (its new handle
-//     replaces app.CollectionTable), but the old handle is closed only when
-//     the new one is open and in order "Title", so a failed open never leaves
-//     the program without its collection. The caller attaches the main
-//     window's table view anew when the handle changed.
+//  2. The collection table is reopened as the run starts
+//     (Collection::ReopenCollectionTable: a failed open never leaves the
+//     program without its collection); the main window's view learns of it
+//     from the collection.
 //  3. VidPrintTable is dropped on every way out once it was derived, whether
 //     the display was shown or not.
 //  4. WriteReportToFile runs the same selection without any window: tests,
@@ -25,7 +24,8 @@
 
 #include "reports/reportrun.h"
 
-#include "store/appstate.h"
+#include "store/collection.h"
+#include "store/settings.h"
 
 #include <QString>
 
@@ -34,6 +34,10 @@
 #include <vector>
 
 namespace kelvra {
+
+// Test-only: one engine step of a selection that is to fail as the engine
+// could.
+enum class ReportFaultForTests { None, Derive, Open, SummaryRead };
 
 class ReportHost {
 public:
@@ -49,6 +53,8 @@ public:
     virtual void ShowMessage(const QString& text, const QString& caption) = 0;
     // Shows the report display over run and returns when it has been closed.
     virtual void ShowReportDisplay(ReportRun& run) = 0;
+    // Test-only: the step of the selection that is to fail.
+    virtual ReportFaultForTests FaultForTests() const { return ReportFaultForTests::None; }
 };
 
 enum class PrepareOutcome {
@@ -62,10 +68,12 @@ enum class PrepareOutcome {
 
 // position: the definition's position in the Reports window's list (1 or
 // more); current: the Reports window's current definition, filled from the
-// file. searchActive: report on VidSrch instead of K2TAB. Returns when the
-// display has been closed, or after the message of a failure.
-PrepareOutcome PrepareReport(AppState& app, ReportDefinition& current, int position, SortChoice sort, bool searchActive,
-                             ReportHost& host);
+// file. settings: the report file's directory (WorkDir), the report margins
+// and the regional settings. searchActive: report on VidSrch instead of
+// K2TAB. Returns when the display has been closed, or after the message of a
+// failure.
+PrepareOutcome PrepareReport(Collection& collection, const Settings& settings, ReportDefinition& current, int position,
+                             SortChoice sort, bool searchActive, ReportHost& host);
 
 // The summary of a summary report from one pass over table (in the order of
 // sort): one entry per group when totals is set (a grouped sort only), an
@@ -92,13 +100,11 @@ struct ReportFileResult {
 // The whole report of definition over the collection (or, with
 // searchActive, over VidSrch) in the order of sort, written to path, without
 // any window: VidPrintTable is derived, written and dropped as by
-// PrepareReport. app.CollectionTable may be replaced (design note 2).
-[[nodiscard]] ReportFileResult WriteReportToFile(AppState& app, const ReportDefinition& definition, SortChoice sort,
-                                                 bool searchActive, const QString& path);
-
-// Test-only: makes one engine step of the next selections fail as the engine
-// could.
-enum class ReportFaultForTests { None, Derive, Open, SummaryRead };
-void SetReportFaultForTests(ReportFaultForTests fault);
+// PrepareReport. The collection table is reopened (design note 2). fault:
+// None but in tests.
+[[nodiscard]] ReportFileResult WriteReportToFile(Collection& collection, const Settings& settings,
+                                                 const ReportDefinition& definition, SortChoice sort, bool searchActive,
+                                                 const QString& path,
+                                                 ReportFaultForTests fault = ReportFaultForTests::None);
 
 } // namespace kelvra

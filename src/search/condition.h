@@ -13,7 +13,7 @@
 // is ever cut.
 #pragma once
 
-#include "store/searchstate.h"
+#include "search/searchcriteria.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // the remembered criteria and back.
 #pragma once
 
-#include "store/searchstate.h"
+#include "search/searchcriteria.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,92 +2,73 @@
 
 #include "condition.h"
 
-#include "store/collection.h"
 #include "store/fieldcatalogue.h"
 
 namespace kelvra {
 
 namespace {
 
-SearchFaultForTests& Fault()
-{
-    static SearchFaultForTests fault = SearchFaultForTests::None;
-    return fault;
-}
+// One search over the collection, with the step that is to fail in a test.
+struct Run {
+    Collection& collection;
+    SearchFaultForTests fault;
 
-bool Derive(AppState& app, const char* name, const QString& expression, SearchFaultForTests fault)
-{
-    if (Fault() == fault)
-        return false;
-    return app.engine.CreateDerivedTable(app.Session, QLatin1String(kDatabaseName), QLatin1String(name), expression);
-}
+    Engine& engine() { return collection.engine(); }
+    int session() const { return collection.Session(); }
 
-int Open(AppState& app, const char* name, SearchFaultForTests fault)
-{
-    if (Fault() == fault)
-        return 0;
-    return app.engine.OpenTable(app.Session, QLatin1String(name));
-}
+    bool Derive(const char* name, const QString& expression, SearchFaultForTests step)
+    {
+        if (fault == step)
+            return false;
+        return engine().CreateDerivedTable(session(), QLatin1String(kDatabaseName), QLatin1String(name), expression);
+    }
 
-void ReopenCollection(AppState& app)
-{
-    const int fresh = OpenInTitleOrder(app, kCollectionTableName);
-    if (fresh == 0)
-        return;
-    app.engine.CloseTable(app.Session, app.CollectionTable);
-    app.CollectionTable = fresh;
-}
+    int Open(const char* name, SearchFaultForTests step)
+    {
+        if (fault == step)
+            return 0;
+        return engine().OpenTable(session(), QLatin1String(name));
+    }
 
-// Derived tables that a failed search leaves behind are dropped on the way
-// out; a drop that fails is told by the engine, and the next derivation of
-// that name replaces the table anyway.
-void Drop(AppState& app, const QString& name)
-{
-    (void)app.engine.DropTable(app.Session, name);
-}
-
-void DropSearchTable(AppState& app)
-{
-    if (!app.SearchTableExists)
-        return;
-    Drop(app, QLatin1String(kSearchTableName));
-    app.SearchTableExists = false;
-    app.SearchTable = 0;
-}
+    // Derived tables that a failed search leaves behind are dropped on the
+    // way out; a drop that fails is told by the engine, and the next
+    // derivation of that name replaces the table anyway.
+    void Drop(const QString& name) { (void)engine().DropTable(session(), name); }
+};
 
 // VidSrch from the condition, directly or through TempSrch; its handle or the
 // failure.
-SearchResult DeriveResult(AppState& app, const SearchCondition& condition, int& table)
+SearchResult DeriveResult(Run& run, const SearchCondition& condition, int& table)
 {
     const QString expression = RestrictExpression(QLatin1String(kCollectionTableName), condition.condition);
     if (condition.secondStep.isEmpty()) {
-        if (!Derive(app, kSearchTableName, expression, SearchFaultForTests::FirstDerivation))
+        if (!run.Derive(kSearchTableName, expression, SearchFaultForTests::FirstDerivation))
             return SearchResult::DeriveFailed;
-        table = Open(app, kSearchTableName, SearchFaultForTests::OpenResult);
+        table = run.Open(kSearchTableName, SearchFaultForTests::OpenResult);
         if (table == 0) {
-            Drop(app, QLatin1String(kSearchTableName));
+            run.Drop(QLatin1String(kSearchTableName));
             return SearchResult::OpenFailed;
         }
         return SearchResult::Found;
     }
 
     const QLatin1String temp(kTempSearchTableName);
-    if (!Derive(app, kTempSearchTableName, expression, SearchFaultForTests::FirstDerivation))
+    if (!run.Derive(kTempSearchTableName, expression, SearchFaultForTests::FirstDerivation))
         return SearchResult::DeriveFailed;
-    const int tempTable = Open(app, kTempSearchTableName, SearchFaultForTests::OpenTemp);
+    const int tempTable = run.Open(kTempSearchTableName, SearchFaultForTests::OpenTemp);
     if (tempTable == 0) {
-        Drop(app, temp);
+        run.Drop(temp);
         return SearchResult::OpenFailed;
     }
-    const bool derived = Derive(app, kSearchTableName, RestrictExpression(temp, condition.secondStep),
-                                SearchFaultForTests::SecondDerivation);
-    table = derived ? Open(app, kSearchTableName, SearchFaultForTests::OpenResult) : 0;
-    app.engine.CloseTable(app.Session, tempTable);
-    Drop(app, temp);
+    const bool derived = run.Derive(kSearchTableName, RestrictExpression(temp, condition.secondStep),
+                                    SearchFaultForTests::SecondDerivation);
+    table = derived ? run.Open(kSearchTableName, SearchFaultForTests::OpenResult) : 0;
+    run.engine().CloseTable(run.session(), tempTable);
+    run.Drop(temp);
     if (!derived)
         return SearchResult::DeriveFailed;
     if (table == 0) {
-        Drop(app, QLatin1String(kSearchTableName));
+        run.Drop(QLatin1String(kSearchTableName));
         return SearchResult::OpenFailed;
     }
     return SearchResult::Found;
@@ -95,40 +76,36 @@ SearchResult DeriveResult(AppState& app, const SearchCondition& condition, int& 
 
 } // namespace
 
-void SetSearchFaultForTests(SearchFaultForTests fault)
+SearchResult RunSearch(Collection& collection, const SearchCriteria& criteria, SearchFaultForTests fault)
 {
-    Fault() = fault;
-}
-
-SearchResult RunSearch(AppState& app)
-{
-    const SearchCondition condition = BuildSearchCondition(app.searchCriteria);
+    const SearchCondition condition = BuildSearchCondition(criteria);
     if (condition.empty())
         return SearchResult::NoCriteria;
 
-    ReopenCollection(app);
-    DropSearchTable(app);
+    collection.ReopenCollectionTable(Collection::ViewNotice::CallerShows);
+    collection.DropSearchTable();
 
+    Run run{collection, fault};
     int table = 0;
-    const SearchResult derived = DeriveResult(app, condition, table);
+    const SearchResult derived = DeriveResult(run, condition, table);
     if (derived != SearchResult::Found) {
-        app.SearchMode = false;
+        collection.SetSearchMode(false);
         return derived;
     }
 
     // Setting the order makes a small result's own sort keys from its videos:
     // a failed read there fails the search like a failed opening.
-    if (!app.engine.SetOrder(app.Session, table, QLatin1String(Order::Title))) {
-        app.engine.CloseTable(app.Session, table);
-        Drop(app, QLatin1String(kSearchTableName));
-        app.SearchMode = false;
+    Engine& e = collection.engine();
+    if (!e.SetOrder(collection.Session(), table, QLatin1String(Order::Title))) {
+        e.CloseTable(collection.Session(), table);
+        run.Drop(QLatin1String(kSearchTableName));
+        collection.SetSearchMode(false);
         return SearchResult::OpenFailed;
     }
-    app.SearchTable = table;
-    app.SearchTableExists = true;
-    if (!app.engine.FirstRecord(app.Session, table))
+    collection.AdoptSearchTable(table);
+    if (!e.FirstRecord(collection.Session(), table))
         return SearchResult::NothingFound;
-    app.SearchMode = true;
+    collection.SetSearchMode(true);
     return SearchResult::Found;
 }
 

@@ -3,9 +3,9 @@
 //
 // Design notes:
 //  1. A new search always starts from the whole collection: the collection
-//     table is reopened (the new handle is taken only when the open worked,
-//     so a failed reopen never leaves the program without a collection) and
-//     the previous VidSrch is dropped before the new one is derived.
+//     table is reopened (Collection::ReopenCollectionTable: a failed reopen
+//     never leaves the program without a collection) and the previous
+//     VidSrch is dropped before the new one is derived.
 //  2. Both actors given: K2TAB is narrowed to TempSrch by every criterion and
 //     the first actor, TempSrch to VidSrch by the second actor alone, and
 //     TempSrch is dropped on every way out.
@@ -16,12 +16,16 @@
 //     old VidSrch was dropped, search mode ends. An empty result keeps search
 //     mode as it was; VidSrch then exists (empty) and is what the view, the
 //     reports and the export see.
-//  5. Every run other than NoCriteria replaces table handles: the caller must
-//     attach the table view anew (to ViewTable()) before anything else can
-//     read through the old handles.
+//  5. Every run other than NoCriteria replaces table handles, and the view
+//     is to show what the search left (its result, or the collection): the
+//     caller attaches it anew (to ViewTable()) before anything else can read
+//     through the old handles. The collection's reopen therefore does not
+//     tell the view itself.
 #pragma once
 
-#include "store/appstate.h"
+#include "searchcriteria.h"
+
+#include "store/collection.h"
 
 namespace kelvra {
 
@@ -33,11 +37,12 @@ enum class SearchResult {
     OpenFailed,   // a derived table could not be opened; no VidSrch
 };
 
-// Searches with app.searchCriteria. Texts of the messages belong to the window.
-SearchResult RunSearch(AppState& app);
-
-// Test-only: makes one step of the next searches fail as the engine could.
+// Test-only: one step of a search that is to fail as the engine could.
 enum class SearchFaultForTests { None, FirstDerivation, SecondDerivation, OpenTemp, OpenResult };
-void SetSearchFaultForTests(SearchFaultForTests fault);
+
+// Searches the collection with criteria. Texts of the messages belong to the
+// window. fault: see SearchFaultForTests; None but in tests.
+SearchResult RunSearch(Collection& collection, const SearchCriteria& criteria,
+                       SearchFaultForTests fault = SearchFaultForTests::None);
 
 } // namespace kelvra

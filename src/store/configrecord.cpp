@@ -1,10 +1,10 @@
 #include "store/configrecord.h"
 
+#include "common/fileutil.h"
 #include "common/recordbytes.h"
 #include "common/safefile.h"
 #include "common/systemerror.h"
 #include "common/version.h"
-#include "store/appstate.h"
 
 #include <QDir>
 #include <QFile>

@@ -58,7 +58,7 @@ bool LoadConfig(const QString& workDir, ConfigRecord& record, int* error = nullp
 // Sets Version to "2.07" and writes the record through a new file renamed
 // over the old one. False when the file could not be written; the old file
 // then stays whole and *error (when given) is the system's errno.
-bool SaveConfig(const QString& workDir, ConfigRecord& record, int* error = nullptr);
+[[nodiscard]] bool SaveConfig(const QString& workDir, ConfigRecord& record, int* error = nullptr);
 // Fills the record with the defaults and saves it.
 bool SetConfigDefaults(const QString& workDir, ConfigRecord& record, int* error = nullptr);
 // What a window says when SaveConfig failed with error: the settings stay in

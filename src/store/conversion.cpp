@@ -14,9 +14,10 @@
 //     those of the copy are held back too and told once, as the failure.
 #include "conversion.h"
 
-#include "appstate.h"
+#include "collection.h"
 #include "engineerrors.h"
 #include "fieldcatalogue.h"
+#include "settings.h"
 
 #include "common/fileutil.h"
 #include "common/textformat.h"
@@ -55,26 +56,25 @@ QString OldRecordAssignments(const Engine& engine, int session, int table)
 
 namespace {
 
-void DeleteOldFiles(const AppState& app)
+void DeleteOldFiles(const Settings& settings)
 {
     for (int n = 1; n <= 6; ++n)
-        DeleteFileQuietly(app.WorkFile(QStringLiteral("KTAB%1.NDX").arg(n, 3, 10, QLatin1Char('0'))));
+        DeleteFileQuietly(settings.WorkFile(QStringLiteral("KTAB%1.NDX").arg(n, 3, 10, QLatin1Char('0'))));
     for (const char* name : {"KTAB.DBF", "KTAB.DBB", "KELDAT.SC", "KELDAT.SCO"})
-        DeleteFileQuietly(app.WorkFile(QString::fromLatin1(name)));
+        DeleteFileQuietly(settings.WorkFile(QString::fromLatin1(name)));
 }
 
 // The old collection's session and table, or 0 for the table when it could
 // not be opened (the session is then closed again).
-int OpenOldTable(AppState& app, int& session)
+int OpenOldTable(Engine& e, const Settings& settings, int& session)
 {
-    Engine& e = app.engine;
     const EngineErrorCapture quiet(e);
     session = e.OpenSession(QStringLiteral("TMPVIDEO"));
     if (session == 0)
         return 0;
     const QString database = QStringLiteral("KELDAT");
     int table = 0;
-    if (e.OpenDatabase(session, database, app.WorkFile(QStringLiteral("KELDAT.SC"))) &&
+    if (e.OpenDatabase(session, database, settings.WorkFile(QStringLiteral("KELDAT.SC"))) &&
         e.SelectDatabase(session, database))
         table = e.OpenTable(session, QStringLiteral("KTAB"));
     if (table == 0) {
@@ -86,13 +86,13 @@ int OpenOldTable(AppState& app, int& session)
 
 } // namespace
 
-ConversionOutcome ConvertOldCollection(AppState& app, const ConversionProgress& progress)
+ConversionOutcome ConvertOldCollection(Collection& collection, Settings& settings, const ConversionProgress& progress)
 {
-    app.ConversionPending = false;
+    settings.ConversionPending = false;
     ConversionOutcome outcome;
-    Engine& e = app.engine;
+    Engine& e = collection.engine();
     int session = 0;
-    const int table = OpenOldTable(app, session);
+    const int table = OpenOldTable(e, settings, session);
     if (table == 0)
         return outcome;
     outcome.opened = true;
@@ -105,14 +105,15 @@ ConversionOutcome ConvertOldCollection(AppState& app, const ConversionProgress& 
     if (more) {
         if (progress.started)
             progress.started();
-        if (!e.BeginBulk(app.Session, BulkCommit::Whole)) {
+        if (!e.BeginBulk(collection.Session(), BulkCommit::Whole)) {
             outcome.failure = failure().message;
         } else {
             while (more) {
                 ++outcome.records;
                 if (progress.record)
                     progress.record(outcome.records);
-                if (!e.InsertRecord(app.Session, app.CollectionTable, OldRecordAssignments(e, session, table))) {
+                if (!e.InsertRecord(collection.Session(), collection.CollectionTable(),
+                                    OldRecordAssignments(e, session, table))) {
                     // The engine's whole message: it names the file when the
                     // counter is at fault.
                     outcome.failure = QStringLiteral("Record #%1 of the old database could not be added (%2)")
@@ -127,8 +128,8 @@ ConversionOutcome ConvertOldCollection(AppState& app, const ConversionProgress& 
             }
             if (!outcome.failure.isEmpty()) {
                 // Reported as the failure already, if it fails at all.
-                (void)e.AbandonBulk(app.Session);
-            } else if (!e.EndBulk(app.Session)) {
+                (void)e.AbandonBulk(collection.Session());
+            } else if (!e.EndBulk(collection.Session())) {
                 outcome.failure = failure().message;
             }
         }
@@ -141,7 +142,7 @@ ConversionOutcome ConvertOldCollection(AppState& app, const ConversionProgress& 
     e.CloseSession(session);
 
     if (outcome.failure.isEmpty())
-        DeleteOldFiles(app);
+        DeleteOldFiles(settings);
     return outcome;
 }
 

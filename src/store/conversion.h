@@ -15,8 +15,9 @@
 
 namespace kelvra {
 
-struct AppState;
+class Collection;
 class Engine;
+struct Settings;
 
 // What the window shows while the records are copied.
 struct ConversionProgress {
@@ -36,7 +37,8 @@ struct ConversionOutcome {
 QString OldRecordAssignments(const Engine& engine, int session, int table);
 
 // Clears ConversionPending first, then converts (see above).
-ConversionOutcome ConvertOldCollection(AppState& app, const ConversionProgress& progress);
+// settings: WorkDir, where the old files are, and ConversionPending.
+ConversionOutcome ConvertOldCollection(Collection& collection, Settings& settings, const ConversionProgress& progress);
 
 // The message after a failed conversion (outcome.failure is not empty).
 QString ConversionFailedText(const ConversionOutcome& outcome);

@@ -1,8 +1,10 @@
-#include "appstate.h"
+#include "settings.h"
+
+#include "common/fileutil.h"
 
 namespace kelvra {
 
-QString AppState::WorkFile(const QString& fileName) const
+QString Settings::WorkFile(const QString& fileName) const
 {
     return PathInDir(WorkDir, fileName);
 }

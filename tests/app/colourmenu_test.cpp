@@ -1,11 +1,11 @@
 // The colour, About and Other Products commands as the main window's menu
 // reaches them, with the windows the program wires to it.
 #include "common/colourscheme.h"
-#include "common/ui/aboutscreen.h"
-#include "common/ui/otherproducts.h"
-#include "common/ui/setcolorswindow.h"
 #include "mainwin/layer/windowlayer.h"
+#include "mainwin/ui/aboutscreen.h"
 #include "mainwin/ui/mainwindow.h"
+#include "mainwin/ui/otherproducts.h"
+#include "mainwin/ui/setcolorswindow.h"
 #include "search/ui/searchcriteriawindow.h"
 #include "support/collectionfixture.h"
 #include "support/screenshot.h"
@@ -32,19 +32,21 @@ using test::CollectionFixture;
 using test::LetClosedWindowsGo;
 using test::ScriptedPrompts;
 
-struct Program {
-    Program() : f(3)
+struct RunningProgram {
+    RunningProgram() : f(3)
     {
         MainWindowCommands c;
-        c.openColours = [this](int id) { OpenColours(f.app, prompts, *main, id); };
-        c.openSearch = [this] { OpenSearchCriteria(f.app, prompts, *main); };
+        c.openColours = [this](int id) { OpenColours(f.app.settings, prompts, *main, id); };
+        c.openSearch = [this] {
+            OpenSearchCriteria(f.app.collection, f.app.settings, f.app.searchCriteria, prompts, *main);
+        };
         c.openAbout = [this] { OpenAbout(*main); };
-        c.openOtherProducts = [this] { OpenOtherProducts(f.app, prompts, *main); };
-        main = std::make_unique<MainWindow>(f.app, prompts, c);
+        c.openOtherProducts = [this] { OpenOtherProducts(f.app.settings, prompts, *main); };
+        main = std::make_unique<MainWindow>(f.app.collection, f.app.settings, prompts, c);
         main->show();
         EXPECT_TRUE(test::WaitUntilActive(main.get()));
     }
-    ~Program()
+    ~RunningProgram()
     {
         for (QWidget* w : main->findChildren<QWidget*>()) {
             if (w->isWindow())
@@ -63,7 +65,7 @@ struct Program {
 
 TEST(ColourMenu, AllWindowsWineOkColoursTheMainWindowAtOnceAndTheSearchWindowWhenOpened)
 {
-    Program p;
+    RunningProgram p;
     ASSERT_TRUE(p.f.ok());
     const int wine = 8;
     const ColourSet& colours = PredefinedColourSets()[wine].colours;
@@ -85,7 +87,7 @@ TEST(ColourMenu, AllWindowsWineOkColoursTheMainWindowAtOnceAndTheSearchWindowWhe
     LetClosedWindowsGo();
     EXPECT_EQ(p.main->findChild<QWidget*>("SetColors"), nullptr);
     EXPECT_TRUE(p.main->isEnabled());
-    for (const ColourSet& set : p.f.app.config.ColourSets)
+    for (const ColourSet& set : p.f.app.settings.config.ColourSets)
         EXPECT_EQ(set, colours);
 
     // The main window shows the new background at once, its frames too.
@@ -103,8 +105,8 @@ TEST(ColourMenu, AllWindowsWineOkColoursTheMainWindowAtOnceAndTheSearchWindowWhe
 
 TEST(ColourMenu, EachColourEntryOpensItsWindowAndCancelChangesNothing)
 {
-    Program p;
-    const auto before = p.f.app.config.ColourSets;
+    RunningProgram p;
+    const auto before = p.f.app.settings.config.ColourSets;
     const std::pair<int, const char*> entries[] = {{307, "All Window Colors"},    {302, "Main Window Colors"},
                                                    {303, "Edit Window Colors"},   {304, "Search Window Colors"},
                                                    {305, "Report Window Colors"}, {306, "Maintainence Window Colors"}};
@@ -118,12 +120,12 @@ TEST(ColourMenu, EachColourEntryOpensItsWindowAndCancelChangesNothing)
         EXPECT_EQ(p.main->findChild<QWidget*>("SetColors"), nullptr) << id;
         EXPECT_TRUE(test::WaitUntilActive(p.main.get()));
     }
-    EXPECT_EQ(p.f.app.config.ColourSets, before);
+    EXPECT_EQ(p.f.app.settings.config.ColourSets, before);
 }
 
 TEST(ColourMenu, HelpMenuOpensAboutAndTheShippedOtherProducts)
 {
-    Program p;
+    RunningProgram p;
     p.main->MenuAction(602)->trigger();
     QWidget* about = p.Opened("AboutScreen");
     ASSERT_NE(about, nullptr);

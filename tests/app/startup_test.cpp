@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
-#include "store/appstate.h"
+#include "app/program.h"
 #include "support/scriptedprompts.h"
 #include "support/tempworkdir.h"
 
@@ -54,37 +54,37 @@ struct Unwritable {
 TEST(Startup, WritableDirectoryIsTheWorkDir)
 {
     TempWorkDir dir;
-    AppState app;
+    Program app;
     ScriptedPrompts prompts;
-    EXPECT_EQ(SettleWorkDir(app, prompts, dir.path()), StartOutcome::Run);
-    EXPECT_EQ(app.WorkDir, QDir::cleanPath(dir.path()));
-    EXPECT_FALSE(app.TempMode);
+    EXPECT_EQ(SettleWorkDir(app.settings, prompts, dir.path()), StartOutcome::Run);
+    EXPECT_EQ(app.settings.WorkDir, QDir::cleanPath(dir.path()));
+    EXPECT_FALSE(app.settings.TempMode);
     EXPECT_FALSE(QFileInfo::exists(dir.file("__DUMMY_.DMY")));
-    EXPECT_FALSE(app.ConversionPending);
+    EXPECT_FALSE(app.settings.ConversionPending);
 }
 
 TEST(Startup, RootDirectoryGivesEmptyWorkDir)
 {
     if (!RunningAsRoot())
         GTEST_SKIP() << "the root directory is writable only by root";
-    AppState app;
+    Program app;
     ScriptedPrompts prompts;
-    ASSERT_EQ(SettleWorkDir(app, prompts, QStringLiteral("/")), StartOutcome::Run);
-    EXPECT_EQ(app.WorkDir, QString());
-    EXPECT_EQ(app.WorkFile("Kelvra2.SC"), "/Kelvra2.SC");
+    ASSERT_EQ(SettleWorkDir(app.settings, prompts, QStringLiteral("/")), StartOutcome::Run);
+    EXPECT_EQ(app.settings.WorkDir, QString());
+    EXPECT_EQ(app.settings.WorkFile("Kelvra2.SC"), "/Kelvra2.SC");
 }
 
 TEST(Startup, ConversionPendingNeedsBothOldFiles)
 {
     TempWorkDir dir;
     Touch(dir.file("KTAB.DBF"));
-    AppState app;
+    Program app;
     ScriptedPrompts prompts;
-    SettleWorkDir(app, prompts, dir.path());
-    EXPECT_FALSE(app.ConversionPending);
+    SettleWorkDir(app.settings, prompts, dir.path());
+    EXPECT_FALSE(app.settings.ConversionPending);
     Touch(dir.file("keldat.sc"));
-    SettleWorkDir(app, prompts, dir.path());
-    EXPECT_TRUE(app.ConversionPending);
+    SettleWorkDir(app.settings, prompts, dir.path());
+    EXPECT_TRUE(app.settings.ConversionPending);
 }
 
 TEST(Startup, ReadOnlyDirectoryAnswers)
@@ -99,17 +99,17 @@ TEST(Startup, ReadOnlyDirectoryAnswers)
         Unwritable ro;
         TempWorkDir temp;
         qputenv("TEMP", temp.path().toLocal8Bit());
-        AppState app;
+        Program app;
         ScriptedPrompts prompts;
         prompts.Expect(kReadOnlyQuestion, c.answer, "Warning");
-        EXPECT_EQ(SettleWorkDir(app, prompts, ro.path()), c.outcome);
-        EXPECT_EQ(app.TempMode, c.tempMode);
+        EXPECT_EQ(SettleWorkDir(app.settings, prompts, ro.path()), c.outcome);
+        EXPECT_EQ(app.settings.TempMode, c.tempMode);
         ASSERT_EQ(prompts.messages.size(), 1u);
         EXPECT_EQ(prompts.messages[0].icon, PromptIcon::Stop);
         EXPECT_EQ(prompts.messages[0].buttons, PromptButtons::YesNoCancel);
         EXPECT_EQ(prompts.messages[0].defaultButton, PromptAnswer::No);
         if (c.tempMode) {
-            EXPECT_EQ(app.WorkDir, temp.path());
+            EXPECT_EQ(app.settings.WorkDir, temp.path());
         }
         qunsetenv("TEMP");
     }
@@ -118,10 +118,10 @@ TEST(Startup, ReadOnlyDirectoryAnswers)
 TEST(Startup, YesWithoutInstallerSaysSo)
 {
     Unwritable ro;
-    AppState app;
+    Program app;
     ScriptedPrompts prompts;
     prompts.Expect(kReadOnlyQuestion, PromptAnswer::Yes).Expect({}, PromptAnswer::Ok, "Error");
-    EXPECT_EQ(SettleWorkDir(app, prompts, ro.path()), StartOutcome::End);
+    EXPECT_EQ(SettleWorkDir(app.settings, prompts, ro.path()), StartOutcome::End);
     EXPECT_TRUE(prompts.Texts().last().contains("SETUP.EXE"));
 }
 
@@ -131,11 +131,11 @@ TEST(Startup, TemporaryModeWithoutTempDirectoryAborts)
     const QByteArray oldTmp = qgetenv("TMPDIR");
     qunsetenv("TEMP");
     qunsetenv("TMPDIR");
-    AppState app;
+    Program app;
     ScriptedPrompts prompts;
     prompts.Expect(kReadOnlyQuestion, PromptAnswer::No)
         .Expect("A temporary directory could not be located.  Program will abort.", PromptAnswer::Ok, "Error");
-    EXPECT_EQ(SettleWorkDir(app, prompts, ro.path()), StartOutcome::End);
+    EXPECT_EQ(SettleWorkDir(app.settings, prompts, ro.path()), StartOutcome::End);
     if (!oldTmp.isEmpty())
         qputenv("TMPDIR", oldTmp);
 }
@@ -146,10 +146,10 @@ TEST(Startup, TemporaryModeCopiesAndRemovesTheWorkingSet)
     // unwritable for the write test.
     TempWorkDir source;
     {
-        AppState setup;
-        setup.WorkDir = source.path();
-        ASSERT_EQ(OpenCollection(setup), OpenOutcome::Opened);
-        CloseCollection(setup);
+        Program setup;
+        setup.settings.WorkDir = source.path();
+        ASSERT_EQ(setup.collection.Open(setup.settings.WorkDir), OpenOutcome::Opened);
+        setup.collection.Close();
     }
     for (const QString& name : TemporaryCopies()) {
         if (!QFileInfo::exists(source.file(name)))
@@ -158,13 +158,13 @@ TEST(Startup, TemporaryModeCopiesAndRemovesTheWorkingSet)
     QDir(source.path()).mkdir("__DUMMY_.DMY");
     TempWorkDir temp;
     qputenv("TEMP", temp.path().toLocal8Bit());
-    AppState app;
+    Program app;
     ScriptedPrompts prompts;
     prompts.Expect(kReadOnlyQuestion, PromptAnswer::No);
-    ASSERT_EQ(SettleWorkDir(app, prompts, source.path()), StartOutcome::Run);
+    ASSERT_EQ(SettleWorkDir(app.settings, prompts, source.path()), StartOutcome::Run);
     for (const QString& name : TemporaryCopies())
         EXPECT_TRUE(QFileInfo::exists(temp.file(name))) << name.toStdString();
-    ASSERT_EQ(OpenCollection(app), OpenOutcome::Opened);
+    ASSERT_EQ(app.collection.Open(app.settings.WorkDir), OpenOutcome::Opened);
     LoadSettings(app);
     EndProgram(app);
     for (const QString& name : TemporaryRemovals())
@@ -178,17 +178,17 @@ TEST(Startup, TemporaryModeCopiesAndRemovesTheWorkingSet)
 TEST(Startup, FreshDirectoryGetsSettingsAndReportsAndEndSavesThem)
 {
     TempWorkDir dir;
-    AppState app;
+    Program app;
     ScriptedPrompts prompts;
-    ASSERT_EQ(SettleWorkDir(app, prompts, dir.path()), StartOutcome::Run);
-    ASSERT_EQ(OpenCollection(app), OpenOutcome::Opened);
+    ASSERT_EQ(SettleWorkDir(app.settings, prompts, dir.path()), StartOutcome::Run);
+    ASSERT_EQ(app.collection.Open(app.settings.WorkDir), OpenOutcome::Opened);
     LoadSettings(app);
     EXPECT_EQ(QFileInfo(dir.file("Kelvra2.CFG")).size(), 550);
     EXPECT_EQ(QFileInfo(dir.file("Kelvra2.CFR")).size(), 118986);
     EXPECT_TRUE(QFileInfo::exists(dir.file("Kelvra2.SC")));
-    app.config.PageSize = 20;
+    app.settings.config.PageSize = 20;
     EndProgram(app);
-    EXPECT_EQ(app.Session, 0);
+    EXPECT_EQ(app.collection.Session(), 0);
     QFile cfg(dir.file("Kelvra2.CFG"));
     ASSERT_TRUE(cfg.open(QIODevice::ReadOnly));
     const QByteArray bytes = cfg.readAll();

@@ -3,7 +3,7 @@
 // not be written or read are reported while the program goes on.
 #include "app/startup.h"
 
-#include "store/appstate.h"
+#include "app/program.h"
 #include "support/filesizelimit.h"
 #include "support/qtprinting.h"
 #include "support/tempworkdir.h"
@@ -24,7 +24,7 @@ namespace {
 
 // The start's opening of the collection while no file may grow past room
 // bytes: a disk that fills on the way.
-QString OpenAtStartWithRoom(AppState& app, rlim_t room)
+QString OpenAtStartWithRoom(Program& app, rlim_t room)
 {
     const FileSizeLimit full(room);
     return OpenCollectionAtStart(app);
@@ -39,17 +39,17 @@ TEST(StartupFailure, FirstStartWithoutRoomSaysWhyBeforeEnding)
     for (const rlim_t limit : {rlim_t(0), FileSizeLimit::kNoRoomForRecords * 4}) {
         SCOPED_TRACE(limit);
         TempWorkDir dir;
-        AppState app;
-        app.WorkDir = dir.path();
+        Program app;
+        app.settings.WorkDir = dir.path();
         const QString why = OpenAtStartWithRoom(app, limit);
         EXPECT_EQ(why, "The working files could not be created in " + dir.path() + ": the disk is full.");
-        EXPECT_EQ(app.Session, 0);
+        EXPECT_EQ(app.collection.Session(), 0);
         EXPECT_EQ(QFileInfo::exists(dir.file("Kelvra2.SC")), limit > 0) << "which file failed";
         // With room, the next start makes them.
-        AppState next;
-        next.WorkDir = dir.path();
+        Program next;
+        next.settings.WorkDir = dir.path();
         EXPECT_EQ(OpenCollectionAtStart(next), QString());
-        EXPECT_NE(next.CollectionTable, 0);
+        EXPECT_NE(next.collection.CollectionTable(), 0);
         EXPECT_TRUE(EndProgram(next).isEmpty());
     }
 }
@@ -58,15 +58,15 @@ TEST(StartupFailure, OtherReasonsAndExistingCollectionsAreToldAsTheyAre)
 {
     TempWorkDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("K2TAB.DBF")); // a folder where the table must go
-    AppState app;
-    app.WorkDir = dir.path();
+    Program app;
+    app.settings.WorkDir = dir.path();
     const QString why = OpenCollectionAtStart(app);
     EXPECT_TRUE(why.startsWith("The working files could not be created in " + dir.path() + ": unable to open"))
         << why.toStdString();
     ASSERT_TRUE(QDir(dir.path()).rmdir("K2TAB.DBF"));
 
-    AppState made;
-    made.WorkDir = dir.path();
+    Program made;
+    made.settings.WorkDir = dir.path();
     ASSERT_EQ(OpenCollectionAtStart(made), QString());
     (void)EndProgram(made);
     // An existing catalogue that is damaged.
@@ -74,8 +74,8 @@ TEST(StartupFailure, OtherReasonsAndExistingCollectionsAreToldAsTheyAre)
     ASSERT_TRUE(catalogue.open(QIODevice::WriteOnly | QIODevice::Truncate));
     catalogue.write("not a catalogue");
     catalogue.close();
-    AppState damaged;
-    damaged.WorkDir = dir.path();
+    Program damaged;
+    damaged.settings.WorkDir = dir.path();
     EXPECT_EQ(OpenCollectionAtStart(damaged), "The collection in " + dir.path() +
                                                   " could not be opened: its catalogue " + dir.file("Kelvra2.SC") +
                                                   " cannot be read or is damaged.");
@@ -86,8 +86,8 @@ TEST(StartupFailure, OtherReasonsAndExistingCollectionsAreToldAsTheyAre)
 TEST(StartupFailure, SettingsAndReportFilesThatCannotBeWrittenAreTold)
 {
     TempWorkDir dir;
-    AppState app;
-    app.WorkDir = dir.path();
+    Program app;
+    app.settings.WorkDir = dir.path();
     ASSERT_EQ(OpenCollectionAtStart(app), QString());
     QStringList problems;
     {
@@ -99,7 +99,7 @@ TEST(StartupFailure, SettingsAndReportFilesThatCannotBeWrittenAreTold)
                                " could not be written: the disk is full.  The default settings are used for this run.",
                            "The report file " + dir.file("Kelvra2.CFR") +
                                " could not be written: the disk is full.  The predefined reports are not available."}));
-    EXPECT_EQ(app.config.PageSize, DefaultConfig().PageSize);
+    EXPECT_EQ(app.settings.config.PageSize, DefaultConfig().PageSize);
     EXPECT_FALSE(QFileInfo::exists(dir.file("Kelvra2.CFR")));
     QStringList atEnd;
     {
@@ -115,8 +115,8 @@ TEST(StartupFailure, UnreadableReportFileIsToldAndKept)
 {
     TempWorkDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("Kelvra2.CFR"));
-    AppState app;
-    app.WorkDir = dir.path();
+    Program app;
+    app.settings.WorkDir = dir.path();
     ASSERT_EQ(OpenCollectionAtStart(app), QString());
     EXPECT_EQ(LoadSettings(app),
               QStringList{"The report file " + dir.file("Kelvra2.CFR") +
@@ -135,23 +135,23 @@ TEST(StartupFailure, ContainsIndexThatCannotBeBuiltAtOpenIsToldAndLosesNothing)
 {
     TempWorkDir dir;
     {
-        AppState app;
-        app.WorkDir = dir.path();
+        Program app;
+        app.settings.WorkDir = dir.path();
         ASSERT_EQ(OpenCollectionAtStart(app), QString());
-        ASSERT_TRUE(app.engine.BeginBulk(app.Session));
+        ASSERT_TRUE(app.collection.engine().BeginBulk(app.collection.Session()));
         for (int i = 0; i < 3000; ++i)
-            ASSERT_TRUE(app.engine.InsertRecord(
-                app.Session, app.CollectionTable,
+            ASSERT_TRUE(app.collection.engine().InsertRecord(
+                app.collection.Session(), app.collection.CollectionTable(),
                 QStringLiteral("Title=^Video %1^,KeyWords=^words %1 of video %2^").arg(i).arg(i * 7919 % 3001)));
-        ASSERT_TRUE(app.engine.EndBulk(app.Session));
+        ASSERT_TRUE(app.collection.engine().EndBulk(app.collection.Session()));
         (void)EndProgram(app);
     }
     // Room for the shared-memory index and a few pages of the log, not for
     // the contains index.
     const rlim_t room = 64 * 1024;
     {
-        AppState control;
-        control.WorkDir = dir.path();
+        Program control;
+        control.settings.WorkDir = dir.path();
         EXPECT_EQ(OpenAtStartWithRoom(control, room), QString());
         (void)EndProgram(control);
     }
@@ -166,22 +166,22 @@ TEST(StartupFailure, ContainsIndexThatCannotBeBuiltAtOpenIsToldAndLosesNothing)
     ASSERT_EQ(f.write(text), text.size());
     f.close();
 
-    AppState app;
-    app.WorkDir = dir.path();
+    Program app;
+    app.settings.WorkDir = dir.path();
     const QString why = OpenAtStartWithRoom(app, room);
     EXPECT_EQ(why, "The collection in " + dir.path() + " could not be opened: the disk is full.");
-    EXPECT_EQ(app.Session, 0);
+    EXPECT_EQ(app.collection.Session(), 0);
 
-    AppState next;
-    next.WorkDir = dir.path();
+    Program next;
+    next.settings.WorkDir = dir.path();
     ASSERT_EQ(OpenCollectionAtStart(next), QString());
-    EXPECT_EQ(next.engine.RecordCount(next.Session, next.CollectionTable), 3000);
+    EXPECT_EQ(next.collection.engine().RecordCount(next.collection.Session(), next.collection.CollectionTable()), 3000);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("\nContains=Title,KeyWords; "));
     f.close();
-    ASSERT_TRUE(next.engine.CreateDerivedTable(next.Session, "Kelvra2", "VidSrch",
-                                               "K2TAB RESTRICT (KeyWords ~ ^*of video 2999*^)"));
-    const int found = next.engine.OpenTable(next.Session, "VidSrch");
-    EXPECT_EQ(next.engine.RecordCount(next.Session, found), 1);
+    ASSERT_TRUE(next.collection.engine().CreateDerivedTable(next.collection.Session(), "Kelvra2", "VidSrch",
+                                                            "K2TAB RESTRICT (KeyWords ~ ^*of video 2999*^)"));
+    const int found = next.collection.engine().OpenTable(next.collection.Session(), "VidSrch");
+    EXPECT_EQ(next.collection.engine().RecordCount(next.collection.Session(), found), 1);
     EXPECT_TRUE(EndProgram(next).isEmpty());
 }

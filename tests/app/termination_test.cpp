@@ -35,9 +35,9 @@ TEST(Termination, OneSignalWhileAReportIsShownEndsTheProgram)
     int ended = 0;
     std::unique_ptr<MainWindow> main;
     MainWindowCommands c;
-    c.openReports = [&] { OpenReports(f.app, prompts, *main); };
+    c.openReports = [&] { OpenReports(f.app.collection, f.app.settings, prompts, *main); };
     c.endProgram = [&] { ++ended; };
-    main = std::make_unique<MainWindow>(f.app, prompts, c);
+    main = std::make_unique<MainWindow>(f.app.collection, f.app.settings, prompts, c);
     SignalWatcher watcher;
     QObject::connect(&watcher, &SignalWatcher::terminationRequested, main.get(), &QWidget::close);
     main->show();

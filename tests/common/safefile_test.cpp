@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <unistd.h>
+
 using namespace kelvra;
 using kelvra::test::FileSizeLimit;
 using kelvra::test::ReadAll;
@@ -24,6 +27,36 @@ TEST(SafeFile, ReplacesTheOldFileWhole)
     WriteAll(path, "old");
     ASSERT_TRUE(WriteFileSafely(path, QByteArray(550, 'n')));
     EXPECT_EQ(ReadAll(path), QByteArray(550, 'n'));
+}
+
+// The new file is synced whole, before it replaces the old one; a sync that
+// fails (a disk that could not keep the data) keeps the old file.
+TEST(SafeFile, TheNewFileIsSyncedWholeBeforeItReplacesTheOldOne)
+{
+    TempWorkDir dir;
+    const QString path = dir.file("Kelvra2.CFG");
+    WriteAll(path, "old");
+    const QByteArray data(550, 'n');
+    int syncs = 0;
+    const FileSync watch = [&](int fd) {
+        ++syncs;
+        EXPECT_EQ(::lseek(fd, 0, SEEK_END), data.size()) << "everything written reaches the sync";
+        EXPECT_EQ(ReadAll(path), "old") << "the old file stands until the new one is synced";
+        return ::fsync(fd);
+    };
+    ASSERT_TRUE(WriteFileSafely(path, data, nullptr, watch));
+    EXPECT_EQ(syncs, 1);
+    EXPECT_EQ(ReadAll(path), data);
+
+    int error = 0;
+    const FileSync failing = [](int) {
+        errno = EIO;
+        return -1;
+    };
+    EXPECT_FALSE(WriteFileSafely(path, "newer", &error, failing));
+    EXPECT_EQ(error, EIO);
+    EXPECT_EQ(ReadAll(path), data);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file left behind";
 }
 
 TEST(SafeFile, AFailedWriteKeepsTheOldFileAndSaysSo)

@@ -3,7 +3,7 @@
 // recorded instead of shown.
 #pragma once
 
-#include "store/appstate.h"
+#include "app/program.h"
 #include "store/fieldcatalogue.h"
 #include "support/tempworkdir.h"
 
@@ -16,19 +16,14 @@
 
 namespace kelvra::test {
 
-inline bool OpenCollection(AppState& app, const QString& dir)
+inline bool OpenCollection(Program& app, const QString& dir)
 {
-    app.WorkDir = dir;
-    app.Session = app.engine.OpenSession(QStringLiteral("VIDEO"));
-    if (!app.Session || !app.engine.OpenDatabase(app.Session, QStringLiteral("Kelvra2"), dir + "/Kelvra2.SC") ||
-        !app.engine.SelectDatabase(app.Session, QStringLiteral("Kelvra2")))
-        return false;
-    app.CollectionTable = app.engine.OpenTable(app.Session, QStringLiteral("K2TAB"));
-    return app.CollectionTable && app.engine.SetOrder(app.Session, app.CollectionTable, QStringLiteral("Title"));
+    app.settings.WorkDir = dir;
+    return app.collection.Open(dir) == OpenOutcome::Opened;
 }
 
 // Every record of a table in its current order, key first.
-inline std::vector<VideoRecord> AllRecords(AppState& app, int table)
+inline std::vector<VideoRecord> AllRecords(Program& app, int table)
 {
     QStringList names{QStringLiteral("KTABKey")};
     for (int e = 1; e <= kFieldCount; ++e)
@@ -36,7 +31,7 @@ inline std::vector<VideoRecord> AllRecords(AppState& app, int table)
     std::vector<VideoRecord> records;
     RecordPosition from;
     for (;;) {
-        const auto rows = app.engine.ReadRows(app.Session, table, from, 500, true, names);
+        const auto rows = app.collection.engine().ReadRows(app.collection.Session(), table, from, 500, true, names);
         for (const RowData& row : rows) {
             VideoRecord r;
             r.KTABKey = row.fields.at(0);
@@ -67,18 +62,19 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        app.config = DefaultConfig();
+        app.settings.config = DefaultConfig();
         ASSERT_TRUE(OpenCollection(app, dir.path()));
-        app.engine.SetErrorCallback([this](const QString& m) { engineMessages << m; });
+        app.collection.engine().SetErrorCallback([this](const QString& m) { engineMessages << m; });
     }
 
     void Add(const VideoRecord& r)
     {
-        ASSERT_TRUE(app.engine.InsertRecord(app.Session, app.CollectionTable, AssignmentListOf(r)));
+        ASSERT_TRUE(app.collection.engine().InsertRecord(app.collection.Session(), app.collection.CollectionTable(),
+                                                         AssignmentListOf(r)));
     }
 
     TempWorkDir dir;
-    AppState app;
+    Program app;
     QStringList engineMessages;
 };
 

@@ -59,7 +59,7 @@ TEST_F(ExchangeRun, RoundTripThroughEmptyCollection)
 {
     for (const VideoRecord& v : SampleVideos())
         Add(v);
-    const std::vector<VideoRecord> stored = AllRecords(app, app.CollectionTable);
+    const std::vector<VideoRecord> stored = AllRecords(app, app.collection.CollectionTable());
     const std::vector<std::vector<int>> selections = {
         AllColumns(),
         {9, 1, 26, 21},      // Year first, then Title, price and summary
@@ -68,22 +68,24 @@ TEST_F(ExchangeRun, RoundTripThroughEmptyCollection)
     for (const std::vector<int>& columns : selections) {
         SCOPED_TRACE(columns.size());
         const QString path = dir.file(QStringLiteral("out%1.txt").arg(columns.size()));
-        const ExportResult exported = RunExport(app.engine, app.Session, app.CollectionTable, path, columns, {});
+        const ExportResult exported = RunExport(app.collection.engine(), app.collection.Session(),
+                                                app.collection.CollectionTable(), path, columns, {});
         ASSERT_EQ(exported.status, ExportStatus::Complete);
         EXPECT_EQ(exported.count, 5);
 
         TempWorkDir other;
-        AppState target;
+        Program target;
         ASSERT_TRUE(OpenCollection(target, other.path()));
         const ImportResult imported =
-            RunImport(target.engine, target.Session, target.CollectionTable, path, columns, target.regional, {});
+            RunImport(target.collection.engine(), target.collection.Session(), target.collection.CollectionTable(),
+                      path, columns, target.settings.regional, {});
         EXPECT_EQ(imported.status, ImportStatus::Complete);
         EXPECT_EQ(imported.count, 5);
         EXPECT_EQ(imported.added, 5);
         std::vector<VideoRecord> want;
         for (const VideoRecord& r : stored)
             want.push_back(Through(r, columns));
-        ExpectSameFields(AllRecords(target, target.CollectionTable), want);
+        ExpectSameFields(AllRecords(target, target.collection.CollectionTable()), want);
     }
     EXPECT_TRUE(engineMessages.isEmpty());
 }
@@ -98,8 +100,8 @@ TEST_F(ExchangeRun, DefaultSelectionWrites28QuotedValues)
     const ConfigRecord defaults = DefaultConfig();
     const QString path = dir.file(QStringLiteral("all.txt"));
     ASSERT_TRUE(WriteBytes(path, QByteArray(5000, 'o'))); // an older file is replaced whole
-    RunExport(app.engine, app.Session, app.CollectionTable, path, ColumnList(defaults.ExportUse, defaults.ExportOrder),
-              {});
+    RunExport(app.collection.engine(), app.collection.Session(), app.collection.CollectionTable(), path,
+              ColumnList(defaults.ExportUse, defaults.ExportOrder), {});
     const QByteArray line = FileBytes(path);
     ASSERT_TRUE(line.endsWith("\r\n"));
     EXPECT_EQ(line.count("\r\n"), 1);
@@ -114,7 +116,8 @@ TEST_F(ExchangeRun, DefaultSelectionWrites28QuotedValues)
 TEST_F(ExchangeRun, ExportOfEmptyTableCreatesNoFile)
 {
     const QString path = dir.file(QStringLiteral("none.txt"));
-    const ExportResult result = RunExport(app.engine, app.Session, app.CollectionTable, path, {1}, {});
+    const ExportResult result =
+        RunExport(app.collection.engine(), app.collection.Session(), app.collection.CollectionTable(), path, {1}, {});
     EXPECT_EQ(result.status, ExportStatus::NoRecords);
     EXPECT_EQ(ExportStatusMessage(result),
               QStringLiteral("Export Failed.  No database records were available for export."));
@@ -126,51 +129,56 @@ TEST_F(ExchangeRun, FileFailuresAreReportedAndChangeNothing)
     Add(SampleVideos()[0]);
     ASSERT_TRUE(WriteBytes(dir.file(QStringLiteral("plain")), "not a folder"));
     const ExportResult result =
-        RunExport(app.engine, app.Session, app.CollectionTable, dir.file(QStringLiteral("plain/out.txt")), {1}, {});
+        RunExport(app.collection.engine(), app.collection.Session(), app.collection.CollectionTable(),
+                  dir.file(QStringLiteral("plain/out.txt")), {1}, {});
     EXPECT_EQ(result.status, ExportStatus::CannotCreate);
     EXPECT_TRUE(ExportStatusMessage(result).startsWith(QStringLiteral("Export Failed.")));
     EXPECT_EQ(FileBytes(dir.file(QStringLiteral("plain"))), "not a folder");
 
-    const ImportResult missing = RunImport(app.engine, app.Session, app.CollectionTable,
-                                           dir.file(QStringLiteral("absent.txt")), {1}, app.regional, {});
+    const ImportResult missing =
+        RunImport(app.collection.engine(), app.collection.Session(), app.collection.CollectionTable(),
+                  dir.file(QStringLiteral("absent.txt")), {1}, app.settings.regional, {});
     EXPECT_EQ(missing.status, ImportStatus::CannotRead);
     EXPECT_EQ(ImportStatusMessages(missing),
               QStringList{QStringLiteral("Import Failed.  The file could not be read.  No records were added.")});
-    EXPECT_EQ(AllRecords(app, app.CollectionTable).size(), 1u);
+    EXPECT_EQ(AllRecords(app, app.collection.CollectionTable()).size(), 1u);
 }
 
 // A disk that fills while the file is written, and a collection that cannot
 // be read to its end: the export says why and the earlier file stays whole.
 TEST_F(ExchangeRun, ExportFailuresSayWhyAndKeepTheEarlierFile)
 {
-    ASSERT_TRUE(app.engine.BeginBulk(app.Session));
+    ASSERT_TRUE(app.collection.engine().BeginBulk(app.collection.Session()));
     for (int i = 0; i < 3000; ++i) {
         VideoRecord v;
         v.Title = QStringLiteral("Video %1").arg(i, 4, 10, QLatin1Char('0'));
         v.Description = QString(200, QLatin1Char('d'));
-        ASSERT_TRUE(app.engine.InsertRecord(app.Session, app.CollectionTable, AssignmentListOf(v)));
+        ASSERT_TRUE(app.collection.engine().InsertRecord(app.collection.Session(), app.collection.CollectionTable(),
+                                                         AssignmentListOf(v)));
     }
-    ASSERT_TRUE(app.engine.EndBulk(app.Session));
+    ASSERT_TRUE(app.collection.engine().EndBulk(app.collection.Session()));
     const QString path = dir.file(QStringLiteral("out.txt"));
     ASSERT_TRUE(WriteBytes(path, "earlier export"));
 
     ExportResult full;
     {
         const FileSizeLimit limit(64 * 1024);
-        full = RunExport(app.engine, app.Session, app.CollectionTable, path, {1, 21}, {});
+        full = RunExport(app.collection.engine(), app.collection.Session(), app.collection.CollectionTable(), path,
+                         {1, 21}, {});
     }
     EXPECT_EQ(full.status, ExportStatus::CannotWrite);
     EXPECT_EQ(ExportStatusMessage(full), QStringLiteral("Export Failed.  The file could not be written completely: the "
                                                         "disk is full.  Any earlier file of that name is unchanged."));
     EXPECT_EQ(FileBytes(path), "earlier export");
 
-    app.engine.CloseSession(app.Session);
+    app.collection.engine().CloseSession(app.collection.Session());
     DamageMiddleThird(dir.file(QStringLiteral("K2TAB.DBF")));
-    AppState damaged;
+    Program damaged;
     ASSERT_TRUE(OpenCollection(damaged, dir.path()));
     QStringList told;
-    damaged.engine.SetErrorCallback([&](const QString& m) { told << m; });
-    const ExportResult unread = RunExport(damaged.engine, damaged.Session, damaged.CollectionTable, path, {1, 21}, {});
+    damaged.collection.engine().SetErrorCallback([&](const QString& m) { told << m; });
+    const ExportResult unread = RunExport(damaged.collection.engine(), damaged.collection.Session(),
+                                          damaged.collection.CollectionTable(), path, {1, 21}, {});
     EXPECT_EQ(unread.status, ExportStatus::CannotRead);
     EXPECT_EQ(ExportStatusMessage(unread), QStringLiteral("Export Failed.  The videos could not be read: database disk "
                                                           "image is malformed.  Any earlier file of that name is "
@@ -186,7 +194,10 @@ TEST_F(ExchangeRun, LongFileNameIsKeptWhole)
     const QString name = QString(120, QLatin1Char('n')) + QStringLiteral(".txt");
     const QString path = dir.file(name);
     ASSERT_GT(path.size(), 90);
-    ASSERT_EQ(RunExport(app.engine, app.Session, app.CollectionTable, path, {1}, {}).status, ExportStatus::Complete);
+    ASSERT_EQ(
+        RunExport(app.collection.engine(), app.collection.Session(), app.collection.CollectionTable(), path, {1}, {})
+            .status,
+        ExportStatus::Complete);
     EXPECT_EQ(FileBytes(path), "\"Casablanca\"\r\n");
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("n*")}), QStringList{name});
 }
@@ -206,13 +217,15 @@ TEST_F(ExchangeRun, LinesBecomeRecordsSoundly)
                                  "\"" +
                                      QByteArray(10000, 'x') + "\",\"1999\",\"abc\""));
     std::vector<std::int64_t> counts;
-    const ImportResult result = RunImport(app.engine, app.Session, app.CollectionTable, path, {1, 9, 26}, app.regional,
-                                          [&](std::int64_t c) { counts.push_back(c); });
+    const ImportResult result =
+        RunImport(app.collection.engine(), app.collection.Session(), app.collection.CollectionTable(), path, {1, 9, 26},
+                  app.settings.regional, [&](std::int64_t c) { counts.push_back(c); });
     EXPECT_EQ(result.count, 8);
     EXPECT_EQ(counts.back(), 8);
     EXPECT_EQ(result.added, 4);
-    EXPECT_TRUE(app.engine.SetOrder(app.Session, app.CollectionTable, QStringLiteral("KTABKey")));
-    const std::vector<VideoRecord> got = AllRecords(app, app.CollectionTable);
+    EXPECT_TRUE(app.collection.engine().SetOrder(app.collection.Session(), app.collection.CollectionTable(),
+                                                 QStringLiteral("KTABKey")));
+    const std::vector<VideoRecord> got = AllRecords(app, app.collection.CollectionTable());
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[0].Title, QStringLiteral("Casa"));
     EXPECT_EQ(got[0].Year, QStringLiteral("1942"));
@@ -235,10 +248,12 @@ TEST_F(ExchangeRun, SpreadsheetCsvReadsCorrectly)
                                  "\"Two\nlines\",2001,,\r\n"
                                  "Am\xc3\xa9lie,2001,7,Audrey Tautou\r\n"));
     const ImportResult result =
-        RunImport(app.engine, app.Session, app.CollectionTable, path, {1, 9, 26, 2}, app.regional, {});
+        RunImport(app.collection.engine(), app.collection.Session(), app.collection.CollectionTable(), path,
+                  {1, 9, 26, 2}, app.settings.regional, {});
     EXPECT_EQ(result.added, 4);
-    EXPECT_TRUE(app.engine.SetOrder(app.Session, app.CollectionTable, QStringLiteral("KTABKey")));
-    const std::vector<VideoRecord> got = AllRecords(app, app.CollectionTable);
+    EXPECT_TRUE(app.collection.engine().SetOrder(app.collection.Session(), app.collection.CollectionTable(),
+                                                 QStringLiteral("KTABKey")));
+    const std::vector<VideoRecord> got = AllRecords(app, app.collection.CollectionTable());
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[0].Title, QStringLiteral("Casablanca"));
     EXPECT_EQ(got[0].Star1, QStringLiteral("Humphrey Bogart"));
@@ -259,12 +274,13 @@ TEST_F(ExchangeRun, CountIsNotLimitedTo16Bits)
     const QString path = dir.file(QStringLiteral("big.txt"));
     ASSERT_TRUE(WriteBytes(path, file));
     std::int64_t last = 0;
-    const ImportResult result = RunImport(app.engine, app.Session, app.CollectionTable, path, {1}, app.regional,
-                                          [&](std::int64_t c) { last = c; });
+    const ImportResult result =
+        RunImport(app.collection.engine(), app.collection.Session(), app.collection.CollectionTable(), path, {1},
+                  app.settings.regional, [&](std::int64_t c) { last = c; });
     EXPECT_EQ(result.count, 70000);
     EXPECT_EQ(last, 70000);
     EXPECT_EQ(result.added, 70000);
-    EXPECT_EQ(app.engine.RecordCount(app.Session, app.CollectionTable), 70000);
+    EXPECT_EQ(app.collection.engine().RecordCount(app.collection.Session(), app.collection.CollectionTable()), 70000);
     EXPECT_EQ(GroupedCount(last), QStringLiteral("70,000"));
 }
 
@@ -283,20 +299,22 @@ TEST_F(ExchangeRun, KilledImportLeavesLeadingPart)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        RunImport(app.engine, app.Session, app.CollectionTable, path, {1, 9, 21}, app.regional, [](std::int64_t c) {
-            if (c == killAt)
-                raise(SIGKILL);
-        });
+        RunImport(app.collection.engine(), app.collection.Session(), app.collection.CollectionTable(), path, {1, 9, 21},
+                  app.settings.regional, [](std::int64_t c) {
+                      if (c == killAt)
+                          raise(SIGKILL);
+                  });
         _exit(0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
 
-    AppState after;
+    Program after;
     ASSERT_TRUE(OpenCollection(after, dir.path()));
-    EXPECT_TRUE(after.engine.SetOrder(after.Session, after.CollectionTable, QStringLiteral("KTABKey")));
-    const std::vector<VideoRecord> got = AllRecords(after, after.CollectionTable);
+    EXPECT_TRUE(after.collection.engine().SetOrder(after.collection.Session(), after.collection.CollectionTable(),
+                                                   QStringLiteral("KTABKey")));
+    const std::vector<VideoRecord> got = AllRecords(after, after.collection.CollectionTable());
     EXPECT_LT(got.size(), std::size_t(killAt));
     int maxKey = 0;
     for (std::size_t i = 0; i < got.size(); ++i) {
@@ -307,10 +325,14 @@ TEST_F(ExchangeRun, KilledImportLeavesLeadingPart)
         maxKey = std::max(maxKey, got[i].KTABKey.toInt());
     }
     QStringList messages;
-    after.engine.SetErrorCallback([&](const QString& m) { messages << m; });
-    ASSERT_TRUE(after.engine.InsertRecord(after.Session, after.CollectionTable, QStringLiteral("Title=^New^")));
-    EXPECT_GT(after.engine.GetFieldText(after.Session, after.CollectionTable, QStringLiteral("KTABKey")).toInt(),
-              maxKey);
+    after.collection.engine().SetErrorCallback([&](const QString& m) { messages << m; });
+    ASSERT_TRUE(after.collection.engine().InsertRecord(after.collection.Session(), after.collection.CollectionTable(),
+                                                       QStringLiteral("Title=^New^")));
+    EXPECT_GT(
+        after.collection.engine()
+            .GetFieldText(after.collection.Session(), after.collection.CollectionTable(), QStringLiteral("KTABKey"))
+            .toInt(),
+        maxKey);
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -347,16 +369,19 @@ TEST_F(ExchangeRun, RoundTripKeepsHeaderLikeAndEmptyRecords)
     for (const VideoRecord& r : {header, plain, empty}) {
         Add(r);
         const QString path = dir.file(QStringLiteral("out.txt"));
-        ASSERT_EQ(RunExport(app.engine, app.Session, app.CollectionTable, path, {1, 9}, {}).status,
+        ASSERT_EQ(RunExport(app.collection.engine(), app.collection.Session(), app.collection.CollectionTable(), path,
+                            {1, 9}, {})
+                      .status,
                   ExportStatus::Complete);
         TempWorkDir other;
-        AppState target;
+        Program target;
         ASSERT_TRUE(OpenCollection(target, other.path()));
-        RunImport(target.engine, target.Session, target.CollectionTable, path, {1, 9}, target.regional, {});
+        RunImport(target.collection.engine(), target.collection.Session(), target.collection.CollectionTable(), path,
+                  {1, 9}, target.settings.regional, {});
         std::vector<VideoRecord> want;
-        for (const VideoRecord& stored : AllRecords(app, app.CollectionTable))
+        for (const VideoRecord& stored : AllRecords(app, app.collection.CollectionTable()))
             want.push_back(Through(stored, {1, 9}));
-        ExpectSameFields(AllRecords(target, target.CollectionTable), want);
+        ExpectSameFields(AllRecords(target, target.collection.CollectionTable()), want);
     }
 }
 
@@ -376,7 +401,8 @@ TEST_F(ExchangeRun, RecordsLostToAFullDiskAreNotToldAsAdded)
     if (child == 0) {
         // Files may not grow beyond 1 MB from now on: the disk is full.
         const FileSizeLimit limit(1024 * 1024);
-        const ImportResult r = RunImport(app.engine, app.Session, app.CollectionTable, path, {1, 21}, app.regional, {});
+        const ImportResult r = RunImport(app.collection.engine(), app.collection.Session(),
+                                         app.collection.CollectionTable(), path, {1, 21}, app.settings.regional, {});
         const std::int64_t told[4] = {r.count, r.added, r.refused, std::int64_t(r.status)};
         const QByteArray texts = ImportStatusMessages(r).join(QLatin1Char('|')).toUtf8();
         (void)!write(pipeEnds[1], told, sizeof told);
@@ -393,9 +419,10 @@ TEST_F(ExchangeRun, RecordsLostToAFullDiskAreNotToldAsAdded)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     const QString texts = QString::fromUtf8(buffer, got > 0 ? int(got) : 0);
 
-    AppState after;
+    Program after;
     ASSERT_TRUE(OpenCollection(after, dir.path()));
-    const std::int64_t stored = after.engine.RecordCount(after.Session, after.CollectionTable);
+    const std::int64_t stored =
+        after.collection.engine().RecordCount(after.collection.Session(), after.collection.CollectionTable());
     EXPECT_LT(told[0], 20000) << "the lines after the failure are not read";
     EXPECT_LT(stored, 20000);
     EXPECT_EQ(told[1], stored);
@@ -413,12 +440,13 @@ TEST_F(ExchangeRun, SequentialDeviceImportsEveryLineInOrder)
     for (int i = 1; i <= 2000; ++i)
         file += "\"Video " + QByteArray::number(i) + "\"," + QByteArray::number(1900 + i % 100) + "\r\n,\r\n";
     kelvra::test::SequentialDevice device(file); // read in the importing thread, as a pipe must be
-    const ImportResult result =
-        RunImport(app.engine, app.Session, app.CollectionTable, device, {1, 9}, app.regional, {});
+    const ImportResult result = RunImport(app.collection.engine(), app.collection.Session(),
+                                          app.collection.CollectionTable(), device, {1, 9}, app.settings.regional, {});
     EXPECT_EQ(result.count, 4001);
     EXPECT_EQ(result.added, 2000);
-    EXPECT_TRUE(app.engine.SetOrder(app.Session, app.CollectionTable, QStringLiteral("KTABKey")));
-    const std::vector<VideoRecord> got = AllRecords(app, app.CollectionTable);
+    EXPECT_TRUE(app.collection.engine().SetOrder(app.collection.Session(), app.collection.CollectionTable(),
+                                                 QStringLiteral("KTABKey")));
+    const std::vector<VideoRecord> got = AllRecords(app, app.collection.CollectionTable());
     ASSERT_EQ(got.size(), 2000u);
     for (int i = 0; i < 2000; ++i) {
         ASSERT_EQ(got[i].Title, QStringLiteral("Video %1").arg(i + 1));

@@ -12,10 +12,17 @@ using namespace kelvra::test;
 
 namespace {
 
-std::vector<VideoRecord> InKeyOrder(AppState& app)
+std::vector<VideoRecord> InKeyOrder(Program& app)
 {
-    EXPECT_TRUE(app.engine.SetOrder(app.Session, app.CollectionTable, QStringLiteral("KTABKey")));
-    return AllRecords(app, app.CollectionTable);
+    Collection& c = app.collection;
+    EXPECT_TRUE(c.engine().SetOrder(c.Session(), c.CollectionTable(), QStringLiteral("KTABKey")));
+    return AllRecords(app, c.CollectionTable());
+}
+
+ImportResult Import(Program& app, const QString& path, const std::vector<int>& columns)
+{
+    Collection& c = app.collection;
+    return RunImport(c.engine(), c.Session(), c.CollectionTable(), path, columns, app.settings.regional, {});
 }
 
 } // namespace
@@ -46,12 +53,11 @@ TEST_F(ImportLineText, EachLineIsReadInItsOwnCharacterSet)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempWorkDir other;
-        AppState target;
+        Program target;
         ASSERT_TRUE(OpenCollection(target, other.path()));
         const QString path = other.file(QStringLiteral("in.txt"));
         ASSERT_TRUE(WriteBytes(path, c.bytes));
-        const ImportResult result =
-            RunImport(target.engine, target.Session, target.CollectionTable, path, {1}, target.regional, {});
+        const ImportResult result = Import(target, path, {1});
         EXPECT_EQ(result.windows1252Lines, c.windows1252Lines);
         QStringList titles;
         for (const VideoRecord& r : InKeyOrder(target))
@@ -90,12 +96,10 @@ TEST_F(ImportLineText, RecordsAreThoseTheirAssignmentListsDescribe)
                             QByteArray(100, 'k') + "\",\"" + QByteArray(30, ' ') + "s\"\r\n";
     const QString path = dir.file(QStringLiteral("in.txt"));
     ASSERT_TRUE(WriteBytes(path, file));
-    const ImportResult result =
-        RunImport(app.engine, app.Session, app.CollectionTable, path, columns, app.regional, {});
-    EXPECT_EQ(result.added, 6);
+    EXPECT_EQ(Import(app, path, columns).added, 6);
 
     TempWorkDir other;
-    AppState reference;
+    Program reference;
     ASSERT_TRUE(OpenCollection(reference, other.path()));
     QByteArray bytes = file;
     QBuffer buffer(&bytes);
@@ -103,9 +107,10 @@ TEST_F(ImportLineText, RecordsAreThoseTheirAssignmentListsDescribe)
     DelimitedReader reader(buffer, int(columns.size()));
     ASSERT_TRUE(reader.Start());
     std::vector<QString> values;
+    Collection& r = reference.collection;
     while (reader.ReadLine(values))
-        ASSERT_TRUE(reference.engine.InsertRecord(reference.Session, reference.CollectionTable,
-                                                  ImportAssignmentList(values, columns, reference.regional)));
+        ASSERT_TRUE(r.engine().InsertRecord(r.Session(), r.CollectionTable(),
+                                            ImportAssignmentList(values, columns, reference.settings.regional)));
     const std::vector<VideoRecord> got = InKeyOrder(app);
     const std::vector<VideoRecord> want = InKeyOrder(reference);
     ASSERT_EQ(got.size(), want.size());

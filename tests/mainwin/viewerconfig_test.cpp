@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 namespace kelvra {
@@ -35,6 +37,11 @@ struct ViewerCase {
     ViewerField field = ViewerField::UseCol;
     int element = 0;
 };
+// Its name, in the test's name and in a failure.
+void PrintTo(const ViewerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const QString kZero = "Invalid width specified.  Width must be greater than zero.  Please correct.";
 const QString kOver = "Invalid width specified.  Width must be less or equal to 200.  Please correct.";

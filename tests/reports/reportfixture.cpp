@@ -95,10 +95,12 @@ std::vector<VideoRecord> FixtureVideos()
 
 bool AddVideos(CollectionFixture& fixture, const std::vector<VideoRecord>& videos)
 {
-    AppState& app = fixture.app;
+    Program& app = fixture.app;
     bool all = true;
     for (const VideoRecord& v : videos)
-        all = app.engine.InsertRecord(app.Session, app.CollectionTable, AssignmentListOf(v)) && all;
+        all = app.collection.engine().InsertRecord(app.collection.Session(), app.collection.CollectionTable(),
+                                                   AssignmentListOf(v)) &&
+              all;
     return all;
 }
 
@@ -199,24 +201,24 @@ RunFixture::RunFixture(CollectionFixture& fixture, const ReportDefinition& defin
                        bool searchActive)
     : fixture_(fixture)
 {
-    AppState& app = fixture.app;
-    Engine& e = app.engine;
+    Program& app = fixture.app;
+    Engine& e = app.collection.engine();
     const QString source = QLatin1String(searchActive ? kSearchTableName : kCollectionTableName);
-    if (!e.CreateDerivedTable(app.Session, kDatabaseName, kPrintTableName, source))
+    if (!e.CreateDerivedTable(app.collection.Session(), kDatabaseName, kPrintTableName, source))
         return;
-    table_ = e.OpenTable(app.Session, kPrintTableName);
-    if (table_ == 0 || !e.SetOrder(app.Session, table_, SortOrderName(sort)))
+    table_ = e.OpenTable(app.collection.Session(), kPrintTableName);
+    if (table_ == 0 || !e.SetOrder(app.collection.Session(), table_, SortOrderName(sort)))
         return;
     ReportRunSetup setup;
     setup.engine = &e;
-    setup.session = app.Session;
+    setup.session = app.collection.Session();
     setup.printTable = table_;
     setup.definition = definition;
     setup.sort = sort;
-    setup.placement = {app.config.ReportTopMargin, app.config.ReportLeftMargin};
-    setup.regional = app.regional;
+    setup.placement = {app.settings.config.ReportTopMargin, app.settings.config.ReportLeftMargin};
+    setup.regional = app.settings.regional;
     if (EffectiveLineCount(definition) == 0) {
-        auto summary = ComputeSummary(e, app.Session, table_, sort, definition.Totals != 0);
+        auto summary = ComputeSummary(e, app.collection.Session(), table_, sort, definition.Totals != 0);
         if (!summary)
             return;
         setup.summary = *summary;
@@ -226,11 +228,11 @@ RunFixture::RunFixture(CollectionFixture& fixture, const ReportDefinition& defin
 
 RunFixture::~RunFixture()
 {
-    AppState& app = fixture_.app;
+    Program& app = fixture_.app;
     run_.reset();
     if (table_)
-        app.engine.CloseTable(app.Session, table_);
-    EXPECT_TRUE(app.engine.DropTable(app.Session, kPrintTableName));
+        app.collection.engine().CloseTable(app.collection.Session(), table_);
+    EXPECT_TRUE(app.collection.engine().DropTable(app.collection.Session(), kPrintTableName));
 }
 
 QStringList RunFixture::PageText()

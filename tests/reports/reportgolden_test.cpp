@@ -47,7 +47,8 @@ QString GoldenPath(const QString& name)
 void CheckGolden(CollectionFixture& fixture, const ReportDefinition& definition, SortChoice sort, const QString& name)
 {
     const QString path = fixture.dir.file(name + ".txt");
-    const ReportFileResult result = WriteReportToFile(fixture.app, definition, sort, false, path);
+    const ReportFileResult result =
+        WriteReportToFile(fixture.app.collection, fixture.app.settings, definition, sort, false, path);
     ASSERT_TRUE(result.ok) << result.message.toStdString();
     const QByteArray written = ReadAll(path);
     const QString golden = GoldenPath(name);

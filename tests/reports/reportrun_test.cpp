@@ -24,8 +24,8 @@ QString TotalsText(const QString& quantity, const QString& price)
     return "TOTALS:      Quantity: " + quantity.leftJustified(12) + "    List Price: " + price.leftJustified(12);
 }
 
-struct Collection {
-    Collection() { EXPECT_TRUE(fixture.ok() && AddVideos(fixture, FixtureVideos())); }
+struct ReportCollection {
+    ReportCollection() { EXPECT_TRUE(fixture.ok() && AddVideos(fixture, FixtureVideos())); }
     CollectionFixture fixture;
 };
 
@@ -47,7 +47,7 @@ std::vector<QStringList> PagesForward(RunFixture& r)
 
 TEST(ReportRun, PreviousPageGivesThePageAgainInBothDirections)
 {
-    Collection c;
+    ReportCollection c;
     ASSERT_TRUE(c.fixture.AddVideos(1, 40));
     const struct {
         ReportDefinition definition;
@@ -89,14 +89,14 @@ TEST(ReportRun, PreviousPageGivesThePageAgainInBothDirections)
 
 TEST(ReportRun, AComposedPageIsNeverReadAgain)
 {
-    Collection c;
+    ReportCollection c;
     ASSERT_TRUE(c.fixture.AddVideos(1, 40));
     RunFixture r(c.fixture, Predefined(5), SortChoice::Category);
     ASSERT_TRUE(r.ok());
     r.run().NextPage();
     const QStringList page2 = r.PageText();
     // With the table gone, only the kept videos can give the page.
-    ASSERT_TRUE(c.fixture.app.engine.CloseTable(c.fixture.app.Session, r.table()));
+    ASSERT_TRUE(c.fixture.app.collection.engine().CloseTable(c.fixture.app.collection.Session(), r.table()));
     RecordingTarget drawn;
     r.run().RenderPage(drawn);
     EXPECT_EQ(r.PageText(), page2);
@@ -109,7 +109,7 @@ TEST(ReportRun, AComposedPageIsNeverReadAgain)
 
 TEST(ReportRun, TheTextPageShowsWhatTheDrawingShows)
 {
-    Collection c;
+    ReportCollection c;
     ASSERT_TRUE(c.fixture.AddVideos(1, 30));
     const SortChoice sorts[] = {SortChoice::Title, SortChoice::Category, SortChoice::MediaNumber};
     for (int position = 1; position <= 6; ++position) {
@@ -140,9 +140,9 @@ TEST(ReportRun, TheTextPageShowsWhatTheDrawingShows)
 
 TEST(ReportRun, DrawsInLogicalUnitsOfTheGridAndItsMargins)
 {
-    Collection c;
-    c.fixture.app.config.ReportTopMargin = 2;
-    c.fixture.app.config.ReportLeftMargin = 5;
+    ReportCollection c;
+    c.fixture.app.settings.config.ReportTopMargin = 2;
+    c.fixture.app.settings.config.ReportLeftMargin = 5;
     ReportDefinition def = Predefined(1);
     def.Headers[0] = "Videos & More";
     RunFixture r(c.fixture, def, SortChoice::Category);
@@ -299,7 +299,7 @@ TEST(ReportRun, ThreeTitleLinesAndThePageNumberRow)
 
 TEST(ReportRun, SummaryReportWithoutTotalsIsOnePageOfTitlesAndNumber)
 {
-    Collection c;
+    ReportCollection c;
     ReportDefinition def = Predefined(6);
     def.Totals = 0;
     def.Headers[0] = "Statistics";
@@ -363,7 +363,7 @@ TEST(ReportRun, SummaryOfMoreThanFiveHundredGroups)
 
 TEST(ReportRun, AFileThatCannotBeWrittenLeavesTheRunAndTheOldFileAsTheyWere)
 {
-    Collection c;
+    ReportCollection c;
     ASSERT_TRUE(c.fixture.AddVideos(1, 60));
     RunFixture r(c.fixture, Predefined(5), SortChoice::Category);
     ASSERT_TRUE(r.ok());
@@ -403,12 +403,12 @@ TEST(ReportRun, AFileThatCannotBeWrittenLeavesTheRunAndTheOldFileAsTheyWere)
 
 TEST(ReportRun, AFailedReadEndsTheReportWithoutTellingItComplete)
 {
-    Collection c;
+    ReportCollection c;
     ASSERT_TRUE(c.fixture.AddVideos(1, 200));
     RunFixture r(c.fixture, Predefined(5), SortChoice::Title);
     ASSERT_TRUE(r.ok());
     r.PageText();
-    ASSERT_TRUE(c.fixture.app.engine.CloseTable(c.fixture.app.Session, r.table()));
+    ASSERT_TRUE(c.fixture.app.collection.engine().CloseTable(c.fixture.app.collection.Session(), r.table()));
     // The pages go on with what was read already, and end where reading
     // fails, without totals.
     QStringList last;
@@ -448,15 +448,16 @@ TEST(ReportRun, LineBreaksInValuesPrintAsBlanks)
 
 TEST(ReportRun, TheWaitCursorShowsWhileAPageIsReadOrWritten)
 {
-    Collection c;
+    ReportCollection c;
     int begun = 0, ended = 0;
     ReportRunSetup setup;
-    AppState& app = c.fixture.app;
-    ASSERT_TRUE(app.engine.CreateDerivedTable(app.Session, kDatabaseName, kPrintTableName, kCollectionTableName));
-    setup.engine = &app.engine;
-    setup.session = app.Session;
-    setup.printTable = app.engine.OpenTable(app.Session, kPrintTableName);
-    ASSERT_TRUE(app.engine.SetOrder(app.Session, setup.printTable, "Title"));
+    Program& app = c.fixture.app;
+    ASSERT_TRUE(app.collection.engine().CreateDerivedTable(app.collection.Session(), kDatabaseName, kPrintTableName,
+                                                           kCollectionTableName));
+    setup.engine = &app.collection.engine();
+    setup.session = app.collection.Session();
+    setup.printTable = app.collection.engine().OpenTable(app.collection.Session(), kPrintTableName);
+    ASSERT_TRUE(app.collection.engine().SetOrder(app.collection.Session(), setup.printTable, "Title"));
     setup.definition = Predefined(1);
     setup.beginWait = [&] { ++begun; };
     setup.endWait = [&] { ++ended; };
@@ -471,7 +472,7 @@ TEST(ReportRun, TheWaitCursorShowsWhileAPageIsReadOrWritten)
     run.RenderPage(text); // to a file
     EXPECT_EQ(begun, 2);
     EXPECT_EQ(ended, 2);
-    ASSERT_TRUE(app.engine.DropTable(app.Session, kPrintTableName));
+    ASSERT_TRUE(app.collection.engine().DropTable(app.collection.Session(), kPrintTableName));
 }
 
 TEST(ReportRun, AVideoLineCutsValuesByCharactersAfterMakingThemOneLine)

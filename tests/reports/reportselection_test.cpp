@@ -32,6 +32,9 @@ public:
             display(run);
     }
 
+    ReportFaultForTests FaultForTests() const override { return fault; }
+
+    ReportFaultForTests fault = ReportFaultForTests::None;
     QStringList events;
     int waits = 0;
     int waitsWhileShown = -1;
@@ -42,20 +45,21 @@ struct Selection {
     Selection()
     {
         EXPECT_TRUE(fixture.ok() && AddVideos(fixture, FixtureVideos()));
-        EXPECT_TRUE(EnsureReportFile(fixture.app.WorkDir));
+        EXPECT_TRUE(EnsureReportFile(fixture.app.settings.WorkDir));
     }
     void DeleteEveryVideo()
     {
-        AppState& app = fixture.app;
-        while (app.engine.FirstRecord(app.Session, app.CollectionTable))
-            ASSERT_TRUE(app.engine.DeleteRecord(app.Session, app.CollectionTable));
+        Program& app = fixture.app;
+        while (app.collection.engine().FirstRecord(app.collection.Session(), app.collection.CollectionTable()))
+            ASSERT_TRUE(
+                app.collection.engine().DeleteRecord(app.collection.Session(), app.collection.CollectionTable()));
     }
     bool PrintTableExists()
     {
-        AppState& app = fixture.app;
-        const int t = app.engine.OpenTable(app.Session, kPrintTableName);
+        Program& app = fixture.app;
+        const int t = app.collection.engine().OpenTable(app.collection.Session(), kPrintTableName);
         if (t) {
-            EXPECT_TRUE(app.engine.CloseTable(app.Session, t));
+            EXPECT_TRUE(app.collection.engine().CloseTable(app.collection.Session(), t));
         }
         return t != 0;
     }
@@ -69,8 +73,8 @@ struct Selection {
 TEST(ReportSelection, ViewShowsTheDisplayOverVidPrintTableAndDropsItAfterwards)
 {
     Selection s;
-    AppState& app = s.fixture.app;
-    const int collectionBefore = app.CollectionTable;
+    Program& app = s.fixture.app;
+    const int collectionBefore = app.collection.CollectionTable();
     QString written;
     s.host.display = [&](ReportRun& run) {
         EXPECT_TRUE(s.PrintTableExists());
@@ -80,19 +84,21 @@ TEST(ReportSelection, ViewShowsTheDisplayOverVidPrintTableAndDropsItAfterwards)
         EXPECT_TRUE(sent.ok) << sent.message.toStdString();
     };
     s.current.Name = "changed in the editor, not saved";
-    EXPECT_EQ(PrepareReport(app, s.current, 5, SortChoice::Category, false, s.host), PrepareOutcome::Shown);
+    EXPECT_EQ(PrepareReport(app.collection, app.settings, s.current, 5, SortChoice::Category, false, s.host),
+              PrepareOutcome::Shown);
     EXPECT_EQ(s.host.events, (QStringList{"disable", "display", "enable"}));
     EXPECT_EQ(s.host.waits, 0);
     EXPECT_EQ(s.host.waitsWhileShown, 0) << "the wait cursor ends before the display shows";
     EXPECT_EQ(s.current, Predefined(5)) << "the definition is read from the file at every View/Print";
     EXPECT_FALSE(s.PrintTableExists());
     // The collection table was opened afresh and stands in order "Title".
-    EXPECT_NE(app.CollectionTable, collectionBefore);
-    EXPECT_EQ(app.engine.CurrentOrder(app.Session, app.CollectionTable), "Title");
-    EXPECT_EQ(app.engine.RecordCount(app.Session, app.CollectionTable), 9);
+    EXPECT_NE(app.collection.CollectionTable(), collectionBefore);
+    EXPECT_EQ(app.collection.engine().CurrentOrder(app.collection.Session(), app.collection.CollectionTable()),
+              "Title");
+    EXPECT_EQ(app.collection.engine().RecordCount(app.collection.Session(), app.collection.CollectionTable()), 9);
     // What the display wrote is the report WriteReportToFile writes.
-    const ReportFileResult direct =
-        WriteReportToFile(app, Predefined(5), SortChoice::Category, false, s.fixture.dir.file("direct.txt"));
+    const ReportFileResult direct = WriteReportToFile(app.collection, app.settings, Predefined(5), SortChoice::Category,
+                                                      false, s.fixture.dir.file("direct.txt"));
     ASSERT_TRUE(direct.ok);
     EXPECT_EQ(ReadAll(s.fixture.dir.file("shown.txt")), ReadAll(s.fixture.dir.file("direct.txt")));
     EXPECT_EQ(ReadAll(s.fixture.dir.file("direct.txt")), ReadAll(KELVRA_TEST_DATA "/reports/predefined5-category.txt"));
@@ -102,20 +108,22 @@ TEST(ReportSelection, ViewShowsTheDisplayOverVidPrintTableAndDropsItAfterwards)
 TEST(ReportSelection, ASearchReportsOnlyTheSearchResult)
 {
     Selection s;
-    AppState& app = s.fixture.app;
-    ASSERT_TRUE(app.engine.CreateDerivedTable(app.Session, kDatabaseName, kSearchTableName,
-                                              "K2TAB RESTRICT (Category = ^Comedy^)"));
-    app.SearchTable = app.engine.OpenTable(app.Session, kSearchTableName);
-    ASSERT_NE(app.SearchTable, 0);
-    app.SearchTableExists = app.SearchMode = true;
+    Program& app = s.fixture.app;
+    ASSERT_TRUE(app.collection.engine().CreateDerivedTable(app.collection.Session(), kDatabaseName, kSearchTableName,
+                                                           "K2TAB RESTRICT (Category = ^Comedy^)"));
+    app.collection.AdoptSearchTable(app.collection.engine().OpenTable(app.collection.Session(), kSearchTableName));
+    ASSERT_NE(app.collection.SearchTable(), 0);
+    app.collection.SetSearchMode(true);
     std::vector<SummaryEntry> summary;
     s.host.display = [&](ReportRun& run) { summary = run.Summary(); };
-    EXPECT_EQ(PrepareReport(app, s.current, 6, SortChoice::Category, true, s.host), PrepareOutcome::Shown);
+    EXPECT_EQ(PrepareReport(app.collection, app.settings, s.current, 6, SortChoice::Category, true, s.host),
+              PrepareOutcome::Shown);
     ASSERT_EQ(summary.size(), 2u);
     EXPECT_EQ(summary[0], (SummaryEntry{"Comedy", 24.95 + 12 + 1234567.5, 3}));
     EXPECT_EQ(summary[1].name, "Grand Totals");
     EXPECT_EQ(summary[1].count, 3);
-    EXPECT_EQ(app.engine.RecordCount(app.Session, app.SearchTable), 3) << "the search result is left as it was";
+    EXPECT_EQ(app.collection.engine().RecordCount(app.collection.Session(), app.collection.SearchTable()), 3)
+        << "the search result is left as it was";
 }
 
 TEST(ReportSelection, FailuresTellTheUserAndLeaveNoTableBehind)
@@ -139,13 +147,13 @@ TEST(ReportSelection, FailuresTellTheUserAndLeaveNoTableBehind)
     };
     for (const auto& k : cases) {
         Selection s;
-        AppState& app = s.fixture.app;
+        Program& app = s.fixture.app;
         if (k.emptyCollection)
             s.DeleteEveryVideo();
         s.current = UserDefinition();
-        SetReportFaultForTests(k.fault);
-        const PrepareOutcome outcome = PrepareReport(app, s.current, k.position, SortChoice::Year, false, s.host);
-        SetReportFaultForTests(ReportFaultForTests::None);
+        s.host.fault = k.fault;
+        const PrepareOutcome outcome =
+            PrepareReport(app.collection, app.settings, s.current, k.position, SortChoice::Year, false, s.host);
         EXPECT_EQ(outcome, k.outcome) << k.message.toStdString();
         EXPECT_EQ(s.host.events, (QStringList{"disable", k.message, "enable"}));
         EXPECT_EQ(s.host.waits, 0);
@@ -153,7 +161,8 @@ TEST(ReportSelection, FailuresTellTheUserAndLeaveNoTableBehind)
         if (k.outcome == PrepareOutcome::ReportUnread) {
             EXPECT_EQ(s.current, UserDefinition()) << "an unread report leaves the definition as it was";
         }
-        EXPECT_TRUE(app.engine.FirstRecord(app.Session, app.CollectionTable) || k.emptyCollection);
+        EXPECT_TRUE(app.collection.engine().FirstRecord(app.collection.Session(), app.collection.CollectionTable()) ||
+                    k.emptyCollection);
     }
 }
 
@@ -173,13 +182,12 @@ TEST(ReportSelection, AReportToAFileThatFindsNothingToPrintSaysWhy)
     };
     for (const auto& k : cases) {
         Selection s;
-        AppState& app = s.fixture.app;
+        Program& app = s.fixture.app;
         if (k.emptyCollection)
             s.DeleteEveryVideo();
         const QString path = s.fixture.dir.file("report.txt");
-        SetReportFaultForTests(k.fault);
-        const ReportFileResult result = WriteReportToFile(app, Predefined(k.position), SortChoice::Year, false, path);
-        SetReportFaultForTests(ReportFaultForTests::None);
+        const ReportFileResult result = WriteReportToFile(app.collection, app.settings, Predefined(k.position),
+                                                          SortChoice::Year, false, path, k.fault);
         EXPECT_FALSE(result.ok) << k.message.toStdString();
         EXPECT_EQ(result.message, k.message);
         EXPECT_FALSE(QFile::exists(path)) << k.message.toStdString();
@@ -190,13 +198,15 @@ TEST(ReportSelection, AReportToAFileThatFindsNothingToPrintSaysWhy)
 TEST(ReportSelection, SummaryInOnePass)
 {
     Selection s;
-    AppState& app = s.fixture.app;
-    ASSERT_TRUE(app.engine.CreateDerivedTable(app.Session, kDatabaseName, kPrintTableName, "K2TAB"));
-    const int table = app.engine.OpenTable(app.Session, kPrintTableName);
+    Program& app = s.fixture.app;
+    ASSERT_TRUE(
+        app.collection.engine().CreateDerivedTable(app.collection.Session(), kDatabaseName, kPrintTableName, "K2TAB"));
+    const int table = app.collection.engine().OpenTable(app.collection.Session(), kPrintTableName);
     ASSERT_NE(table, 0);
     const auto summary = [&](SortChoice sort, bool totals) {
-        EXPECT_TRUE(app.engine.SetOrder(app.Session, table, SortOrderName(sort)));
-        return ComputeSummary(app.engine, app.Session, table, sort, totals).value_or(std::vector<SummaryEntry>{});
+        EXPECT_TRUE(app.collection.engine().SetOrder(app.collection.Session(), table, SortOrderName(sort)));
+        return ComputeSummary(app.collection.engine(), app.collection.Session(), table, sort, totals)
+            .value_or(std::vector<SummaryEntry>{});
     };
     const std::vector<SummaryEntry> byCategory = summary(SortChoice::Category, true);
     ASSERT_EQ(byCategory.size(), 6u);
@@ -227,8 +237,9 @@ TEST(ReportSelection, SummaryInOnePass)
     EXPECT_EQ(noTotals[0].count, 9);
     EXPECT_EQ(noTotals[1].count, 9);
 
-    ASSERT_TRUE(app.engine.CloseTable(app.Session, table));
-    EXPECT_FALSE(ComputeSummary(app.engine, app.Session, table, SortChoice::Title, true).has_value())
+    ASSERT_TRUE(app.collection.engine().CloseTable(app.collection.Session(), table));
+    EXPECT_FALSE(
+        ComputeSummary(app.collection.engine(), app.collection.Session(), table, SortChoice::Title, true).has_value())
         << "a table that cannot be read gives no summary";
-    EXPECT_TRUE(app.engine.DropTable(app.Session, kPrintTableName));
+    EXPECT_TRUE(app.collection.engine().DropTable(app.collection.Session(), kPrintTableName));
 }

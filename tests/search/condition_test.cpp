@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 namespace kelvra {
@@ -20,6 +22,11 @@ struct ConditionCase {
     QString condition;
     QString secondStep;
 };
+// Its name, in the test's name and in a failure.
+void PrintTo(const ConditionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ConditionTable : public ::testing::TestWithParam<ConditionCase> {};
 

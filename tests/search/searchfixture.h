@@ -3,11 +3,10 @@
 // tables it was asked to show.
 #pragma once
 
-#include "store/appstate.h"
+#include "app/program.h"
 #include "store/fieldcatalogue.h"
 #include "support/qtprinting.h"
 #include "support/tempworkdir.h"
-#include "support/windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -60,34 +59,13 @@ inline std::vector<Video> SampleVideos()
     };
 }
 
-// Also notes the name each shown table has in the engine.
-class FakeMainWindow : public MainWindowStandIn {
+class SearchCollection {
 public:
-    explicit FakeMainWindow(AppState& app) : app_(app) {}
-    void ShowTable(int table) override
+    SearchCollection()
     {
-        MainWindowStandIn::ShowTable(table);
-        shownNames.push_back(app_.engine.TableName(app_.Session, table));
-    }
-
-    QStringList shownNames; // empty for a handle that was not open
-
-private:
-    AppState& app_;
-};
-
-class Collection {
-public:
-    Collection()
-    {
-        app.WorkDir = dir.path();
-        app.config = DefaultConfig();
-        app.Session = app.engine.OpenSession(QStringLiteral("VIDEO"));
-        EXPECT_TRUE(app.engine.OpenDatabase(app.Session, kDatabaseName, dir.file(QStringLiteral("Kelvra2.SC"))));
-        EXPECT_TRUE(app.engine.SelectDatabase(app.Session, kDatabaseName));
-        app.CollectionTable = app.engine.OpenTable(app.Session, kCollectionTableName);
-        EXPECT_NE(app.CollectionTable, 0);
-        EXPECT_TRUE(app.engine.SetOrder(app.Session, app.CollectionTable, Order::Title));
+        app.settings.WorkDir = dir.path();
+        app.settings.config = DefaultConfig();
+        EXPECT_EQ(app.collection.Open(dir.path()), OpenOutcome::Opened);
     }
 
     void Add(const Video& v)
@@ -103,7 +81,9 @@ public:
         r.Director = v.director;
         r.Content = v.content;
         r.Rating = v.rating;
-        ASSERT_TRUE(app.engine.InsertRecord(app.Session, app.CollectionTable, AssignmentListOf(r))) << v.title;
+        ASSERT_TRUE(app.collection.engine().InsertRecord(app.collection.Session(), app.collection.CollectionTable(),
+                                                         AssignmentListOf(r)))
+            << v.title;
     }
     void AddSamples()
     {
@@ -115,19 +95,20 @@ public:
     QStringList Titles(int table) const
     {
         QStringList titles;
-        for (const RowData& row : app.engine.ReadRows(app.Session, table, {}, 1000000, true, {QStringLiteral("Title")}))
+        for (const RowData& row : app.collection.engine().ReadRows(app.collection.Session(), table, {}, 1000000, true,
+                                                                   {QStringLiteral("Title")}))
             titles << row.fields.value(0);
         return titles;
     }
     QStringList SearchTitlesSorted() const
     {
-        QStringList t = Titles(app.SearchTable);
+        QStringList t = Titles(app.collection.SearchTable());
         t.sort();
         return t;
     }
 
     TempWorkDir dir;
-    AppState app;
+    Program app;
 };
 
 } // namespace kelvra::test

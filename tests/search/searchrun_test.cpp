@@ -5,30 +5,38 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 namespace kelvra {
 namespace {
 
-using test::Collection;
+using test::SearchCollection;
 
 struct FindCase {
     const char* name;
     std::function<void(SearchCriteria&)> fill;
     QStringList titles; // sorted; empty: nothing found
 };
+// Its name, in the test's name and in a failure.
+void PrintTo(const FindCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Finds : public ::testing::TestWithParam<FindCase> {};
 
 TEST_P(Finds, TheMatchingVideosComeBack)
 {
-    Collection c;
+    SearchCollection c;
     c.AddSamples();
     GetParam().fill(c.app.searchCriteria);
-    const SearchResult result = RunSearch(c.app);
+    const SearchResult result = RunSearch(c.app.collection, c.app.searchCriteria);
     ASSERT_EQ(result, GetParam().titles.isEmpty() ? SearchResult::NothingFound : SearchResult::Found);
     EXPECT_EQ(c.SearchTitlesSorted(), GetParam().titles);
-    EXPECT_EQ(c.app.engine.RecordCount(c.app.Session, c.app.CollectionTable), 11) << "the collection is untouched";
+    EXPECT_EQ(c.app.collection.engine().RecordCount(c.app.collection.Session(), c.app.collection.CollectionTable()), 11)
+        << "the collection is untouched";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,80 +97,91 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RunSearch, NoCriteriaLeavesTheTablesAlone)
 {
-    Collection c;
+    SearchCollection c;
     c.AddSamples();
-    const int collection = c.app.CollectionTable;
+    const int collection = c.app.collection.CollectionTable();
     c.app.searchCriteria.CategoryText = "   ";
-    EXPECT_EQ(RunSearch(c.app), SearchResult::NoCriteria);
-    EXPECT_EQ(c.app.CollectionTable, collection);
-    EXPECT_FALSE(c.app.SearchTableExists);
-    EXPECT_FALSE(c.app.SearchMode);
+    EXPECT_EQ(RunSearch(c.app.collection, c.app.searchCriteria), SearchResult::NoCriteria);
+    EXPECT_EQ(c.app.collection.CollectionTable(), collection);
+    EXPECT_FALSE(c.app.collection.SearchTableExists());
+    EXPECT_FALSE(c.app.collection.SearchMode());
 }
 
 TEST(RunSearch, FoundSwitchesIntoSearchModeOverAFreshCollectionHandle)
 {
-    Collection c;
+    SearchCollection c;
     c.AddSamples();
-    const int before = c.app.CollectionTable;
+    const int before = c.app.collection.CollectionTable();
     c.app.searchCriteria.Actor1 = "Tracy";
     c.app.searchCriteria.Actor2 = "Hepburn";
-    ASSERT_EQ(RunSearch(c.app), SearchResult::Found);
-    EXPECT_TRUE(c.app.SearchMode);
-    EXPECT_TRUE(c.app.SearchTableExists);
-    EXPECT_EQ(c.app.engine.TableName(c.app.Session, c.app.SearchTable), kSearchTableName);
-    EXPECT_EQ(c.app.engine.CurrentOrder(c.app.Session, c.app.SearchTable), Order::Title);
-    EXPECT_EQ(c.Titles(c.app.SearchTable), (QStringList{"Adam's Rib", "Woman of the Year"})) << "in title order";
-    EXPECT_NE(c.app.CollectionTable, before);
-    EXPECT_EQ(c.app.engine.TableName(c.app.Session, before), "") << "the old handle is closed";
-    EXPECT_EQ(c.app.engine.TableName(c.app.Session, c.app.CollectionTable), kCollectionTableName);
-    EXPECT_EQ(c.app.engine.CurrentOrder(c.app.Session, c.app.CollectionTable), Order::Title);
-    EXPECT_FALSE(c.app.engine.DropTable(c.app.Session, kTempSearchTableName)) << "TempSrch is gone";
+    ASSERT_EQ(RunSearch(c.app.collection, c.app.searchCriteria), SearchResult::Found);
+    EXPECT_TRUE(c.app.collection.SearchMode());
+    EXPECT_TRUE(c.app.collection.SearchTableExists());
+    EXPECT_EQ(c.app.collection.engine().TableName(c.app.collection.Session(), c.app.collection.SearchTable()),
+              kSearchTableName);
+    EXPECT_EQ(c.app.collection.engine().CurrentOrder(c.app.collection.Session(), c.app.collection.SearchTable()),
+              Order::Title);
+    EXPECT_EQ(c.Titles(c.app.collection.SearchTable()), (QStringList{"Adam's Rib", "Woman of the Year"}))
+        << "in title order";
+    EXPECT_NE(c.app.collection.CollectionTable(), before);
+    EXPECT_EQ(c.app.collection.engine().TableName(c.app.collection.Session(), before), "")
+        << "the old handle is closed";
+    EXPECT_EQ(c.app.collection.engine().TableName(c.app.collection.Session(), c.app.collection.CollectionTable()),
+              kCollectionTableName);
+    EXPECT_EQ(c.app.collection.engine().CurrentOrder(c.app.collection.Session(), c.app.collection.CollectionTable()),
+              Order::Title);
+    EXPECT_FALSE(c.app.collection.engine().DropTable(c.app.collection.Session(), kTempSearchTableName))
+        << "TempSrch is gone";
 }
 
 TEST(RunSearch, ANewSearchStartsFromTheWholeCollection)
 {
-    Collection c;
+    SearchCollection c;
     c.AddSamples();
     c.app.searchCriteria.Title = "Alien";
-    ASSERT_EQ(RunSearch(c.app), SearchResult::Found);
-    const int first = c.app.SearchTable;
+    ASSERT_EQ(RunSearch(c.app.collection, c.app.searchCriteria), SearchResult::Found);
+    const int first = c.app.collection.SearchTable();
     c.app.searchCriteria = {};
     c.app.searchCriteria.Title = "star";
-    ASSERT_EQ(RunSearch(c.app), SearchResult::Found);
+    ASSERT_EQ(RunSearch(c.app.collection, c.app.searchCriteria), SearchResult::Found);
     EXPECT_EQ(c.SearchTitlesSorted(), (QStringList{"A Star Is Born", "Star Wars"}));
-    EXPECT_EQ(c.app.engine.TableName(c.app.Session, first), "") << "the old result was dropped";
+    EXPECT_EQ(c.app.collection.engine().TableName(c.app.collection.Session(), first), "")
+        << "the old result was dropped";
 }
 
 TEST(RunSearch, NothingFoundInSearchModeKeepsSearchModeOnTheEmptyResult)
 {
-    Collection c;
+    SearchCollection c;
     c.AddSamples();
     c.app.searchCriteria.Title = "Alien";
-    ASSERT_EQ(RunSearch(c.app), SearchResult::Found);
+    ASSERT_EQ(RunSearch(c.app.collection, c.app.searchCriteria), SearchResult::Found);
     c.app.searchCriteria.Title = "zzz";
-    ASSERT_EQ(RunSearch(c.app), SearchResult::NothingFound);
-    EXPECT_TRUE(c.app.SearchMode);
-    EXPECT_TRUE(c.app.SearchTableExists);
-    EXPECT_EQ(c.app.engine.TableName(c.app.Session, c.app.ViewTable()), kSearchTableName)
+    ASSERT_EQ(RunSearch(c.app.collection, c.app.searchCriteria), SearchResult::NothingFound);
+    EXPECT_TRUE(c.app.collection.SearchMode());
+    EXPECT_TRUE(c.app.collection.SearchTableExists());
+    EXPECT_EQ(c.app.collection.engine().TableName(c.app.collection.Session(), c.app.collection.ViewTable()),
+              kSearchTableName)
         << "the view has a live table";
-    EXPECT_EQ(c.app.engine.RecordCount(c.app.Session, c.app.SearchTable), 0);
+    EXPECT_EQ(c.app.collection.engine().RecordCount(c.app.collection.Session(), c.app.collection.SearchTable()), 0);
 }
 
 TEST(RunSearch, AfterEndSearchTheResultStaysUntilTheNextSearch)
 {
-    Collection c;
+    SearchCollection c;
     c.AddSamples();
     c.app.searchCriteria.Title = "Alien";
-    ASSERT_EQ(RunSearch(c.app), SearchResult::Found);
-    c.app.SearchMode = false; // End Search
-    EXPECT_EQ(c.app.engine.TableName(c.app.Session, c.app.SearchTable), kSearchTableName);
-    EXPECT_EQ(c.app.ViewTable(), c.app.CollectionTable);
+    ASSERT_EQ(RunSearch(c.app.collection, c.app.searchCriteria), SearchResult::Found);
+    c.app.collection.SetSearchMode(false); // End Search
+    EXPECT_EQ(c.app.collection.engine().TableName(c.app.collection.Session(), c.app.collection.SearchTable()),
+              kSearchTableName);
+    EXPECT_EQ(c.app.collection.ViewTable(), c.app.collection.CollectionTable());
 
     c.app.searchCriteria.Title = "zzz";
-    ASSERT_EQ(RunSearch(c.app), SearchResult::NothingFound);
-    EXPECT_FALSE(c.app.SearchMode) << "an empty result does not switch search mode on";
-    EXPECT_EQ(c.app.engine.TableName(c.app.Session, c.app.ViewTable()), kCollectionTableName);
-    EXPECT_EQ(c.app.engine.RecordCount(c.app.Session, c.app.ViewTable()), 11);
+    ASSERT_EQ(RunSearch(c.app.collection, c.app.searchCriteria), SearchResult::NothingFound);
+    EXPECT_FALSE(c.app.collection.SearchMode()) << "an empty result does not switch search mode on";
+    EXPECT_EQ(c.app.collection.engine().TableName(c.app.collection.Session(), c.app.collection.ViewTable()),
+              kCollectionTableName);
+    EXPECT_EQ(c.app.collection.engine().RecordCount(c.app.collection.Session(), c.app.collection.ViewTable()), 11);
 }
 
 struct FaultCase {
@@ -171,29 +190,31 @@ struct FaultCase {
     bool bothActors;
     SearchResult result;
 };
+// Its name, in the test's name and in a failure.
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class Faults : public ::testing::TestWithParam<FaultCase> {
-protected:
-    void TearDown() override { SetSearchFaultForTests(SearchFaultForTests::None); }
-};
+class Faults : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(Faults, FailureEndsSearchModeAndLeavesNoDerivedTable)
 {
-    Collection c;
+    SearchCollection c;
     c.AddSamples();
     c.app.searchCriteria.Title = "a";
-    ASSERT_EQ(RunSearch(c.app), SearchResult::Found);
+    ASSERT_EQ(RunSearch(c.app.collection, c.app.searchCriteria), SearchResult::Found);
 
     c.app.searchCriteria.Actor1 = "Tracy";
     if (GetParam().bothActors)
         c.app.searchCriteria.Actor2 = "Hepburn";
-    SetSearchFaultForTests(GetParam().fault);
-    EXPECT_EQ(RunSearch(c.app), GetParam().result);
-    EXPECT_FALSE(c.app.SearchMode) << "search mode never outlives its table";
-    EXPECT_FALSE(c.app.SearchTableExists);
-    EXPECT_EQ(c.app.engine.TableName(c.app.Session, c.app.ViewTable()), kCollectionTableName);
-    EXPECT_FALSE(c.app.engine.DropTable(c.app.Session, kTempSearchTableName));
-    EXPECT_FALSE(c.app.engine.DropTable(c.app.Session, kSearchTableName));
+    EXPECT_EQ(RunSearch(c.app.collection, c.app.searchCriteria, GetParam().fault), GetParam().result);
+    EXPECT_FALSE(c.app.collection.SearchMode()) << "search mode never outlives its table";
+    EXPECT_FALSE(c.app.collection.SearchTableExists());
+    EXPECT_EQ(c.app.collection.engine().TableName(c.app.collection.Session(), c.app.collection.ViewTable()),
+              kCollectionTableName);
+    EXPECT_FALSE(c.app.collection.engine().DropTable(c.app.collection.Session(), kTempSearchTableName));
+    EXPECT_FALSE(c.app.collection.engine().DropTable(c.app.collection.Session(), kSearchTableName));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,36 +232,32 @@ INSTANTIATE_TEST_SUITE_P(
 // engine's reason instead of finding part of the videos.
 TEST(RunSearch, ADamagedCollectionFailsTheDerivationWithItsReason)
 {
-    Collection c;
-    AppState& a = c.app;
-    ASSERT_TRUE(a.engine.BeginBulk(a.Session));
+    SearchCollection c;
+    Program& a = c.app;
+    ASSERT_TRUE(a.collection.engine().BeginBulk(a.collection.Session()));
     for (int i = 0; i < 3000; ++i) {
         VideoRecord r;
         r.Title = QStringLiteral("Video %1").arg(i);
         r.Description = QString(200, QLatin1Char('d'));
-        ASSERT_TRUE(a.engine.InsertRecord(a.Session, a.CollectionTable, AssignmentListOf(r)));
+        ASSERT_TRUE(a.collection.engine().InsertRecord(a.collection.Session(), a.collection.CollectionTable(),
+                                                       AssignmentListOf(r)));
     }
-    ASSERT_TRUE(a.engine.EndBulk(a.Session));
-    a.engine.CloseSession(a.Session);
+    ASSERT_TRUE(a.collection.engine().EndBulk(a.collection.Session()));
+    a.collection.Close();
     test::DamageMiddleThird(c.dir.file("K2TAB.DBF"));
-    a.Session = a.engine.OpenSession("VIDEO");
-    ASSERT_TRUE(a.engine.OpenDatabase(a.Session, kDatabaseName, c.dir.file("Kelvra2.SC")));
-    ASSERT_TRUE(a.engine.SelectDatabase(a.Session, kDatabaseName));
-    a.CollectionTable = a.engine.OpenTable(a.Session, kCollectionTableName);
-    ASSERT_NE(a.CollectionTable, 0);
-    ASSERT_TRUE(a.engine.SetOrder(a.Session, a.CollectionTable, Order::Title));
+    ASSERT_EQ(a.collection.Open(c.dir.path()), OpenOutcome::Opened);
     QStringList told;
-    a.engine.SetErrorCallback([&](const QString& m) { told << m; });
+    a.collection.engine().SetErrorCallback([&](const QString& m) { told << m; });
     a.searchCriteria.Title = "Video";
-    EXPECT_EQ(RunSearch(a), SearchResult::DeriveFailed);
-    EXPECT_FALSE(a.SearchMode);
-    EXPECT_FALSE(a.SearchTableExists);
+    EXPECT_EQ(RunSearch(a.collection, a.searchCriteria), SearchResult::DeriveFailed);
+    EXPECT_FALSE(a.collection.SearchMode());
+    EXPECT_FALSE(a.collection.SearchTableExists());
     EXPECT_EQ(told, QStringList{"The table VidSrch could not be made from K2TAB: database disk image is malformed"});
 }
 
 TEST(RunSearch, LongestCriteriaSearchWithoutOverrun)
 {
-    Collection c;
+    SearchCollection c;
     c.AddSamples();
     SearchCriteria& s = c.app.searchCriteria;
     s.Title = QString(70, 'T');
@@ -251,8 +268,8 @@ TEST(RunSearch, LongestCriteriaSearchWithoutOverrun)
     s.Summary = s.OscarNom = s.OscarAward = QString(110, 's');
     s.Year = 1999;
     s.CategoryText = s.RatingText = s.PersRateText = s.ContentText = QString(20, 'l');
-    EXPECT_EQ(RunSearch(c.app), SearchResult::NothingFound);
-    EXPECT_TRUE(c.app.SearchTableExists);
+    EXPECT_EQ(RunSearch(c.app.collection, c.app.searchCriteria), SearchResult::NothingFound);
+    EXPECT_TRUE(c.app.collection.SearchTableExists());
 }
 
 } // namespace

@@ -6,30 +6,17 @@ namespace kelvra::test {
 
 CollectionFixture::CollectionFixture(int videos)
 {
-    app.WorkDir = dir.path();
-    app.config = DefaultConfig();
-    Engine& e = app.engine;
-    app.Session = e.OpenSession(QStringLiteral("VIDEO"));
-    const QString database = QString::fromLatin1(kDatabaseName);
-    ok_ = app.Session != 0 && e.OpenDatabase(app.Session, database, dir.file(QStringLiteral("Kelvra2.SC"))) &&
-          e.SelectDatabase(app.Session, database);
-    if (ok_)
-        app.CollectionTable = e.OpenTable(app.Session, QString::fromLatin1(kCollectionTableName));
-    ok_ = ok_ && app.CollectionTable != 0 &&
-          e.SetOrder(app.Session, app.CollectionTable, QString::fromLatin1(Order::Title));
+    app.settings.WorkDir = dir.path();
+    app.settings.config = DefaultConfig();
+    ok_ = app.collection.Open(dir.path()) == OpenOutcome::Opened;
     if (ok_ && videos > 0)
         ok_ = AddVideos(1, videos);
 }
 
 CollectionFixture::~CollectionFixture()
 {
-    Engine& e = app.engine;
-    if (app.Session == 0)
-        return;
-    e.CloseTable(app.Session, app.CollectionTable);
-    if (app.SearchTableExists)
-        (void)e.DropTable(app.Session, QString::fromLatin1(kSearchTableName)); // gone with the session anyway
-    e.CloseSession(app.Session);
+    // VidSrch goes with the session anyway.
+    app.collection.Close();
 }
 
 QString CollectionFixture::TitleOf(int number)
@@ -39,8 +26,9 @@ QString CollectionFixture::TitleOf(int number)
 
 bool CollectionFixture::AddVideos(int first, int count)
 {
-    Engine& e = app.engine;
-    bool all = e.BeginBulk(app.Session);
+    Collection& c = app.collection;
+    Engine& e = c.engine();
+    bool all = e.BeginBulk(c.Session());
     for (int n = first; n < first + count; ++n) {
         VideoRecord v;
         v.Title = TitleOf(n);
@@ -48,19 +36,21 @@ bool CollectionFixture::AddVideos(int first, int count)
         v.Category = n % 2 ? QStringLiteral("Drama") : QStringLiteral("Comedy");
         v.Star1 = QStringLiteral("Star %1").arg(n);
         v.MediaNum = QString::number(n);
-        all = e.InsertRecord(app.Session, app.CollectionTable, AssignmentListOf(v)) && all;
+        all = e.InsertRecord(c.Session(), c.CollectionTable(), AssignmentListOf(v)) && all;
     }
-    return e.EndBulk(app.Session) && all;
+    return e.EndBulk(c.Session()) && all;
 }
 
 QString CollectionFixture::CurrentTitle() const
 {
-    return app.engine.GetFieldText(app.Session, app.CollectionTable, QStringLiteral("Title"));
+    const Collection& c = app.collection;
+    return c.engine().GetFieldText(c.Session(), c.CollectionTable(), QStringLiteral("Title"));
 }
 
 std::int64_t CollectionFixture::Count() const
 {
-    return app.engine.RecordCount(app.Session, app.CollectionTable);
+    const Collection& c = app.collection;
+    return c.engine().RecordCount(c.Session(), c.CollectionTable());
 }
 
 } // namespace kelvra::test

@@ -9,7 +9,7 @@
 
 #include "support/tempworkdir.h"
 
-#include "store/appstate.h"
+#include "app/program.h"
 
 #include <QString>
 
@@ -32,7 +32,7 @@ public:
     std::int64_t Count() const;
 
     TempWorkDir dir;
-    AppState app;
+    Program app;
 
 private:
     bool ok_ = false;

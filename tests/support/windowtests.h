@@ -7,6 +7,7 @@
 #include "support/scriptedprompts.h"
 
 #include "mainwin/layer/mainwindowlink.h"
+#include "store/collection.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -37,6 +38,13 @@ public:
     void SearchModeChanged() override { ++searchModeChanges; }
     void SettingsChanged() override { ++settingsChanges; }
     bool SyncCurrent() override { return false; }
+    // Attaches the view anew whenever collection replaces its table, as the
+    // main window does.
+    void Follow(Collection& collection)
+    {
+        QObject::connect(&collection, &Collection::viewTableReplaced, &window_,
+                         [this](int table) { ShowTable(table); });
+    }
 
     std::vector<int> shownTables;
     int reloads = 0;

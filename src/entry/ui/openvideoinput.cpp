@@ -9,18 +9,17 @@
 
 namespace kelvra {
 
-void OpenVideoInput(AppState& app, Prompts& prompts, MainWindowLink& main, EntryMode mode)
+void OpenVideoInput(Collection& collection, Settings& settings, Prompts& prompts, MainWindowLink& main, EntryMode mode)
 {
-    app.entryMode = mode;
     LoadedVideo loaded{ClearedForm(), QString()};
     if (mode != EntryMode::Add) {
-        if (!main.SyncCurrent() || LoadVideoIntoForm(app, loaded) != ExchangeResult::Done) {
+        if (!main.SyncCurrent() || LoadVideoIntoForm(collection, loaded) != ExchangeResult::Done) {
             prompts.Warn(main.Window(), kVideoGoneText, kVideoGoneCaption);
             GiveBackTo(main.Window());
             return;
         }
     }
-    auto* window = new VideoInputWindow(app, prompts, main, loaded.form, loaded.key);
+    auto* window = new VideoInputWindow(collection, settings, prompts, main, mode, loaded.form, loaded.key);
     ShowOwnedWindow(main.Window(), window, true);
     window->activateWindow();
     window->Control(QStringLiteral("Title"))->setFocus();

@@ -1,7 +1,9 @@
 // Opening the Video Input window from the main window.
 #pragma once
 
-#include "store/appstate.h"
+#include "common/entrymode.h"
+#include "store/collection.h"
+#include "store/settings.h"
 
 namespace kelvra {
 
@@ -12,6 +14,6 @@ class Prompts;
 // disabled until the form closes. Edit and Copy load the video highlighted in
 // the table view; when that video is no longer in the collection a message
 // says so and no form opens.
-void OpenVideoInput(AppState& app, Prompts& prompts, MainWindowLink& main, EntryMode mode);
+void OpenVideoInput(Collection& collection, Settings& settings, Prompts& prompts, MainWindowLink& main, EntryMode mode);
 
 } // namespace kelvra

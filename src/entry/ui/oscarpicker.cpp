@@ -27,14 +27,14 @@ public:
 
 class OscarPicker : public QWidget {
 public:
-    OscarPicker(AppState& app, OscarTarget target, std::function<void(const QString&)> apply)
+    OscarPicker(Settings& settings, OscarTarget target, std::function<void(const QString&)> apply)
         : QWidget(nullptr, Qt::Dialog), apply_(std::move(apply))
     {
         const bool nominations = target == OscarTarget::Nominations;
         setObjectName(QStringLiteral("GetOscars"));
         setWindowTitle(nominations ? QStringLiteral("Oscar Nominations") : QStringLiteral("Oscar Awards"));
         setFixedSize(240, 350);
-        const ColourSet& colours = app.config.ColourSets[kEditColourSet];
+        const ColourSet& colours = settings.config.ColourSets[kEditColourSet];
         ApplyColourSet(this, colours);
         FocusOrder* order = AttachFocusOrder(this);
         auto* keys = new KeyFilter(this);
@@ -49,7 +49,7 @@ public:
         box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         box_->setTextElideMode(Qt::ElideRight);
         box_->setSortingEnabled(true);
-        for (const QString& entry : app.lists.Oscars.entries)
+        for (const QString& entry : settings.lists.Oscars.entries)
             box_->addItem(new CaselessItem(entry));
         box_->sortItems();
         order->SetFocusOrder(box_, 1);
@@ -94,10 +94,10 @@ private:
 
 } // namespace
 
-void OpenOscarPicker(AppState& app, QWidget* videoInput, OscarTarget target,
+void OpenOscarPicker(Settings& settings, QWidget* videoInput, OscarTarget target,
                      std::function<void(const QString& text)> apply)
 {
-    auto* picker = new OscarPicker(app, target, std::move(apply));
+    auto* picker = new OscarPicker(settings, target, std::move(apply));
     ShowOwnedWindow(videoInput, picker, true, QPoint(50, target == OscarTarget::Nominations ? 10 : 50));
     picker->setFocus();
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "entry/oscarresult.h"
-#include "store/appstate.h"
+#include "store/settings.h"
 
 #include <QString>
 
@@ -16,7 +16,7 @@ namespace kelvra {
 // Opens the picker over the Video Input window, which stays disabled until
 // the picker closes. On OK apply receives the result text; Cancel and the
 // system close call nothing.
-void OpenOscarPicker(AppState& app, QWidget* videoInput, OscarTarget target,
+void OpenOscarPicker(Settings& settings, QWidget* videoInput, OscarTarget target,
                      std::function<void(const QString& text)> apply);
 
 } // namespace kelvra

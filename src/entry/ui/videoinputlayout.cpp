@@ -49,7 +49,7 @@ QComboBox* VideoInputWindow::AddDropList(const QString& name, const QString& lab
     SetFieldLabel(list, label);
     // A drop list whose edit part cannot be typed into is drawn as a button
     // by most styles; it shows the edit colours all the same.
-    const ColourSet& colours = app_.config.ColourSets[kEditColourSet];
+    const ColourSet& colours = settings_.config.ColourSets[kEditColourSet];
     QPalette p = list->palette();
     p.setColor(QPalette::Button, ToQColor(colours[Colour::EditBackground]));
     p.setColor(QPalette::ButtonText, ToQColor(colours[Colour::EditText]));
@@ -212,7 +212,7 @@ void VideoInputWindow::BuildControls()
     }
 
     // Option captions are drawn in the radio-and-check colour, transparently.
-    const ColourSet& colours = app_.config.ColourSets[kEditColourSet];
+    const ColourSet& colours = settings_.config.ColourSets[kEditColourSet];
     for (auto& [name, control] : controls_) {
         if (qobject_cast<QRadioButton*>(control) || qobject_cast<QCheckBox*>(control)) {
             QPalette p = control->palette();
@@ -231,7 +231,7 @@ void VideoInputWindow::BuildControls()
     connect(static_cast<QPushButton*>(Control("Cancel")), &QPushButton::clicked, this, &QWidget::close);
     connect(static_cast<QPushButton*>(Control("Clear")), &QPushButton::clicked, this, &VideoInputWindow::Clear);
     connect(static_cast<QPushButton*>(Control("Help")), &QPushButton::clicked, this, [this] {
-        ShowHelp(this, app_.WorkFile(QStringLiteral("Kelvra2.Hlp")), QStringLiteral("Video Input Window"));
+        ShowHelp(this, settings_.WorkFile(QStringLiteral("Kelvra2.Hlp")), QStringLiteral("Video Input Window"));
     });
     connect(static_cast<QPushButton*>(Control("Add")), &QPushButton::clicked, this, &VideoInputWindow::OpenLists);
     connect(static_cast<QPushButton*>(Control("SelOscarNom")), &QPushButton::clicked, this,

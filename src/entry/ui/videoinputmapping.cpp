@@ -15,9 +15,9 @@ void VideoInputWindow::RefillPickLists()
     auto* category = static_cast<QComboBox*>(Control("Category"));
     auto* personal = static_cast<QComboBox*>(Control("PersonalRate"));
     auto* rating = static_cast<QComboBox*>(Control("Rating"));
-    FillDropList(category, app_.lists.Categories.entries, true);
-    FillDropList(personal, app_.lists.PersonalRatings.entries, true);
-    FillDropList(rating, app_.lists.Ratings.entries, false);
+    FillDropList(category, settings_.lists.Categories.entries, true);
+    FillDropList(personal, settings_.lists.PersonalRatings.entries, true);
+    FillDropList(rating, settings_.lists.Ratings.entries, false);
     SelectExactText(category, savedCategory_);
     SelectExactText(personal, savedPersonalRate_);
     SelectExactText(rating, savedRating_);

@@ -21,15 +21,16 @@
 
 namespace kelvra {
 
-VideoInputWindow::VideoInputWindow(AppState& app, Prompts& prompts, MainWindowLink& main, const VideoForm& form,
-                                   const QString& key)
-    : QWidget(nullptr, Qt::Dialog), app_(app), prompts_(prompts), main_(main), key_(key), shown_(form)
+VideoInputWindow::VideoInputWindow(Collection& collection, Settings& settings, Prompts& prompts, MainWindowLink& main,
+                                   EntryMode mode, const VideoForm& form, const QString& key)
+    : QWidget(nullptr, Qt::Dialog), collection_(collection), settings_(settings), prompts_(prompts), main_(main),
+      mode_(mode), key_(key), shown_(form)
 {
     setObjectName(QStringLiteral("EditATitle"));
     setWindowTitle(QStringLiteral("Video Input"));
     setFixedSize(640, 460);
     move(0, 0);
-    ApplyColourSet(this, app_.config.ColourSets[kEditColourSet]);
+    ApplyColourSet(this, settings_.config.ColourSets[kEditColourSet]);
     keys_ = new KeyFilter(this);
     keys_->SetExtraHandler([this](QWidget* control, QKeyEvent* key) { return HandleKey(control, key); });
     BuildControls();
@@ -162,12 +163,12 @@ void VideoInputWindow::Update()
     // here too: only a plain number may follow "ListPrice=".
     if (!CheckPriceBeforeStore())
         return;
-    const bool insert = app_.entryMode != EntryMode::Edit;
+    const bool insert = mode_ != EntryMode::Edit;
     QString failure;
     ExchangeResult result;
     {
         WaitCursor wait;
-        result = StoreFormAsVideo(app_, ReadForm(), insert, key_, &failure);
+        result = StoreFormAsVideo(collection_, ReadForm(), insert, key_, &failure);
     }
     if (result == ExchangeResult::Failed) {
         // Nothing was stored: the window stays with everything typed, so the
@@ -195,7 +196,7 @@ void VideoInputWindow::OpenLists()
     savedPersonalRate_ = SelectedText(static_cast<QComboBox*>(Control("PersonalRate")));
     savedRating_ = SelectedText(static_cast<QComboBox*>(Control("Rating")));
     QPointer<VideoInputWindow> self(this);
-    OpenListMaintenance(app_, prompts_, this, [self] {
+    OpenListMaintenance(settings_, prompts_, this, [self] {
         if (self)
             self->RefillPickLists();
     });
@@ -205,7 +206,7 @@ void VideoInputWindow::OpenOscars(OscarTarget target)
 {
     QPointer<QLineEdit> box(
         static_cast<QLineEdit*>(Control(target == OscarTarget::Nominations ? "OscarNom" : "OscarAward")));
-    OpenOscarPicker(app_, this, target, [box](const QString& text) {
+    OpenOscarPicker(settings_, this, target, [box](const QString& text) {
         if (box)
             SetBoxText(box, text);
     });
@@ -223,7 +224,7 @@ void VideoInputWindow::closeEvent(QCloseEvent* event)
 void VideoInputWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const ColourSet& colours = app_.config.ColourSets[kEditColourSet];
+    const ColourSet& colours = settings_.config.ColourSets[kEditColourSet];
     const QColor light = ToQColor(colours[Colour::Light3D]);
     const QColor dark = ToQColor(colours[Colour::Dark3D]);
     DrawBevel(painter, QRect(4, 2, 396, 224), 2, light, dark);     // Video Particulars

@@ -5,9 +5,11 @@
 // Oscar picker.
 #pragma once
 
+#include "common/entrymode.h"
 #include "entry/oscarresult.h"
 #include "entry/videoform.h"
-#include "store/appstate.h"
+#include "store/collection.h"
+#include "store/settings.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -36,7 +38,10 @@ class VideoInputWindow : public QWidget {
     Q_OBJECT
 public:
     // key: KTABKey of the loaded video (Edit and Copy), empty for Add.
-    VideoInputWindow(AppState& app, Prompts& prompts, MainWindowLink& main, const VideoForm& form, const QString& key);
+    VideoInputWindow(Collection& collection, Settings& settings, Prompts& prompts, MainWindowLink& main, EntryMode mode,
+                     const VideoForm& form, const QString& key);
+
+    EntryMode Mode() const { return mode_; }
 
     void ShowForm(const VideoForm& form);
     VideoForm ReadForm() const;
@@ -82,9 +87,11 @@ private:
     void OpenLists();
     void OpenOscars(OscarTarget target);
 
-    AppState& app_;
+    Collection& collection_;
+    Settings& settings_;
     Prompts& prompts_;
     MainWindowLink& main_;
+    EntryMode mode_; // Edit rewrites the video, Add and Copy insert one
     QString key_;
     VideoForm shown_; // what the drop lists were loaded with
     std::map<QString, QWidget*> controls_;

@@ -3,13 +3,14 @@
 
 namespace kelvra {
 
-struct AppState;
+class Collection;
+struct Settings;
 class MainWindowLink;
 class Prompts;
 
 // Opens the window owned by the main window, which stays enabled; while it
 // is open a second call only brings it to the front. What is exported
 // follows the search mode.
-void OpenExport(AppState& app, Prompts& prompts, MainWindowLink& main);
+void OpenExport(Collection& collection, Settings& settings, Prompts& prompts, MainWindowLink& main);
 
 } // namespace kelvra

@@ -7,7 +7,8 @@
 #include "mainwin/layer/mainwindowlink.h"
 #include "mainwin/layer/prompts.h"
 #include "mainwin/layer/windowlayer.h"
-#include "store/appstate.h"
+#include "store/collection.h"
+#include "store/settings.h"
 
 namespace kelvra {
 namespace {
@@ -16,34 +17,20 @@ const QString kWindowName = QStringLiteral("DoImport");
 
 class DoImportWindow : public ExchangeWindow {
 public:
-    DoImportWindow(AppState& app, Prompts& prompts, MainWindowLink& main)
-        : ExchangeWindow(ExchangeKind::Import, app, prompts, main, app.config.ImportUse, app.config.ImportOrder)
+    DoImportWindow(Collection& collection, Settings& settings, Prompts& prompts, MainWindowLink& main)
+        : ExchangeWindow(ExchangeKind::Import, collection, settings, prompts, main)
     {
     }
 
 protected:
-    void Accepted() override
+    void Run(const QString& path, const std::vector<int>& columns) override
     {
-        FileRequest request;
-        request.title = QStringLiteral("Import List");
-        request.filter = QStringLiteral("Text Files (*.txt);;All Files (*.*)");
-        request.defaultSuffix = QStringLiteral("txt");
-        const QString path = prompts_.OpenFile(this, request);
-        if (path.isEmpty())
-            return;
-
-        StoreSelection(Input(), app_.config.ImportUse, app_.config.ImportOrder);
-        int error = 0;
-        if (!SaveConfig(app_.WorkDir, app_.config, &error))
-            prompts_.Warn(this, SettingsNotSavedText(app_.WorkDir, error), QStringLiteral("Error"));
-        const std::vector<int> columns = ColumnList(app_.config.ImportUse, app_.config.ImportOrder);
-
         ImportResult result;
         {
             WaitCursor wait;
             ProgressBox box(this, QStringLiteral("DoImport_Progress"));
-            result = RunImport(app_.engine, app_.Session, app_.CollectionTable, path, columns, app_.regional,
-                               [&box](std::int64_t count) { box.SetCount(count); });
+            result = RunImport(collection_.engine(), collection_.Session(), collection_.CollectionTable(), path,
+                               columns, settings_.regional, [&box](std::int64_t count) { box.SetCount(count); });
             box.Flush();
         }
         repaint();
@@ -51,19 +38,21 @@ protected:
             prompts_.Warn(this, text, QStringLiteral("Import Status"));
         if (result.added > 0)
             main_.EnableRecordCommands();
-        ReopenTablesAfterImport(app_);
-        main_.ShowTable(app_.ViewTable());
+        // The view follows reopened tables by itself; the collection's own
+        // handle is shown again for the new records.
+        if (!ReopenTablesAfterImport(collection_))
+            main_.ShowTable(collection_.ViewTable());
         EndWindow(this);
     }
 };
 
 } // namespace
 
-void OpenImport(AppState& app, Prompts& prompts, MainWindowLink& main)
+void OpenImport(Collection& collection, Settings& settings, Prompts& prompts, MainWindowLink& main)
 {
     if (RaiseOwnedWindow(main.Window(), kWindowName))
         return;
-    ShowOwnedWindow(main.Window(), new DoImportWindow(app, prompts, main), false);
+    ShowOwnedWindow(main.Window(), new DoImportWindow(collection, settings, prompts, main), false);
 }
 
 } // namespace kelvra

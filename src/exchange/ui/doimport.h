@@ -3,13 +3,14 @@
 
 namespace kelvra {
 
-struct AppState;
+class Collection;
+struct Settings;
 class MainWindowLink;
 class Prompts;
 
 // Opens the window owned by the main window, which stays enabled; while it
 // is open a second call only brings it to the front. Records always go into
 // the collection table, also in search mode.
-void OpenImport(AppState& app, Prompts& prompts, MainWindowLink& main);
+void OpenImport(Collection& collection, Settings& settings, Prompts& prompts, MainWindowLink& main);
 
 } // namespace kelvra

@@ -5,8 +5,9 @@
 #include "mainwin/layer/prompts.h"
 #include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/windowlayer.h"
-#include "store/appstate.h"
+#include "store/collection.h"
 #include "store/fieldcatalogue.h"
+#include "store/settings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -30,10 +31,12 @@ QPoint RowOrigin(int element)
 }
 } // namespace
 
-ExchangeWindow::ExchangeWindow(ExchangeKind kind, AppState& app, Prompts& prompts, MainWindowLink& main,
-                               const std::array<std::uint8_t, 28>& use, const std::array<std::int16_t, 28>& order)
-    : QWidget(nullptr, Qt::Window | Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), app_(app), prompts_(prompts),
-      main_(main), kind_(kind)
+ExchangeWindow::ExchangeWindow(ExchangeKind kind, Collection& collection, Settings& settings, Prompts& prompts,
+                               MainWindowLink& main)
+    : QWidget(nullptr, Qt::Window | Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), collection_(collection),
+      settings_(settings), prompts_(prompts), main_(main), kind_(kind),
+      useSelection_(kind == ExchangeKind::Export ? settings.config.ExportUse : settings.config.ImportUse),
+      orderSelection_(kind == ExchangeKind::Export ? settings.config.ExportOrder : settings.config.ImportOrder)
 {
     const bool isExport = kind == ExchangeKind::Export;
     windowName_ = isExport ? QStringLiteral("DoExport") : QStringLiteral("DoImport");
@@ -42,12 +45,12 @@ ExchangeWindow::ExchangeWindow(ExchangeKind kind, AppState& app, Prompts& prompt
                             : QStringLiteral("Ascii Delimited Import"));
     setFixedSize(540, 450);
     move(50, 5);
-    ApplyColourSet(this, app.config.ColourSets[ColourSetIndex::Maintenance]);
+    ApplyColourSet(this, settings.config.ColourSets[ColourSetIndex::Maintenance]);
     // The order box of an unused element reads as switched off.
     QPalette palette = this->palette();
     palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Window));
     palette.setColor(QPalette::Disabled, QPalette::Text,
-                     ToQColor(app.config.ColourSets[ColourSetIndex::Maintenance][Colour::Dark3D]));
+                     ToQColor(settings.config.ColourSets[ColourSetIndex::Maintenance][Colour::Dark3D]));
     setPalette(palette);
 
     FocusOrder* focus = AttachFocusOrder(this);
@@ -62,8 +65,8 @@ ExchangeWindow::ExchangeWindow(ExchangeKind kind, AppState& app, Prompts& prompt
         box->setFont(font);
         // As wide as its label, so that a click anywhere on it toggles it.
         box->setGeometry(at.x(), at.y(), std::min(box->sizeHint().width(), kUseBoxWidth), 20);
-        box->setChecked(use[e - 1] == 1);
-        auto* edit = new QLineEdit(QString::number(order[e - 1]), this);
+        box->setChecked(useSelection_[e - 1] == 1);
+        auto* edit = new QLineEdit(QString::number(orderSelection_[e - 1]), this);
         SetControlName(edit, ControlName(orderName.arg(e)));
         SetFieldLabel(edit, DisplayLabel(e));
         edit->setGeometry(at.x() + kOrderBoxLeft, at.y(), 34, 20);
@@ -96,7 +99,7 @@ ExchangeWindow::ExchangeWindow(ExchangeKind kind, AppState& app, Prompts& prompt
     connect(buttons[1], &QPushButton::clicked, this, [this] { EndWindow(this); });
     const QString helpKey = isExport ? QStringLiteral("Export") : QStringLiteral("Import");
     connect(buttons[2], &QPushButton::clicked, this,
-            [this, helpKey] { ShowHelp(this, app_.WorkFile(QStringLiteral("Kelvra2.HLP")), helpKey); });
+            [this, helpKey] { ShowHelp(this, settings_.WorkFile(QStringLiteral("Kelvra2.HLP")), helpKey); });
     use_[0]->setFocus();
 }
 
@@ -131,10 +134,28 @@ bool ExchangeWindow::Validate()
     return false;
 }
 
+void ExchangeWindow::Accepted()
+{
+    const bool isExport = kind_ == ExchangeKind::Export;
+    FileRequest request;
+    request.title = isExport ? QStringLiteral("Export File") : QStringLiteral("Import List");
+    request.filter = QStringLiteral("Text Files (*.txt);;All Files (*.*)");
+    request.defaultSuffix = QStringLiteral("txt");
+    const QString path = isExport ? prompts_.SaveFile(this, request) : prompts_.OpenFile(this, request);
+    if (path.isEmpty())
+        return;
+
+    StoreSelection(Input(), useSelection_, orderSelection_);
+    int error = 0;
+    if (!SaveConfig(settings_.WorkDir, settings_.config, &error))
+        prompts_.Warn(this, SettingsNotSavedText(settings_.WorkDir, error), QStringLiteral("Error"));
+    Run(path, ColumnList(useSelection_, orderSelection_));
+}
+
 void ExchangeWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Maintenance];
+    const ColourSet& colours = settings_.config.ColourSets[ColourSetIndex::Maintenance];
     painter.setPen(ToQColor(colours[Colour::MajorTitles]));
     painter.setFont(MakeFont(15));
     const QString orderHeading =

@@ -1,7 +1,9 @@
 // The window shared by export and import: 28 check boxes with their order
 // boxes in two halves, the headings, and the three buttons. The element
 // selection shown comes from, and is stored to, one use/order pair of the
-// settings record; what "Export" or "Import" then does is the subclass's.
+// settings record. The first button, on a valid selection, asks for the
+// file, stores the selection and saves the settings; what "Export" or
+// "Import" then does with the file is the subclass's.
 #pragma once
 
 #include "exchange/selection.h"
@@ -10,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class QCheckBox;
 class QLineEdit;
@@ -17,7 +20,8 @@ class QPushButton;
 
 namespace kelvra {
 
-struct AppState;
+class Collection;
+struct Settings;
 class MainWindowLink;
 class Prompts;
 
@@ -29,28 +33,37 @@ public:
     QPushButton* OkButton() const { return ok_; }
 
 protected:
-    ExchangeWindow(ExchangeKind kind, AppState& app, Prompts& prompts, MainWindowLink& main,
-                   const std::array<std::uint8_t, 28>& use, const std::array<std::int16_t, 28>& order);
+    // The selection is the settings record's export or import pair, by kind.
+    ExchangeWindow(ExchangeKind kind, Collection& collection, Settings& settings, Prompts& prompts,
+                   MainWindowLink& main);
 
     // Runs the checks; on failure shows the message and places the focus.
     bool Validate();
     SelectionInput Input() const;
-    // The user pressed the first button and the selection is valid.
-    virtual void Accepted() = 0;
+    // The file was chosen at path and the selection stored; columns are the
+    // elements in use, in their order.
+    virtual void Run(const QString& path, const std::vector<int>& columns) = 0;
     // Extra painting below the left half (the export's source box).
     virtual void PaintExtra(QPainter&) {}
 
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-    AppState& app_;
+    Collection& collection_;
+    Settings& settings_;
     Prompts& prompts_;
     MainWindowLink& main_;
 
 private:
     QString ControlName(const QString& name) const;
+    // The first button on a valid selection: the file chooser, then the
+    // selection stored and the settings saved (a failed save is told and
+    // the run goes on), then Run.
+    void Accepted();
 
     ExchangeKind kind_;
+    std::array<std::uint8_t, 28>& useSelection_;
+    std::array<std::int16_t, 28>& orderSelection_;
     QString windowName_;
     std::array<QCheckBox*, 28> use_{};
     std::array<QLineEdit*, 28> order_{};

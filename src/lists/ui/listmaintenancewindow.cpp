@@ -44,13 +44,13 @@ QStringList Entries(const QListWidget* list)
 
 } // namespace
 
-ListMaintenanceWindow::ListMaintenanceWindow(AppState& app, Prompts& prompts, std::function<void()> afterOk)
-    : QWidget(nullptr, Qt::Dialog), app_(app), prompts_(prompts), afterOk_(std::move(afterOk))
+ListMaintenanceWindow::ListMaintenanceWindow(Settings& settings, Prompts& prompts, std::function<void()> afterOk)
+    : QWidget(nullptr, Qt::Dialog), settings_(settings), prompts_(prompts), afterOk_(std::move(afterOk))
 {
     setObjectName(QStringLiteral("MaintainLists"));
     setWindowTitle(QStringLiteral("List Maintenance"));
     setFixedSize(640, 380);
-    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Maintenance];
+    const ColourSet& colours = settings_.config.ColourSets[ColourSetIndex::Maintenance];
     ApplyColourSet(this, colours);
     FocusOrder* order = AttachFocusOrder(this);
     auto* keys = new KeyFilter(this);
@@ -63,7 +63,7 @@ ListMaintenanceWindow::ListMaintenanceWindow(AppState& app, Prompts& prompts, st
 
     for (int c = 0; c < 4; ++c) {
         const ListColumn& spec = ListColumns()[c];
-        const PickList& list = app_.lists.*spec.list;
+        const PickList& list = settings_.lists.*spec.list;
         Column& col = columns_[c];
         const int x = kColumnX[c] + 6, w = kColumnWidth[c] - 12, position = c * 4 + 1;
 
@@ -106,7 +106,7 @@ ListMaintenanceWindow::ListMaintenanceWindow(AppState& app, Prompts& prompts, st
             &QPushButton::clicked, this, &QWidget::close);
     connect(button(QStringLiteral("Help"), QStringLiteral("Help"), QRect(384, 342, 96, 28), 19), &QPushButton::clicked,
             this, [this] {
-                ShowHelp(this, app_.WorkFile(QStringLiteral("Kelvra2.Hlp")), QStringLiteral("List Maintenance"));
+                ShowHelp(this, settings_.WorkFile(QStringLiteral("Kelvra2.Hlp")), QStringLiteral("List Maintenance"));
             });
     // Focus given to the window itself (coming back from a box or the help)
     // goes to the first Add button; opening puts it on Catalog instead.
@@ -125,7 +125,7 @@ void ListMaintenanceWindow::Add(int c)
     const QString text = TrimBlanks(col.entry->text());
     if (text.isEmpty()) {
         prompts_.Warn(this, kNoEntryText, spec.caption);
-    } else if (col.count >= (app_.lists.*spec.list).capacity) {
+    } else if (col.count >= (settings_.lists.*spec.list).capacity) {
         prompts_.Warn(this, spec.limitText, kLimitCaption);
     } else {
         auto* item = new CaselessItem(text);
@@ -170,10 +170,10 @@ void ListMaintenanceWindow::Ok()
 {
     for (int c : kSaveOrder) {
         const ListColumn& spec = ListColumns()[c];
-        if (!WritePickList(app_.WorkDir, app_.lists.*spec.list, Entries(columns_[c].list)))
+        if (!WritePickList(settings_.WorkDir, settings_.lists.*spec.list, Entries(columns_[c].list)))
             prompts_.Warn(this, spec.saveFailText, kDiskErrorCaption);
     }
-    LoadPickLists(app_.WorkDir, app_.lists);
+    LoadPickLists(settings_.WorkDir, settings_.lists);
     if (afterOk_)
         afterOk_();
     close();
@@ -184,14 +184,14 @@ void ListMaintenanceWindow::closeEvent(QCloseEvent* event)
     // The opener comes back enabled and with the keyboard, where its own
     // focus rule puts it: no window system hands the focus on by itself.
     GiveBackTo(parentWidget());
-    app_.ListsFromMain = false;
+    settings_.ListsFromMain = false;
     event->accept();
 }
 
 void ListMaintenanceWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Maintenance];
+    const ColourSet& colours = settings_.config.ColourSets[ColourSetIndex::Maintenance];
     const QColor light = ToQColor(colours[Colour::Light3D]);
     const QColor dark = ToQColor(colours[Colour::Dark3D]);
     painter.setFont(MakeFont(12));
@@ -203,9 +203,9 @@ void ListMaintenanceWindow::paintEvent(QPaintEvent*)
     }
 }
 
-void OpenListMaintenance(AppState& app, Prompts& prompts, QWidget* owner, std::function<void()> afterOk)
+void OpenListMaintenance(Settings& settings, Prompts& prompts, QWidget* owner, std::function<void()> afterOk)
 {
-    auto* window = new ListMaintenanceWindow(app, prompts, std::move(afterOk));
+    auto* window = new ListMaintenanceWindow(settings, prompts, std::move(afterOk));
     ShowOwnedWindow(owner, window, true, QPoint(0, 50));
     window->FocusFirst();
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "listcolumns.h"
-#include "store/appstate.h"
+#include "store/settings.h"
 
 #include <QWidget>
 
@@ -21,7 +21,7 @@ class Prompts;
 class ListMaintenanceWindow : public QWidget {
     Q_OBJECT
 public:
-    ListMaintenanceWindow(AppState& app, Prompts& prompts, std::function<void()> afterOk);
+    ListMaintenanceWindow(Settings& settings, Prompts& prompts, std::function<void()> afterOk);
     // The focus starts in the Category entry box.
     void FocusFirst();
 
@@ -42,7 +42,7 @@ private:
     void Delete(int column);
     void Ok();
 
-    AppState& app_;
+    Settings& settings_;
     Prompts& prompts_;
     std::function<void()> afterOk_;
     std::array<Column, 4> columns_;

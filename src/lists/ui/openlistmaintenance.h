@@ -2,7 +2,7 @@
 // from the Video Input window (Add/Modify).
 #pragma once
 
-#include "store/appstate.h"
+#include "store/settings.h"
 
 #include <functional>
 
@@ -13,9 +13,9 @@ namespace kelvra {
 class Prompts;
 
 // Opens the window over owner, which stays disabled until it closes. OK
-// writes the four list files, reloads app.lists from them and then calls
+// writes the four list files, reloads settings.lists from them and then calls
 // afterOk (the Video Input window refills its drop lists there). Closing
-// clears app.ListsFromMain.
-void OpenListMaintenance(AppState& app, Prompts& prompts, QWidget* owner, std::function<void()> afterOk);
+// clears settings.ListsFromMain.
+void OpenListMaintenance(Settings& settings, Prompts& prompts, QWidget* owner, std::function<void()> afterOk);
 
 } // namespace kelvra

@@ -3,7 +3,7 @@
 // fatal error box.
 #pragma once
 
-#include "store/configrecord.h"
+#include "common/colourset.h"
 
 #include <QColor>
 #include <QFont>

@@ -25,8 +25,10 @@ namespace {
 const QString kWindowName = QStringLiteral("MainWindow");
 }
 
-MainWindow::MainWindow(AppState& app, Prompts& prompts, MainWindowCommands commands, QWidget* parent)
-    : QMainWindow(parent), app_(app), prompts_(prompts), commands_(std::move(commands))
+MainWindow::MainWindow(Collection& collection, Settings& settings, Prompts& prompts, MainWindowCommands commands,
+                       QWidget* parent)
+    : QMainWindow(parent), collection_(collection), settings_(settings), prompts_(prompts),
+      commands_(std::move(commands))
 {
     setObjectName(kWindowName);
     setAccessibleName(QStringLiteral("Kelvra Videos"));
@@ -94,13 +96,15 @@ MainWindow::MainWindow(AppState& app, Prompts& prompts, MainWindowCommands comma
 
     MakeMenu();
 
-    endSearch_->setEnabled(app_.SearchMode);
-    if (CollectionIsEmpty(app_))
+    endSearch_->setEnabled(collection_.SearchMode());
+    if (CollectionIsEmpty(collection_))
         DisableRecordCommands();
     client_->setFocusProxy(table_);
     FocusTable();
-    ShowTable(app_.ViewTable());
-    if (app_.regional.iCountry == 44)
+    ShowTable(collection_.ViewTable());
+    // A search or a report reopens the collection; the old handle is closed.
+    connect(&collection_, &Collection::viewTableReplaced, this, &MainWindow::ShowTable);
+    if (settings_.regional.iCountry == 44)
         SetMenuItemState(MenuAction(604), false);
 
     move(0, 0);
@@ -121,7 +125,7 @@ QPushButton* MainWindow::MakeButton(const QString& name, const QString& caption,
         FatalError(prompts_, QStringLiteral("Error creating window \"%1\"").arg(name));
     button->setProperty("commandId", id);
     button->setFocusPolicy(Qt::StrongFocus);
-    PrepareBrush(button, ToQColor(app_.config.ColourSets[ColourSetIndex::Main][Colour::Background]));
+    PrepareBrush(button, ToQColor(settings_.config.ColourSets[ColourSetIndex::Main][Colour::Background]));
     return button;
 }
 
@@ -154,7 +158,7 @@ void MainWindow::MakeMenu()
     QMenu* maintenance = file->addMenu(QStringLiteral("&Maintenance"));
     maintenance->setObjectName(QStringLiteral("MainWindow_Menu_Maintenance"));
     connect(AddMenuAction(maintenance, QStringLiteral("&Edit Lists"), 105, nullptr), &QAction::triggered, this, [this] {
-        app_.ListsFromMain = true;
+        settings_.ListsFromMain = true;
         if (commands_.openLists)
             commands_.openLists();
     });
@@ -215,8 +219,8 @@ QAction* MainWindow::MenuAction(int id) const
 
 void MainWindow::ShowTable(int table)
 {
-    const ViewColumns view = ComputeViewColumns(app_.config);
-    table_->AttachTable(app_.engine, app_.Session, table);
+    const ViewColumns view = ComputeViewColumns(settings_.config);
+    table_->AttachTable(collection_.engine(), collection_.Session(), table);
     table_->SetColumns(view.FieldList());
     for (size_t c = 0; c < view.columns.size(); ++c)
         table_->SetColumnWidth(int(c), view.columns[c].width);
@@ -224,13 +228,13 @@ void MainWindow::ShowTable(int table)
         table_->SetColumnHeading(h.column, h.text);
     table_->ResetSelection(-1);
     table_->GoTop();
-    table_->PageForward(EffectivePageSize(app_.config));
+    table_->PageForward(EffectivePageSize(settings_.config));
     table_->RedrawTable();
 }
 
 void MainWindow::ReloadPage()
 {
-    table_->ReloadPage(EffectivePageSize(app_.config));
+    table_->ReloadPage(EffectivePageSize(settings_.config));
 }
 
 void MainWindow::DisableRecordCommands()
@@ -251,7 +255,7 @@ void MainWindow::EnableRecordCommands()
 
 void MainWindow::SearchModeChanged()
 {
-    endSearch_->setEnabled(app_.SearchMode);
+    endSearch_->setEnabled(collection_.SearchMode());
     client_->update(client_->SearchMarkRect());
 }
 
@@ -273,7 +277,6 @@ void MainWindow::FocusTable()
 
 void MainWindow::OpenVideoInput(EntryMode mode)
 {
-    app_.entryMode = mode;
     if (commands_.openVideoInput)
         commands_.openVideoInput(mode);
 }
@@ -316,7 +319,7 @@ void MainWindow::Viewer()
 
 void MainWindow::Help()
 {
-    ShowHelp(this, app_.WorkFile(QStringLiteral("Kelvra2.Hlp")), QString());
+    ShowHelp(this, settings_.WorkFile(QStringLiteral("Kelvra2.Hlp")), QString());
 }
 
 void MainWindow::Delete()
@@ -334,8 +337,8 @@ void MainWindow::Delete()
         if (table_->SyncCurrent()) {
             // A failure was told by the engine with its reason; the page is
             // read again either way, so it shows what is stored.
-            (void)DeleteHighlightedVideo(app_);
-            if (CollectionIsEmpty(app_))
+            (void)DeleteHighlightedVideo(collection_);
+            if (CollectionIsEmpty(collection_))
                 DisableRecordCommands();
             ReloadPage();
         }
@@ -347,23 +350,23 @@ void MainWindow::EndSearch()
 {
     if (!endSearch_->isEnabled())
         return;
-    app_.SearchMode = false;
+    collection_.SetSearchMode(false);
     SearchModeChanged();
-    ShowTable(app_.CollectionTable);
+    ShowTable(collection_.CollectionTable());
     FocusTable();
 }
 
 void MainWindow::PageUp()
 {
     if (!table_->IsAtTop())
-        table_->PageBack(EffectivePageSize(app_.config));
+        table_->PageBack(EffectivePageSize(settings_.config));
     FocusTable();
 }
 
 void MainWindow::PageDown()
 {
     if (!table_->IsAtEnd())
-        table_->PageForward(EffectivePageSize(app_.config));
+        table_->PageForward(EffectivePageSize(settings_.config));
     FocusTable();
 }
 
@@ -372,7 +375,7 @@ bool MainWindow::HandleTableKey(QWidget* control, QKeyEvent* event)
     if (control != table_ || (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)))
         return false;
     const int row = table_->GetCurrentRow();
-    const int pageSize = EffectivePageSize(app_.config);
+    const int pageSize = EffectivePageSize(settings_.config);
     if (event->key() == Qt::Key_PageUp && row == 0) {
         if (!table_->IsAtTop())
             table_->PageBack(pageSize);
@@ -396,7 +399,12 @@ bool MainWindow::AskMaintenance(const QString& question)
 
 void MainWindow::ShowTableAgainAfterMaintenance()
 {
-    ShowTable(ReopenTablesToShow(app_));
+    // In search mode both tables are opened afresh, and the view follows
+    // them; otherwise the collection's own handle is shown again.
+    if (collection_.SearchMode())
+        collection_.ReopenBothTables();
+    else
+        ShowTable(collection_.CollectionTable());
 }
 
 void MainWindow::PackTables()
@@ -407,7 +415,7 @@ void MainWindow::PackTables()
         WaitCursor wait;
         // A failure was told by the engine with its reason; the table is
         // shown again either way.
-        (void)app_.engine.PackTable(app_.Session, app_.CollectionTable);
+        (void)collection_.engine().PackTable(collection_.Session(), collection_.CollectionTable());
         ShowTableAgainAfterMaintenance();
     }
     FocusTable();
@@ -420,7 +428,7 @@ void MainWindow::RebuildIndex()
     OpenOutcome outcome;
     {
         WaitCursor wait;
-        outcome = kelvra::RebuildIndex(app_);
+        outcome = kelvra::RebuildIndex(collection_, settings_.WorkDir);
     }
     if (outcome != OpenOutcome::Opened) {
         // As at start-up: the program ends at once, without a message and
@@ -431,7 +439,7 @@ void MainWindow::RebuildIndex()
         return;
     }
     SearchModeChanged();
-    ShowTable(app_.CollectionTable);
+    ShowTable(collection_.CollectionTable());
     FocusTable();
 }
 
@@ -441,8 +449,9 @@ void MainWindow::ResetKey()
         return;
     BeginWait();
     QString reason;
-    const KeyReset outcome = app_.engine.PackTable(app_.Session, app_.CollectionTable) ? ResetKeyCounter(app_, &reason)
-                                                                                       : KeyReset::NotPacked;
+    const KeyReset outcome = collection_.engine().PackTable(collection_.Session(), collection_.CollectionTable())
+                                 ? ResetKeyCounter(collection_, settings_.WorkDir, &reason)
+                                 : KeyReset::NotPacked;
     EndWait();
     if (outcome != KeyReset::Written)
         prompts_.Warn(this, KeyResetMessage(outcome, reason), QStringLiteral("Error"));

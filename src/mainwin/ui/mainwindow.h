@@ -6,7 +6,8 @@
 #include "mainwindowcommands.h"
 
 #include "mainwin/layer/mainwindowlink.h"
-#include "store/appstate.h"
+#include "store/collection.h"
+#include "store/settings.h"
 
 #include <QMainWindow>
 
@@ -29,7 +30,8 @@ class ConversionBox;
 class MainWindow : public QMainWindow, public MainWindowLink {
     Q_OBJECT
 public:
-    MainWindow(AppState& app, Prompts& prompts, MainWindowCommands commands, QWidget* parent = nullptr);
+    MainWindow(Collection& collection, Settings& settings, Prompts& prompts, MainWindowCommands commands,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // MainWindowLink
@@ -85,7 +87,8 @@ private:
     void OpenVideoInput(EntryMode mode);
     void FocusTable();
 
-    AppState& app_;
+    Collection& collection_;
+    Settings& settings_;
     Prompts& prompts_;
     MainWindowCommands commands_;
 

@@ -49,8 +49,8 @@ void MainWindowClient::resizeEvent(QResizeEvent*)
 
 void MainWindow::ApplyColours()
 {
-    ApplyColourSet(client_, app_.config.ColourSets[ColourSetIndex::Main]);
-    const QColor background = ToQColor(app_.config.ColourSets[ColourSetIndex::Main][Colour::Background]);
+    ApplyColourSet(client_, settings_.config.ColourSets[ColourSetIndex::Main]);
+    const QColor background = ToQColor(settings_.config.ColourSets[ColourSetIndex::Main][Colour::Background]);
     for (QPushButton* b : client_->findChildren<QPushButton*>())
         PrepareBrush(b, background);
 }
@@ -65,7 +65,7 @@ void MainWindow::Layout(const QSize& client)
 
 void MainWindow::Paint(QPainter& painter)
 {
-    const ColourSet& set = app_.config.ColourSets[ColourSetIndex::Main];
+    const ColourSet& set = settings_.config.ColourSets[ColourSetIndex::Main];
     const QColor headings = ToQColor(set[Colour::MajorTitles]);
     const QColor light = ToQColor(set[Colour::Light3D]);
     const QColor dark = ToQColor(set[Colour::Dark3D]);
@@ -75,14 +75,14 @@ void MainWindow::Paint(QPainter& painter)
     DrawText(painter, Corners(581, 11, 621, 51), 15, headings, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
              QStringLiteral("Page Size"));
     DrawText(painter, Corners(581, 49, 621, 73), 18, headings, Qt::AlignCenter,
-             Trim(NumberText(EffectivePageSize(app_.config), 0, 0)));
+             Trim(NumberText(EffectivePageSize(settings_.config), 0, 0)));
 
     DrawBevel(painter, Corners(576, 6, 625, 78), 1, dark, light);
     for (const QRect& group :
          {Corners(351, 6, 432, 78), Corners(175, 6, 256, 78), Corners(264, 6, 344, 78), Corners(11, 6, 167, 78)})
         DrawBevel(painter, group, 1, light, dark);
 
-    if (app_.SearchMode)
+    if (collection_.SearchMode())
         DrawText(painter, MainWindowClient::SearchMarkRect(), 21, ToQColor(set[Colour::MinorTitles]),
                  Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QStringLiteral("SEARCH ON"));
     DrawText(painter, Corners(c.left() + 10, 90, c.right() - 20, 122), 29, headings,
@@ -93,7 +93,7 @@ void MainWindow::Paint(QPainter& painter)
 
     // The conversion is long work with its own drawing and a message box;
     // it runs right after this paint, not inside it.
-    if (app_.ConversionPending && !conversionScheduled_) {
+    if (settings_.ConversionPending && !conversionScheduled_) {
         conversionScheduled_ = true;
         QTimer::singleShot(0, this, &MainWindow::RunConversion);
     }
@@ -101,7 +101,7 @@ void MainWindow::Paint(QPainter& painter)
 
 void MainWindow::RunConversion()
 {
-    if (!app_.ConversionPending)
+    if (!settings_.ConversionPending)
         return;
     QElapsedTimer sinceDrawn;
     ConversionProgress progress;
@@ -129,7 +129,7 @@ void MainWindow::RunConversion()
         client_->update(Corners(145, 175, 395, 295));
         EndWait();
     };
-    const ConversionOutcome outcome = ConvertOldCollection(app_, progress);
+    const ConversionOutcome outcome = ConvertOldCollection(collection_, settings_, progress);
     if (!outcome.opened)
         return;
     // Told once the outcome is known: the records are kept only when their
@@ -140,7 +140,7 @@ void MainWindow::RunConversion()
         prompts_.Message(this, {QStringLiteral("Old database now converted to new database format."),
                                 QStringLiteral("Update Status"), PromptIcon::Exclamation, PromptButtons::Ok,
                                 PromptAnswer::Ok, Beep::None});
-    ShowTable(app_.CollectionTable);
+    ShowTable(collection_.CollectionTable());
     if (outcome.inserted > 0)
         EnableRecordCommands();
 }

@@ -4,7 +4,7 @@
 // program refuses to start while UnwiredCommands names any.
 #pragma once
 
-#include "store/appstate.h"
+#include "common/entrymode.h"
 
 #include <QStringList>
 

@@ -1,6 +1,7 @@
 #include "setviewerwindow.h"
 
-#include "store/appstate.h"
+#include "store/collection.h"
+#include "store/settings.h"
 
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/mainwindowlink.h"
@@ -48,23 +49,24 @@ QString Named(const char* name)
 
 } // namespace
 
-void OpenViewerConfig(AppState& app, Prompts& prompts, MainWindowLink& main)
+void OpenViewerConfig(Collection& collection, Settings& settings, Prompts& prompts, MainWindowLink& main)
 {
     QWidget* owner = main.Window();
     if (RaiseOwnedWindow(owner, kWindowName))
         return;
-    auto* window = new SetViewerWindow(app, prompts, main);
+    auto* window = new SetViewerWindow(collection, settings, prompts, main);
     ShowOwnedWindow(owner, window, false, QPoint(50, 5));
     window->setFocus();
 }
 
-SetViewerWindow::SetViewerWindow(AppState& app, Prompts& prompts, MainWindowLink& main)
-    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), app_(app), prompts_(prompts), main_(main)
+SetViewerWindow::SetViewerWindow(Collection& collection, Settings& settings, Prompts& prompts, MainWindowLink& main)
+    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), collection_(collection), settings_(settings),
+      prompts_(prompts), main_(main)
 {
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("Video Viewer Configuration"));
     setFixedSize(540, 450);
-    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Maintenance];
+    const ColourSet& colours = settings_.config.ColourSets[ColourSetIndex::Maintenance];
     ApplyColourSet(this, colours);
     // The colour set paints every state alike; an unused element's fields
     // must look disabled, as system edit fields do.
@@ -74,7 +76,7 @@ SetViewerWindow::SetViewerWindow(AppState& app, Prompts& prompts, MainWindowLink
     setPalette(greyed);
     AttachFocusOrder(this);
     CreateControls();
-    Fill(ViewerInputFrom(app_.config));
+    Fill(ViewerInputFrom(settings_.config));
     setFocusProxy(use_[0]);
 }
 
@@ -129,7 +131,7 @@ void SetViewerWindow::CreateControls()
     connect(ok_, &QPushButton::clicked, this, &SetViewerWindow::Ok);
     connect(cancel_, &QPushButton::clicked, this, [this] { EndWindow(this); });
     connect(help_, &QPushButton::clicked, this,
-            [this] { ShowHelp(this, app_.WorkFile(QStringLiteral("Kelvra2.Hlp")), QStringLiteral("Viewer")); });
+            [this] { ShowHelp(this, settings_.WorkFile(QStringLiteral("Kelvra2.Hlp")), QStringLiteral("Viewer")); });
 
     pageSize_ = makeEdit(Named("TVDepth"), QStringLiteral("Page Size"), 40, 417, 40, kPageSizePosition);
 }
@@ -170,13 +172,13 @@ void SetViewerWindow::Ok()
         ShowFailure(*failure);
         return;
     }
-    StoreViewerInput(in, app_.config);
+    StoreViewerInput(in, settings_.config);
     // A settings file that cannot be written leaves the new layout in force
     // for the run; the user is told it will not be kept.
     int error = 0;
-    if (!SaveConfig(app_.WorkDir, app_.config, &error))
-        prompts_.Warn(this, SettingsNotSavedText(app_.WorkDir, error), QStringLiteral("Error"));
-    main_.ShowTable(app_.ViewTable());
+    if (!SaveConfig(settings_.WorkDir, settings_.config, &error))
+        prompts_.Warn(this, SettingsNotSavedText(settings_.WorkDir, error), QStringLiteral("Error"));
+    main_.ShowTable(collection_.ViewTable());
     EndWindow(this);
 }
 
@@ -212,7 +214,7 @@ void SetViewerWindow::closeEvent(QCloseEvent* event)
 
 void SetViewerWindow::paintEvent(QPaintEvent*)
 {
-    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Maintenance];
+    const ColourSet& colours = settings_.config.ColourSets[ColourSetIndex::Maintenance];
     QPainter painter(this);
     painter.setFont(MakeFont(15));
     painter.setPen(ToQColor(colours[Colour::MajorTitles]));

@@ -16,19 +16,20 @@ class QPushButton;
 
 namespace kelvra {
 
-struct AppState;
+class Collection;
+struct Settings;
 class MainWindowLink;
 class Prompts;
 
 // Opens the window beside the main window, which stays enabled. Ok stores
-// into app.config, saves it and refills the table view; the main window is
+// into settings.config, saves it and refills the table view; the main window is
 // repainted when the window closes. A second call raises the open window.
-void OpenViewerConfig(AppState& app, Prompts& prompts, MainWindowLink& main);
+void OpenViewerConfig(Collection& collection, Settings& settings, Prompts& prompts, MainWindowLink& main);
 
 class SetViewerWindow : public QWidget {
     Q_OBJECT
 public:
-    SetViewerWindow(AppState& app, Prompts& prompts, MainWindowLink& main);
+    SetViewerWindow(Collection& collection, Settings& settings, Prompts& prompts, MainWindowLink& main);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -42,7 +43,8 @@ private:
     void Ok();
     void ShowFailure(const ViewerCheckFailure& failure);
 
-    AppState& app_;
+    Collection& collection_;
+    Settings& settings_;
     Prompts& prompts_;
     MainWindowLink& main_;
     std::array<QCheckBox*, kFieldCount> use_{};

@@ -3,7 +3,8 @@
 #include "reportdisplay.h"
 
 #include "reports/reportfile.h"
-#include "store/appstate.h"
+#include "store/collection.h"
+#include "store/settings.h"
 
 #include "mainwin/layer/controlservices.h"
 #include "mainwin/layer/focusorder.h"
@@ -67,26 +68,27 @@ protected:
 
 } // namespace
 
-void OpenReports(AppState& app, Prompts& prompts, MainWindowLink& main, OpenUserReportsFunction openUserReports)
+void OpenReports(Collection& collection, Settings& settings, Prompts& prompts, MainWindowLink& main,
+                 OpenUserReportsFunction openUserReports)
 {
     QWidget* owner = main.Window();
     if (RaiseOwnedWindow(owner, kWindowName))
         return;
-    auto* window = new DoReportsWindow(app, prompts, main, std::move(openUserReports));
+    auto* window = new DoReportsWindow(collection, settings, prompts, main, std::move(openUserReports));
     ShowOwnedWindow(owner, window, true, QPoint(170, 30));
     window->findChild<QRadioButton*>(ControlName("SortTitle"))->setFocus(Qt::OtherFocusReason);
 }
 
-DoReportsWindow::DoReportsWindow(AppState& app, Prompts& prompts, MainWindowLink& main,
+DoReportsWindow::DoReportsWindow(Collection& collection, Settings& settings, Prompts& prompts, MainWindowLink& main,
                                  OpenUserReportsFunction openUserReports)
-    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), app_(app), prompts_(prompts), main_(main),
-      openUserReports_(std::move(openUserReports)), current_(NewReportDefinition())
+    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), collection_(collection), settings_(settings),
+      prompts_(prompts), main_(main), openUserReports_(std::move(openUserReports)), current_(NewReportDefinition())
 {
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("Reports"));
     setFixedSize(kClientWidth, kClientHeight);
     AttachFocusOrder(this);
-    ApplyColourSet(this, app_.config.ColourSets[ColourSetIndex::Report]);
+    ApplyColourSet(this, settings_.config.ColourSets[ColourSetIndex::Report]);
     CreateControls();
     RebuildList(0);
     CheckSort(0);
@@ -100,7 +102,7 @@ void DoReportsWindow::CreateControls()
     FocusOrder* order = FocusOrderOf(this);
     auto* keys = new KeyFilter(this);
     keys->SetExtraHandler([this](QWidget* control, QKeyEvent* event) { return Key(control, event); });
-    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Report];
+    const ColourSet& colours = settings_.config.ColourSets[ColourSetIndex::Report];
     QPalette radioPalette = palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         radioPalette.setColor(group, QPalette::WindowText, ToQColor(colours[Colour::RadioCheck]));
@@ -176,7 +178,7 @@ void DoReportsWindow::RebuildList(int selected)
     ClearItems(list_);
     AddItem(list_, kNewReport);
     SelectItemText(list_, kNewReport);
-    for (const QString& name : ListReportNames(app_.WorkDir))
+    for (const QString& name : ListReportNames(settings_.WorkDir))
         AddItem(list_, name);
     if (selected > 0 && selected < GetItemCount(list_))
         SetSelectedIndex(list_, selected);
@@ -237,7 +239,7 @@ void DoReportsWindow::Modify()
 {
     const int position = GetSelectedIndex(list_);
     if (position > 0) {
-        if (!ReadReport(app_.WorkDir, position, current_)) {
+        if (!ReadReport(settings_.WorkDir, position, current_)) {
             // Opening the editor on another report's contents could write
             // them over this one.
             prompts_.Warn(this,
@@ -267,10 +269,8 @@ void DoReportsWindow::ViewPrint()
         return;
     }
     running_ = true;
-    collectionBefore_ = app_.CollectionTable;
     const SortChoice sort = CheckedSort();
-    (void)PrepareReport(app_, current_, position, sort, app_.SearchMode, *this);
-    ReattachCollection();
+    (void)PrepareReport(collection_, settings_, current_, position, sort, collection_.SearchMode(), *this);
     running_ = false;
     if (closeRequested_)
         EndWindow(this);
@@ -278,7 +278,7 @@ void DoReportsWindow::ViewPrint()
 
 void DoReportsWindow::Help()
 {
-    ShowHelp(this, app_.WorkFile(QStringLiteral("Kelvra2.Hlp")), QStringLiteral("Report Window"));
+    ShowHelp(this, settings_.WorkFile(QStringLiteral("Kelvra2.Hlp")), QStringLiteral("Report Window"));
 }
 
 void DoReportsWindow::DisableReportsWindow()
@@ -311,19 +311,7 @@ void DoReportsWindow::ShowMessage(const QString& text, const QString& caption)
 
 void DoReportsWindow::ShowReportDisplay(ReportRun& run)
 {
-    // The run opened the collection afresh; the main window's view must not
-    // read through the closed handle while the display is open.
-    ReattachCollection();
-    kelvra::ShowReportDisplay(app_, prompts_, this, run);
-}
-
-void DoReportsWindow::ReattachCollection()
-{
-    if (app_.CollectionTable == collectionBefore_)
-        return;
-    collectionBefore_ = app_.CollectionTable;
-    if (!app_.SearchMode)
-        main_.ShowTable(app_.CollectionTable);
+    kelvra::ShowReportDisplay(settings_, prompts_, this, run);
 }
 
 void DoReportsWindow::closeEvent(QCloseEvent* event)
@@ -343,7 +331,7 @@ void DoReportsWindow::closeEvent(QCloseEvent* event)
 
 void DoReportsWindow::paintEvent(QPaintEvent*)
 {
-    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Report];
+    const ColourSet& colours = settings_.config.ColourSets[ColourSetIndex::Report];
     const QColor light = ToQColor(colours[Colour::Light3D]);
     const QColor dark = ToQColor(colours[Colour::Dark3D]);
     QPainter painter(this);
@@ -358,9 +346,9 @@ void DoReportsWindow::paintEvent(QPaintEvent*)
         painter.drawText(Area(175, 33 + 20 * i, 281, 53 + 20 * i), Qt::AlignCenter, QLatin1String(heading[i]));
     painter.setPen(ToQColor(colours[Colour::MinorTitles]));
     painter.drawText(Area(176, 102, 282, 122), Qt::AlignCenter,
-                     app_.SearchMode ? QStringLiteral("Search") : QStringLiteral("Entire"));
+                     collection_.SearchMode() ? QStringLiteral("Search") : QStringLiteral("Entire"));
     painter.drawText(Area(176, 122, 282, 142), Qt::AlignCenter,
-                     app_.SearchMode ? QStringLiteral("Criteria") : QStringLiteral("Database"));
+                     collection_.SearchMode() ? QStringLiteral("Criteria") : QStringLiteral("Database"));
 
     DrawBevel(painter, Area(8, 8, 154, 168), 1, light, dark);
     DrawBevel(painter, Area(8, 176, 294, 307), 1, light, dark);

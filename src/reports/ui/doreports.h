@@ -20,7 +20,8 @@ class QRadioButton;
 
 namespace kelvra {
 
-struct AppState;
+class Collection;
+struct Settings;
 class MainWindowLink;
 class Prompts;
 class DoReportsWindow;
@@ -35,14 +36,16 @@ using OpenUserReportsFunction = std::function<void(DoReportsWindow& reports)>;
 
 // Opens the window, owned by the main window, which stays disabled while it
 // is open. Only one exists at a time: a second call raises the first.
-void OpenReports(AppState& app, Prompts& prompts, MainWindowLink& main, OpenUserReportsFunction openUserReports = {});
+void OpenReports(Collection& collection, Settings& settings, Prompts& prompts, MainWindowLink& main,
+                 OpenUserReportsFunction openUserReports = {});
 
 class DoReportsWindow : public QWidget, private ReportHost {
     Q_OBJECT
 public:
-    DoReportsWindow(AppState& app, Prompts& prompts, MainWindowLink& main, OpenUserReportsFunction openUserReports);
+    DoReportsWindow(Collection& collection, Settings& settings, Prompts& prompts, MainWindowLink& main,
+                    OpenUserReportsFunction openUserReports);
 
-    AppState& App() { return app_; }
+    Settings& AppSettings() { return settings_; }
     Prompts& Prompter() { return prompts_; }
     MainWindowLink& Main() { return main_; }
 
@@ -79,9 +82,9 @@ private:
     void EndWait() override;
     void ShowMessage(const QString& text, const QString& caption) override;
     void ShowReportDisplay(ReportRun& run) override;
-    void ReattachCollection();
 
-    AppState& app_;
+    Collection& collection_;
+    Settings& settings_;
     Prompts& prompts_;
     MainWindowLink& main_;
     OpenUserReportsFunction openUserReports_;
@@ -90,7 +93,6 @@ private:
     int modifyPosition_ = 0;
     bool running_ = false;
     bool closeRequested_ = false;
-    int collectionBefore_ = 0;
 
     std::array<QRadioButton*, 6> sorts_{};
     QListWidget* list_ = nullptr;

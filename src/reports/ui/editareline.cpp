@@ -10,7 +10,7 @@
 #include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/typinglimit.h"
 #include "mainwin/layer/windowlayer.h"
-#include "store/appstate.h"
+#include "store/settings.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -48,24 +48,24 @@ int ColumnShift(int r)
 
 } // namespace
 
-void OpenEditARepLine(AppState& app, QWidget* owner, ReportLine& line, LineIdentity identity, int reportWidth,
+void OpenEditARepLine(Settings& settings, QWidget* owner, ReportLine& line, LineIdentity identity, int reportWidth,
                       std::function<void()> closed)
 {
-    auto* window = new EditARepLineWindow(app, line, identity, reportWidth, std::move(closed));
+    auto* window = new EditARepLineWindow(settings, line, identity, reportWidth, std::move(closed));
     ShowOwnedWindow(owner, window, true, QPoint(5, 40));
     window->setFocus();
 }
 
-EditARepLineWindow::EditARepLineWindow(AppState& app, ReportLine& line, LineIdentity identity, int reportWidth,
+EditARepLineWindow::EditARepLineWindow(Settings& settings, ReportLine& line, LineIdentity identity, int reportWidth,
                                        std::function<void()> closed)
-    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), app_(app), target_(line), work_(line),
+    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), settings_(settings), target_(line), work_(line),
       identity_(identity), reportWidth_(reportWidth == 90 ? 90 : 120), choices_(ItemChoices(identity.IsTotals())),
       closed_(std::move(closed))
 {
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("Edit Report Line"));
     setFixedSize(630, 365);
-    ApplyColourSet(this, app_.config.ColourSets[ColourSetIndex::Report]);
+    ApplyColourSet(this, settings_.config.ColourSets[ColourSetIndex::Report]);
     AttachFocusOrder(this);
     CreateControls();
     FillRows();
@@ -84,7 +84,7 @@ void EditARepLineWindow::CreateControls()
     FocusOrder* order = FocusOrderOf(this);
     auto* keys = new KeyFilter(this);
     const QFont font = MakeFont(12);
-    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Report];
+    const ColourSet& colours = settings_.config.ColourSets[ColourSetIndex::Report];
     for (int r = 1; r <= kItemsPerLine; ++r) {
         Row& row = rows_[r - 1];
         const int top = RowTop(r), shift = ColumnShift(r);
@@ -235,7 +235,7 @@ void EditARepLineWindow::closeEvent(QCloseEvent* event)
 void EditARepLineWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Report];
+    const ColourSet& colours = settings_.config.ColourSets[ColourSetIndex::Report];
     painter.setFont(MakeFont(12));
     painter.setPen(ToQColor(colours[Colour::MinorTitles]));
     for (const int shift : {0, 310}) {

@@ -17,18 +17,18 @@ class QPushButton;
 
 namespace kelvra {
 
-struct AppState;
+struct Settings;
 
 // Opens the editor over line, owned by owner (the user report editor), which
 // stays disabled while it is open. reportWidth is 90 or 120. Ok writes the
 // edited line into line; closed runs on every way of closing.
-void OpenEditARepLine(AppState& app, QWidget* owner, ReportLine& line, LineIdentity identity, int reportWidth,
+void OpenEditARepLine(Settings& settings, QWidget* owner, ReportLine& line, LineIdentity identity, int reportWidth,
                       std::function<void()> closed);
 
 class EditARepLineWindow : public QWidget {
     Q_OBJECT
 public:
-    EditARepLineWindow(AppState& app, ReportLine& line, LineIdentity identity, int reportWidth,
+    EditARepLineWindow(Settings& settings, ReportLine& line, LineIdentity identity, int reportWidth,
                        std::function<void()> closed);
     ~EditARepLineWindow() override;
 
@@ -54,7 +54,7 @@ private:
     void Ok();
     int RowOf(QObject* control) const;
 
-    AppState& app_;
+    Settings& settings_;
     ReportLine& target_;
     ReportLine work_;
     LineIdentity identity_;

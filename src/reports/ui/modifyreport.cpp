@@ -32,8 +32,8 @@ void OpenUserReportsFrom(DoReportsWindow& reports)
     auto* link = reports.findChild<DoReportsLink*>(QStringLiteral("DoReportsLink"), Qt::FindDirectChildrenOnly);
     if (!link)
         link = new DoReportsLink(reports);
-    OpenUserReports(reports.App(), reports.Prompter(), *link, reports.CurrentDefinition(), reports.IsNewReport(),
-                    reports.ReportPosition());
+    OpenUserReports(reports.AppSettings(), reports.Prompter(), *link, reports.CurrentDefinition(),
+                    reports.IsNewReport(), reports.ReportPosition());
 }
 
 } // namespace kelvra

@@ -3,7 +3,7 @@
 #include "reports/paintertarget.h"
 #include "reports/reportrun.h"
 #include "reports/reportselection.h"
-#include "store/appstate.h"
+#include "store/settings.h"
 
 #include "common/chartext.h"
 #include "common/textformat.h"
@@ -100,9 +100,9 @@ QString PageDocumentName(int pageNumber)
     return LeftChars(QStringLiteral("Kelvra Videos -- Page ") + NumberText(pageNumber, 1, 0), kMaxDocumentName);
 }
 
-void ShowReportDisplay(AppState& app, Prompts& prompts, QWidget* owner, ReportRun& run)
+void ShowReportDisplay(Settings& settings, Prompts& prompts, QWidget* owner, ReportRun& run)
 {
-    QPointer<ReportDisplay> display = new ReportDisplay(app, prompts, run);
+    QPointer<ReportDisplay> display = new ReportDisplay(settings, prompts, run);
     QEventLoop loop;
     loop.setObjectName(QStringLiteral("KEL PRINTING"));
     QObject::connect(display, &ReportDisplay::closed, &loop, &QEventLoop::quit);
@@ -118,8 +118,8 @@ void ShowReportDisplay(AppState& app, Prompts& prompts, QWidget* owner, ReportRu
     delete display.data();
 }
 
-ReportDisplay::ReportDisplay(AppState& app, Prompts& prompts, ReportRun& run)
-    : QMainWindow(nullptr), app_(app), prompts_(prompts), run_(run), printer_(prompts)
+ReportDisplay::ReportDisplay(Settings& settings, Prompts& prompts, ReportRun& run)
+    : QMainWindow(nullptr), settings_(settings), prompts_(prompts), run_(run), printer_(prompts)
 {
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("Kelvra Videos Report"));
@@ -218,7 +218,7 @@ void ReportDisplay::Setup()
 
 void ReportDisplay::Help()
 {
-    ShowHelp(this, app_.WorkFile(QStringLiteral("Kelvra2.Hlp")), QStringLiteral("Report Browser"));
+    ShowHelp(this, settings_.WorkFile(QStringLiteral("Kelvra2.Hlp")), QStringLiteral("Report Browser"));
 }
 
 QString ReportDisplay::ChooseTextFile()

@@ -16,14 +16,14 @@ class QAbstractScrollArea;
 
 namespace kelvra {
 
-struct AppState;
+struct Settings;
 class Prompts;
 class ReportPageView;
 class ReportRun;
 
 // Shows the display over run, owned by owner, and returns when the user has
 // closed it: the display runs a loop of its own ("KEL PRINTING") meanwhile.
-void ShowReportDisplay(AppState& app, Prompts& prompts, QWidget* owner, ReportRun& run);
+void ShowReportDisplay(Settings& settings, Prompts& prompts, QWidget* owner, ReportRun& run);
 
 // "Kelvra Videos -- Page n", at most 50 characters.
 QString PageDocumentName(int pageNumber);
@@ -31,7 +31,7 @@ QString PageDocumentName(int pageNumber);
 class ReportDisplay : public QMainWindow {
     Q_OBJECT
 public:
-    ReportDisplay(AppState& app, Prompts& prompts, ReportRun& run);
+    ReportDisplay(Settings& settings, Prompts& prompts, ReportRun& run);
 
     // The menu command of that number (901 .. 911).
     QAction* MenuAction(int id) const;
@@ -67,7 +67,7 @@ private:
     // After a command: a close asked for while it ran is carried out.
     void Done();
 
-    AppState& app_;
+    Settings& settings_;
     Prompts& prompts_;
     ReportRun& run_;
     Printer printer_;

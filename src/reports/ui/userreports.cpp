@@ -12,7 +12,7 @@
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/prompts.h"
 #include "mainwin/layer/windowlayer.h"
-#include "store/appstate.h"
+#include "store/settings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,26 +31,26 @@ namespace kelvra {
 using userreports::ControlName;
 using userreports::kWindowName;
 
-void OpenUserReports(AppState& app, Prompts& prompts, ReportsWindowLink& reports, ReportDefinition& current, bool isNew,
-                     int position)
+void OpenUserReports(Settings& settings, Prompts& prompts, ReportsWindowLink& reports, ReportDefinition& current,
+                     bool isNew, int position)
 {
     QWidget* owner = reports.Window();
     if (RaiseOwnedWindow(owner, kWindowName))
         return;
-    auto* window = new UserReportsWindow(app, prompts, reports, current, isNew, position);
+    auto* window = new UserReportsWindow(settings, prompts, reports, current, isNew, position);
     ShowOwnedWindow(owner, window, true, QPoint(0, 0));
     window->Control(QStringLiteral("Title"))->setFocus();
 }
 
-UserReportsWindow::UserReportsWindow(AppState& app, Prompts& prompts, ReportsWindowLink& reports,
+UserReportsWindow::UserReportsWindow(Settings& settings, Prompts& prompts, ReportsWindowLink& reports,
                                      ReportDefinition& current, bool isNew, int position)
-    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), app_(app), prompts_(prompts), reports_(reports),
-      def_(current), isNew_(isNew), position_(position)
+    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), settings_(settings), prompts_(prompts),
+      reports_(reports), def_(current), isNew_(isNew), position_(position)
 {
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("User Defined Reports"));
     setFixedSize(640, 460);
-    ApplyColourSet(this, app_.config.ColourSets[ColourSetIndex::Report]);
+    ApplyColourSet(this, settings_.config.ColourSets[ColourSetIndex::Report]);
     AttachFocusOrder(this);
     CreateControls();
     ShowDefinition();
@@ -247,7 +247,7 @@ void UserReportsWindow::OpenLine(int line)
     ReportLine& edited = line == 0 ? def_.TotalsLine : def_.Lines[line - 1];
     QPointer<UserReportsWindow> self(this);
     QPointer<QPushButton> back(opener);
-    OpenEditARepLine(app_, this, edited, {line}, ReportWidth(), [self, back] {
+    OpenEditARepLine(settings_, this, edited, {line}, ReportWidth(), [self, back] {
         if (!self)
             return;
         self->update();
@@ -284,7 +284,7 @@ void UserReportsWindow::Update()
     ReportFileChange change;
     {
         WaitCursor wait;
-        change = StoreReport(app_.WorkDir, def_, asNew, position_);
+        change = StoreReport(settings_.WorkDir, def_, asNew, position_);
     }
     if (!change.ok) {
         // Nothing was written; everything typed stays for another try.
@@ -308,7 +308,7 @@ void UserReportsWindow::Delete()
     ReportFileChange change;
     {
         WaitCursor wait;
-        change = RemoveReport(app_.WorkDir, position_);
+        change = RemoveReport(settings_.WorkDir, position_);
     }
     if (!change.ok) {
         prompts_.Warn(this, change.message, QStringLiteral("Error"));

@@ -22,7 +22,7 @@ class QRadioButton;
 
 namespace kelvra {
 
-struct AppState;
+struct Settings;
 class Prompts;
 class ReportsWindowLink;
 
@@ -30,13 +30,13 @@ class ReportsWindowLink;
 // editor changes in place. isNew: the report came from "<NEW REPORT>";
 // position: the list position it was read from. The Reports window stays
 // disabled while the editor is open; reports outlives the editor.
-void OpenUserReports(AppState& app, Prompts& prompts, ReportsWindowLink& reports, ReportDefinition& current, bool isNew,
-                     int position);
+void OpenUserReports(Settings& settings, Prompts& prompts, ReportsWindowLink& reports, ReportDefinition& current,
+                     bool isNew, int position);
 
 class UserReportsWindow : public QWidget {
     Q_OBJECT
 public:
-    UserReportsWindow(AppState& app, Prompts& prompts, ReportsWindowLink& reports, ReportDefinition& current,
+    UserReportsWindow(Settings& settings, Prompts& prompts, ReportsWindowLink& reports, ReportDefinition& current,
                       bool isNew, int position);
     ~UserReportsWindow() override;
 
@@ -71,7 +71,7 @@ private:
     void Update();
     void Delete();
 
-    AppState& app_;
+    Settings& settings_;
     Prompts& prompts_;
     ReportsWindowLink& reports_;
     ReportDefinition& def_;

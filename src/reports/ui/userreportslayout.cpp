@@ -13,7 +13,7 @@
 #include "mainwin/layer/pushbutton.h"
 #include "mainwin/layer/typinglimit.h"
 #include "mainwin/layer/windowlayer.h"
-#include "store/appstate.h"
+#include "store/settings.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -73,7 +73,7 @@ void UserReportsWindow::CreateControls()
     auto* keys = new KeyFilter(this);
     keys->SetExtraHandler([this](QWidget* control, QKeyEvent* key) { return HandleKey(control, key); });
     const QFont font = MakeFont(12);
-    const QColor buttonText = ToQColor(app_.config.ColourSets[ColourSetIndex::Report][Colour::RadioCheck]);
+    const QColor buttonText = ToQColor(settings_.config.ColourSets[ColourSetIndex::Report][Colour::RadioCheck]);
 
     const auto place = [&](QWidget* control, const QString& name, const QRect& rect, int position) {
         SetControlName(control, ControlName(name));
@@ -92,7 +92,7 @@ void UserReportsWindow::CreateControls()
     };
     // A closed control's caption is the set's dark 3D colour: it looks
     // closed and still reads on the window's background.
-    const QColor closedText = ToQColor(app_.config.ColourSets[ColourSetIndex::Report][Colour::Dark3D]);
+    const QColor closedText = ToQColor(settings_.config.ColourSets[ColourSetIndex::Report][Colour::Dark3D]);
     const auto tinted = [&](QAbstractButton* b, QPalette::ColorRole role) {
         QPalette palette = b->palette();
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
@@ -152,7 +152,7 @@ void UserReportsWindow::CreateControls()
                      [this] { EndWindow(this); });
     delete_ = button(QStringLiteral("Delete"), QStringLiteral("&Delete"), {452, 244, 74, 34}, 29, [this] { Delete(); });
     help_ = button(QStringLiteral("Help"), QStringLiteral("&Help"), {534, 244, 74, 34}, 30, [this] {
-        ShowHelp(this, app_.WorkFile(QStringLiteral("Kelvra2.HLP")), QStringLiteral("User Definable Reports"));
+        ShowHelp(this, settings_.WorkFile(QStringLiteral("Kelvra2.HLP")), QStringLiteral("User Definable Reports"));
     });
 
     keys->AddAltKey(QLatin1Char('C'), cancel_);
@@ -176,7 +176,7 @@ void UserReportsWindow::CreateControls()
 void UserReportsWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Report];
+    const ColourSet& colours = settings_.config.ColourSets[ColourSetIndex::Report];
     const QColor light = ToQColor(colours[Colour::Light3D]);
     const QColor dark = ToQColor(colours[Colour::Dark3D]);
     for (const QRect& frame : kFrames)

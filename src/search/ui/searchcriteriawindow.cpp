@@ -1,7 +1,8 @@
 #include "searchcriteriawindow.h"
 
-#include "store/appstate.h"
+#include "store/collection.h"
 #include "store/fieldcatalogue.h"
+#include "store/settings.h"
 
 #include "mainwin/layer/controlservices.h"
 #include "mainwin/layer/focusorder.h"
@@ -52,26 +53,29 @@ int RowTop(int row)
 
 } // namespace
 
-void OpenSearchCriteria(AppState& app, Prompts& prompts, MainWindowLink& main)
+void OpenSearchCriteria(Collection& collection, Settings& settings, SearchCriteria& criteria, Prompts& prompts,
+                        MainWindowLink& main)
 {
     QWidget* owner = main.Window();
     if (RaiseOwnedWindow(owner, kWindowName))
         return;
-    auto* window = new SearchCriteriaWindow(app, prompts, main);
+    auto* window = new SearchCriteriaWindow(collection, settings, criteria, prompts, main);
     ShowOwnedWindow(owner, window, true, QPoint(15, 20));
     window->setFocus();
 }
 
-SearchCriteriaWindow::SearchCriteriaWindow(AppState& app, Prompts& prompts, MainWindowLink& main)
-    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), app_(app), prompts_(prompts), main_(main)
+SearchCriteriaWindow::SearchCriteriaWindow(Collection& collection, Settings& settings, SearchCriteria& criteria,
+                                           Prompts& prompts, MainWindowLink& main)
+    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), collection_(collection), settings_(settings),
+      criteria_(criteria), prompts_(prompts), main_(main)
 {
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("Search Criteria"));
     setFixedSize(kClientWidth, kClientHeight);
-    ApplyColourSet(this, app_.config.ColourSets[ColourSetIndex::Search]);
+    ApplyColourSet(this, settings_.config.ColourSets[ColourSetIndex::Search]);
     AttachFocusOrder(this);
     CreateControls();
-    ShowCriteria(app_.searchCriteria);
+    ShowCriteria(criteria_);
     // Whenever the window itself takes the focus, Title gets it.
     setFocusProxy(edits_[SearchEdit::Title]);
 }
@@ -110,9 +114,9 @@ void SearchCriteriaWindow::CreateControls()
         SubclassControl(list, keys);
         lists_[l] = list;
     }
-    lists_[SearchList::Category]->addItems(SortedListItems(app_.lists.Categories.entries));
-    lists_[SearchList::Rating]->addItems(SortedListItems(app_.lists.Ratings.entries));
-    lists_[SearchList::PersRate]->addItems(SortedListItems(app_.lists.PersonalRatings.entries));
+    lists_[SearchList::Category]->addItems(SortedListItems(settings_.lists.Categories.entries));
+    lists_[SearchList::Rating]->addItems(SortedListItems(settings_.lists.Ratings.entries));
+    lists_[SearchList::PersRate]->addItems(SortedListItems(settings_.lists.PersonalRatings.entries));
     lists_[SearchList::Content]->addItems(SortedListItems(ContentOptions()));
 
     struct ButtonSpec {
@@ -177,24 +181,24 @@ void SearchCriteriaWindow::FocusTitle(bool selectAll)
 
 void SearchCriteriaWindow::Ok()
 {
-    app_.searchCriteria = CriteriaFromForm(ReadForm());
-    const bool searchModeBefore = app_.SearchMode;
+    criteria_ = CriteriaFromForm(ReadForm());
+    const bool searchModeBefore = collection_.SearchMode();
     SearchResult result;
     {
         WaitCursor wait;
-        result = RunSearch(app_);
+        result = RunSearch(collection_, criteria_, faultForTests_);
         if (result == SearchResult::Found) {
             EndWindow(this);
             main_.SearchModeChanged();
-            main_.ShowTable(app_.SearchTable);
+            main_.ShowTable(collection_.SearchTable());
             return;
         }
         if (result != SearchResult::NoCriteria) {
             // The handles the view read through are gone; attach it anew
             // before any message box lets it repaint.
-            if (app_.SearchMode != searchModeBefore)
+            if (collection_.SearchMode() != searchModeBefore)
                 main_.SearchModeChanged();
-            main_.ShowTable(app_.ViewTable());
+            main_.ShowTable(collection_.ViewTable());
         }
     }
     ReportOutcome(result);
@@ -233,7 +237,7 @@ void SearchCriteriaWindow::Clear()
 
 void SearchCriteriaWindow::Help()
 {
-    ShowHelp(this, app_.WorkFile(QStringLiteral("Kelvra2.HLP")), QStringLiteral("Search Window"));
+    ShowHelp(this, settings_.WorkFile(QStringLiteral("Kelvra2.HLP")), QStringLiteral("Search Window"));
 }
 
 bool SearchCriteriaWindow::eventFilter(QObject* watched, QEvent* event)
@@ -262,7 +266,7 @@ void SearchCriteriaWindow::closeEvent(QCloseEvent* event)
 
 void SearchCriteriaWindow::paintEvent(QPaintEvent*)
 {
-    const ColourSet& colours = app_.config.ColourSets[ColourSetIndex::Search];
+    const ColourSet& colours = settings_.config.ColourSets[ColourSetIndex::Search];
     QPainter painter(this);
     painter.setFont(MakeFont(12));
     painter.setPen(ToQColor(colours[Colour::MinorTitles]));

@@ -16,19 +16,25 @@ class QPushButton;
 
 namespace kelvra {
 
-struct AppState;
+class Collection;
+struct Settings;
 class MainWindowLink;
 class Prompts;
 
 // Opens the window, owned by the main window, which stays disabled while it
 // is open. A search that finds videos closes it and puts the main window in
 // search mode. Only one exists at a time: a second call raises the first.
-void OpenSearchCriteria(AppState& app, Prompts& prompts, MainWindowLink& main);
+void OpenSearchCriteria(Collection& collection, Settings& settings, SearchCriteria& criteria, Prompts& prompts,
+                        MainWindowLink& main);
 
 class SearchCriteriaWindow : public QWidget {
     Q_OBJECT
 public:
-    SearchCriteriaWindow(AppState& app, Prompts& prompts, MainWindowLink& main);
+    SearchCriteriaWindow(Collection& collection, Settings& settings, SearchCriteria& criteria, Prompts& prompts,
+                         MainWindowLink& main);
+
+    // Test-only: the step of the next searches that is to fail.
+    void SetFaultForTests(SearchFaultForTests fault) { faultForTests_ = fault; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,7 +51,9 @@ private:
     void ReportOutcome(SearchResult result);
     void FocusTitle(bool selectAll);
 
-    AppState& app_;
+    Collection& collection_;
+    Settings& settings_;
+    SearchCriteria& criteria_;
     Prompts& prompts_;
     MainWindowLink& main_;
     std::array<QLineEdit*, SearchEdit::Count> edits_{};
@@ -56,6 +64,7 @@ private:
     QPushButton* help_ = nullptr;
     bool closing_ = false;
     bool checkingYear_ = false;
+    SearchFaultForTests faultForTests_ = SearchFaultForTests::None;
 };
 
 } // namespace kelvra
