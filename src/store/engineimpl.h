@@ -18,14 +18,15 @@
 //     insert, the duplicate check runs before it is touched, and it is written
 //     and flushed before the record is committed: a crash leaves a gap in the
 //     keys, never a duplicate, and a refused key leaves the counter alone.
-//  5. Bulk mode commits every kBulkGroup writes; the counter is still read
+//  5. Bulk mode commits every kBulkGroup writes (kLoadGroup in a load into
+//     an empty table, which writes records only); the counter is still read
 //     at every insert, but the keys given are kept in memory and written and
 //     synced once per group, before the group's COMMIT (and when the bulk
 //     work ends, so that keys given to a group that was not committed are
-//     not given again). A counter file changed from outside meanwhile counts. A bulk load into an empty
-//     table (a first import) drops the orders' indexes and builds them at
-//     the end: each group then writes the new records only, not a page of
-//     every index per record. A Whole bulk (the conversion) commits once at
+//     not given again). A counter file changed from outside meanwhile
+//     counts. A bulk load into an empty table (a first import) drops the
+//     orders' indexes and builds them at the end: each group then writes the
+//     new records only, not a page of every index per record. A Whole bulk (the conversion) commits once at
 //     its end and keeps its indexes: building them would have to commit.
 //  6. The contains index (containsindex.h) is an external-content FTS5 table
 //     "fts" beside the records, kept by triggers on them, so it is written in
@@ -98,6 +99,9 @@
 namespace kelvra {
 
 inline constexpr int kBulkGroup = 1000;
+// A load into an empty table writes its records only (its indexes come at
+// the end), so its groups are larger: fewer commits, each a few megabytes.
+inline constexpr int kLoadGroup = 8000;
 
 // Memory that does not grow with the collection. Moves and page reads touch
 // a few pages of an index; scans, searches and exports read the file through
@@ -257,6 +261,7 @@ struct DatabaseState {
     int pendingWrites = 0;
     bool keepWhole = false; // a Whole bulk group is open: nothing commits before EndBulk
     bool groupLost = false; // that group failed: its writes are gone, later ones refused
+    bool loading = false;   // a bulk load into an empty table is open (kLoadGroup)
     // Connections that only read a catalogue table's file, by its schema
     // name: a derivation reads parts of the table on them at once.
     std::map<std::string, std::vector<std::unique_ptr<SqlConnection>>> readers;

@@ -504,6 +504,7 @@ bool DeferIndexes(DatabaseState& db, TableState& t)
         return false;
     t.containsReady = false;
     t.indexesDeferred = true;
+    db.loading = true;
     return true;
 }
 

@@ -114,7 +114,7 @@ bool EngineImpl::EndWrite(SessionState& s, DatabaseState& db, int* lost)
     *lost = 0;
     if (!s.bulk)
         return CommitGroup(db);
-    if (++db.pendingWrites < kBulkGroup || db.keepWhole)
+    if (++db.pendingWrites < (db.loading ? kLoadGroup : kBulkGroup) || db.keepWhole)
         return true;
     const int group = db.pendingWrites;
     if (CommitGroup(db))
@@ -287,6 +287,7 @@ bool EngineImpl::IsEmpty(DatabaseState& db, TableState& t)
 
 bool EngineImpl::BuildDeferred(DatabaseState& db)
 {
+    db.loading = false;
     bool ok = true;
     for (auto& [name, t] : db.tables) {
         if (!t->indexesDeferred)
