@@ -98,6 +98,10 @@ constexpr int kIdsPerQuery = 64;
 
 } // namespace
 
+namespace {
+
+// A read-only connection on the file of the catalogue table b, under the
+// same schema name, so the same SQL reads it; nullptr when it cannot be had.
 std::unique_ptr<SqlConnection> OpenReader(DatabaseState& db, const TableState& b)
 {
     auto reader = std::make_unique<SqlConnection>();
@@ -115,8 +119,6 @@ std::unique_ptr<SqlConnection> OpenReader(DatabaseState& db, const TableState& b
         return nullptr;
     return reader;
 }
-
-namespace {
 
 struct Part {
     std::int64_t lo = 0, hi = 0;

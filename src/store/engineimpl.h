@@ -69,13 +69,9 @@
 //     first use, kept with the database) in a thread of its own. What is
 //     stored is committed before, so every part reads the same records; a
 //     part that fails fails the derivation with its reason.
-// 10. Most of an order's index build is making the sort keys, one by one, in
-//     the thread that builds it. So while the index is built, a thread of its
-//     own reads the same records on a reader connection and makes their keys
-//     ahead with a collator of its own (orderkeyfeed.h); the build takes a key
-//     only for the very inputs it was made from, so the index is the same.
-//     Bulk loads make their records in the caller's threads too
-//     (InsertFieldTexts), leaving the writing thread to write.
+// 10. Bulk loads make their records in the caller's threads
+//     (InsertFieldTexts: texts ready to bind), leaving the writing thread
+//     to write.
 #pragma once
 
 #include "engine.h"
@@ -230,8 +226,6 @@ struct TableState {
 
     std::string Columns() const;                   // "c0,c1,..."
     std::string OrderExpr(int order) const;        // "korderkey('TT',c9,c1)" or "x''"
-    std::string OrderKinds(int order) const;       // "TT": a letter per field of a valid order
-    std::string OrderColumns(int order) const;     // "c9,c1"
     std::string IndexName(int order) const;        // "o1", unqualified
     QString FilePath(const QString& suffix) const; // dir/name + suffix
     QString NdxPath(int number) const;             // dir/name00n.NDX
@@ -610,10 +604,6 @@ public:
 
     void CloseDatabase(DatabaseState& db);
 };
-
-// A read-only connection on the file of the catalogue table b, under the
-// same schema name, so the same SQL reads it; nullptr when it cannot be had.
-std::unique_ptr<SqlConnection> OpenReader(DatabaseState& db, const TableState& b);
 
 // Storage operations (enginestorage.cpp).
 namespace storage {

@@ -4,7 +4,6 @@
 #include "engineimpl.h"
 #include "enginevfs.h"
 #include "fieldcatalogue.h"
-#include "orderkeyfeed.h"
 #include "sortkey.h"
 
 #include "common/systemerror.h"
@@ -52,19 +51,33 @@ void MatchFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 // korderkey(kinds, v1, v2, ...): the sort key of an order, kinds holding one
 // letter per field (T text, N number, K key). Used to rebuild an index from
-// the stored fields; inserts compute the same key in C++. While an index is
-// built, the keys may have been made ahead (orderkeyfeed.h).
+// the stored fields; inserts compute the same key in C++.
 void OrderKeyFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    const auto* keys = static_cast<const OrderKeyContext*>(sqlite3_user_data(ctx));
+    const auto* collator = static_cast<const SortCollator*>(sqlite3_user_data(ctx));
     const auto* kinds = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     if (!kinds || int(strlen(kinds)) != argc - 1) {
         sqlite3_result_error(ctx, "korderkey: kinds do not match the values", -1);
         return;
     }
     QByteArray key;
-    if (!keys->feed || !keys->feed->Take(kinds, argc - 1, argv + 1, key))
-        AppendOrderKey(*keys->collator, kinds, argc - 1, argv + 1, key);
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            key += kSortSeparator;
+        sqlite3_value* v = argv[i];
+        switch (kinds[i - 1]) {
+        case 'N':
+            key += NumberSortKey(sqlite3_value_double(v));
+            break;
+        case 'K':
+            key += IntegerSortKey(sqlite3_value_int64(v));
+            break;
+        default: {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            key += collator->TextKeyUtf8(t ? t : "", sqlite3_value_bytes(v));
+        }
+        }
+    }
     sqlite3_result_blob(ctx, key.constData(), int(key.size()), SQLITE_TRANSIENT);
 }
 
@@ -84,7 +97,6 @@ bool SqlConnection::Open(const SortCollator* collator)
         NoteFailure(QStringLiteral("the orders have no collation"));
         return false;
     }
-    orderKeys_ = OrderKeyContext{collator, nullptr};
     // The table files attached later use the connection's file layer.
     if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         EngineVfsName()) != SQLITE_OK) {
@@ -96,8 +108,8 @@ bool SqlConnection::Open(const SortCollator* collator)
     sqlite3_extended_result_codes(db_, 1);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     if (sqlite3_create_function(db_, "kmatch", 2, flags, nullptr, MatchFunction, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_create_function(db_, "korderkey", -1, flags, &orderKeys_, OrderKeyFunction, nullptr, nullptr) !=
-            SQLITE_OK ||
+        sqlite3_create_function(db_, "korderkey", -1, flags, const_cast<SortCollator*>(collator), OrderKeyFunction,
+                                nullptr, nullptr) != SQLITE_OK ||
         sqlite3_create_function(db_, "kmember", 2, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, MemberFunction, nullptr,
                                 nullptr) != SQLITE_OK) {
         NoteFailure();

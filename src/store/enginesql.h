@@ -16,14 +16,7 @@
 
 namespace kelvra {
 
-class OrderKeyFeed;
 class SortCollator;
-
-// What korderkey makes its keys with on a connection.
-struct OrderKeyContext {
-    const SortCollator* collator = nullptr;
-    OrderKeyFeed* feed = nullptr; // while an index is built: keys made ahead
-};
 
 // What kmember(?, id) asks, bound as a pointer of type kRowFilterType: whether
 // a derived table holds the record id. A scan of the collection's own order
@@ -96,8 +89,6 @@ public:
     bool Open(const SortCollator* collator);
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
-    // Keys made ahead for the index being built; nullptr when it is built.
-    void SetKeyFeed(OrderKeyFeed* feed) { orderKeys_.feed = feed; }
     // The contains index's tokenizer is registered (SQLite has FTS5).
     bool HasTrigrams() const { return trigrams_; }
     sqlite3* handle() const { return db_; }
@@ -139,7 +130,6 @@ public:
 private:
     sqlite3* db_ = nullptr;
     bool trigrams_ = false;
-    OrderKeyContext orderKeys_; // korderkey's, at a fixed address
     SqlFailure failure_;
     bool noted_ = false;
     struct Entry {

@@ -5,7 +5,6 @@
 
 #include "containsindex.h"
 #include "fieldcatalogue.h"
-#include "orderkeyfeed.h"
 #include "sortkey.h"
 
 #include <QDir>
@@ -29,29 +28,18 @@ std::string TableState::Columns() const
     return out;
 }
 
-std::string TableState::OrderKinds(int order) const
-{
-    std::string kinds;
-    for (const QString& f : def.orders[order].fields) {
-        const FieldKind kind = def.fields[def.FieldIndex(f)].kind;
-        kinds += kind == FieldKind::Key ? 'K' : kind == FieldKind::Number ? 'N' : 'T';
-    }
-    return kinds;
-}
-
-std::string TableState::OrderColumns(int order) const
-{
-    std::string columns;
-    for (const QString& f : def.orders[order].fields)
-        columns += (columns.empty() ? "c" : ",c") + std::to_string(def.FieldIndex(f));
-    return columns;
-}
-
 std::string TableState::OrderExpr(int order) const
 {
     if (order < 0 || order >= int(def.orders.size()))
         return "x''";
-    return "korderkey('" + OrderKinds(order) + "'," + OrderColumns(order) + ")";
+    std::string kinds, args;
+    for (const QString& f : def.orders[order].fields) {
+        const int i = def.FieldIndex(f);
+        const FieldKind kind = def.fields[i].kind;
+        kinds += kind == FieldKind::Key ? 'K' : kind == FieldKind::Number ? 'N' : 'T';
+        args += ",c" + std::to_string(i);
+    }
+    return "korderkey('" + kinds + "'" + args + ")";
 }
 
 std::string TableState::IndexName(int order) const
@@ -258,29 +246,6 @@ std::optional<bool> ContainsTablesPresent(DatabaseState& db, const TableState& t
     return sqlite3_column_int(raw, 0) == 4;
 }
 
-// The keys of a catalogue table's text order made ahead for its index build,
-// on a reader of the table with a collator of its own; nullptr where either
-// cannot be had (the build then makes every key itself) or the order has no
-// text (its keys cost next to nothing).
-std::unique_ptr<OrderKeyFeed> KeyFeed(DatabaseState& db, const TableState& t, int order)
-{
-    if (t.derived || !OrderHasText(t, order))
-        return nullptr;
-    std::unique_ptr<SortCollator> collator = t.collator->Clone();
-    std::vector<std::unique_ptr<SqlConnection>>& readers = db.readers[t.schema];
-    if (readers.empty()) {
-        if (auto reader = OpenReader(db, t))
-            readers.push_back(std::move(reader));
-    }
-    if (!collator || readers.empty())
-        return nullptr;
-    // CREATE INDEX visits the records in row id order, the partial index's
-    // condition first.
-    return std::make_unique<OrderKeyFeed>(
-        *readers.front(), "SELECT " + t.OrderColumns(order) + " FROM " + t.qualified + " WHERE del=0 ORDER BY id",
-        t.OrderKinds(order), std::move(collator));
-}
-
 bool Transaction(DatabaseState& db, const std::vector<std::string>& statements)
 {
     // Inside a bulk group the statements join the open transaction.
@@ -474,12 +439,7 @@ bool EnsureIndex(DatabaseState& db, TableState& t, int order)
     // it is there: finish an open bulk group first.
     if (!t.derived && !CommitOpenGroup(db))
         return false;
-    const std::unique_ptr<OrderKeyFeed> feed = KeyFeed(db, t, order);
-    db.sql.SetKeyFeed(feed.get());
-    const bool built =
-        Transaction(db, {"DROP INDEX IF EXISTS " + t.schema + '.' + t.IndexName(order), CreateIndexSql(t, order)});
-    db.sql.SetKeyFeed(nullptr);
-    if (!built)
+    if (!Transaction(db, {"DROP INDEX IF EXISTS " + t.schema + '.' + t.IndexName(order), CreateIndexSql(t, order)}))
         return false;
     t.indexReady[order] = true;
     // The index is there and in use; a descriptor that could not be written

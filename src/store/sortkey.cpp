@@ -87,20 +87,6 @@ SortCollator::~SortCollator()
     ucol_close(collator_);
 }
 
-std::unique_ptr<SortCollator> SortCollator::Clone() const
-{
-    std::unique_ptr<SortCollator> copy(new SortCollator());
-    copy->identity_ = identity_;
-    copy->failure_ = failure_;
-    if (collator_) {
-        UErrorCode status = U_ZERO_ERROR;
-        copy->collator_ = ucol_clone(collator_, &status);
-        if (U_FAILURE(status))
-            return nullptr;
-    }
-    return copy;
-}
-
 void SortCollator::AppendTextKey(QByteArray& out, const char16_t* text, qsizetype size) const
 {
     const auto* src = reinterpret_cast<const UChar*>(text);

@@ -35,10 +35,6 @@ public:
     SortCollator(const SortCollator&) = delete;
     SortCollator& operator=(const SortCollator&) = delete;
 
-    // A collator of its own for another thread, making the same keys: ICU
-    // does not promise that one collator serves two threads at once.
-    std::unique_ptr<SortCollator> Clone() const;
-
     QByteArray TextKey(const QString& text) const;
     // The same key from UTF-8 text (what SQLite hands over).
     QByteArray TextKeyUtf8(const char* utf8, qsizetype size) const;
@@ -55,8 +51,6 @@ public:
     const QString& Failure() const { return failure_; }
 
 private:
-    SortCollator() = default;
-
     UCollator* collator_ = nullptr;
     QString identity_;
     QString failure_;
