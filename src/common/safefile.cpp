@@ -48,4 +48,66 @@ bool WriteFileSafely(const QString& path, const QByteArray& data, int* error, co
     return CommitSafely(file, sync) || failed();
 }
 
+SafeFileStream::SafeFileStream(const QString& path) : file_(path) {}
+
+SafeFileStream::~SafeFileStream()
+{
+    if (file_.isOpen())
+        file_.cancelWriting();
+}
+
+void SafeFileStream::Fail()
+{
+    if (error_ == 0)
+        error_ = errno ? errno : EIO;
+}
+
+bool SafeFileStream::Begin()
+{
+    errno = 0;
+    if (!file_.open(QIODevice::WriteOnly)) {
+        Fail();
+        if (error_ == EIO && QFileInfo(file_.fileName()).isDir())
+            error_ = EISDIR;
+        return false;
+    }
+    return open(QIODevice::WriteOnly);
+}
+
+qint64 SafeFileStream::readData(char*, qint64)
+{
+    return -1;
+}
+
+qint64 SafeFileStream::writeData(const char* data, qint64 size)
+{
+    if (error_ != 0)
+        return -1;
+    errno = 0;
+    // errno is read at once: the buffered write that failed is this one.
+    if (file_.write(data, size) != size) {
+        Fail();
+        return -1;
+    }
+    return size;
+}
+
+bool SafeFileStream::Commit()
+{
+    close();
+    if (!file_.isOpen())
+        return false;
+    if (error_ != 0) {
+        file_.cancelWriting();
+        (void)file_.commit();
+        return false;
+    }
+    errno = 0;
+    if (!CommitSafely(file_)) {
+        Fail();
+        return false;
+    }
+    return true;
+}
+
 } // namespace kelvra

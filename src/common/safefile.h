@@ -4,11 +4,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
+#include <QSaveFile>
 #include <QString>
 
 #include <functional>
-
-class QSaveFile;
 
 namespace kelvra {
 
@@ -28,5 +28,38 @@ using FileSync = std::function<int(int fd)>;
 // included) the new file is thrown away and false returned. Needed because
 // commit() alone misses a failed write of data still in Qt's buffer.
 [[nodiscard]] bool CommitSafely(QSaveFile& file, const FileSync& sync = {});
+
+// The streaming form of WriteFileSafely, for a file too long to be held in
+// memory whole (a printed report): a device whose pieces go to a new file in
+// path's folder, which replaces path only at a successful Commit(). Until
+// then, and on any failure, path stays as it was; the new file is thrown
+// away when the stream goes uncommitted.
+class SafeFileStream : public QIODevice {
+public:
+    explicit SafeFileStream(const QString& path);
+    ~SafeFileStream() override;
+
+    // Creates the new file and opens the device for writing. False, with
+    // Error() set, when the file cannot be made.
+    [[nodiscard]] bool Begin();
+    // Flushes, syncs and renames the new file over path. False, with Error()
+    // set and path as it was, when any write failed or this step does.
+    [[nodiscard]] bool Commit();
+    // The system's errno of the first step that failed (EIO when the system
+    // gave none), for SystemErrorText; 0 while nothing failed.
+    int Error() const { return error_; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    // A failed write keeps its reason and fails every later write: the file
+    // is never committed with a piece missing.
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    void Fail();
+
+    QSaveFile file_;
+    int error_ = 0;
+};
 
 } // namespace kelvra

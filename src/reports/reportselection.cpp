@@ -107,15 +107,14 @@ Selection SelectVideos(Collection& collection, const ReportDefinition& def, Sort
     return Selection::Ready;
 }
 
-void DropPrintTable(Collection& collection, int table, bool derived)
+void DropPrintTable(Engine& engine, int session, int table, bool derived)
 {
-    Engine& e = collection.engine();
     if (table != 0)
-        e.CloseTable(collection.Session(), table);
+        engine.CloseTable(session, table);
     // A failed drop has been told through the engine's error callback; the
     // table left behind is replaced by the next derivation of that name and
     // removed with the session, so there is nothing more to do about it.
-    if (derived && !e.DropTable(collection.Session(), QLatin1String(kPrintTableName)))
+    if (derived && !engine.DropTable(session, QLatin1String(kPrintTableName)))
         return;
 }
 
@@ -183,6 +182,16 @@ double ParsePrice(std::string_view text)
 
 } // namespace
 
+PreparedReport::PreparedReport(Engine& engine, int session, int table, ReportRunSetup setup)
+    : engine_(engine), session_(session), table_(table), run_(std::move(setup))
+{
+}
+
+PreparedReport::~PreparedReport()
+{
+    DropPrintTable(engine_, session_, table_, true);
+}
+
 std::optional<std::vector<SummaryEntry>> ComputeSummary(Engine& engine, int session, int table, SortChoice sort,
                                                         bool totals)
 {
@@ -240,21 +249,20 @@ PrepareOutcome PrepareReport(Collection& collection, const Settings& settings, R
     const Selection selection =
         SelectVideos(collection, current, sort, searchActive, host.FaultForTests(), table, derived, summary);
     waiting.Stop();
-    PrepareOutcome outcome = PrepareOutcome::Shown;
     if (selection == Selection::Ready) {
         ReportRunSetup setup = SetupFor(collection, settings, current, sort, table, std::move(summary));
-        setup.beginWait = [&] { host.BeginWait(); };
-        setup.endWait = [&] { host.EndWait(); };
-        ReportRun run(std::move(setup));
-        host.ShowReportDisplay(run);
-    } else {
-        const SelectionFailure failure = FailureOf(selection);
-        host.ShowMessage(failure.text, failure.caption);
-        outcome = failure.outcome;
+        // The host outlives the display it shows, and so the run.
+        setup.beginWait = [&host] { host.BeginWait(); };
+        setup.endWait = [&host] { host.EndWait(); };
+        host.ShowReportDisplay(
+            std::make_unique<PreparedReport>(collection.engine(), collection.Session(), table, std::move(setup)));
+        return PrepareOutcome::Shown;
     }
-    DropPrintTable(collection, table, derived);
+    const SelectionFailure failure = FailureOf(selection);
+    host.ShowMessage(failure.text, failure.caption);
+    DropPrintTable(collection.engine(), collection.Session(), table, derived);
     host.EnableReportsWindow();
-    return outcome;
+    return failure.outcome;
 }
 
 ReportFileResult SendPageToFile(ReportRun& run, const QString& path)
@@ -288,12 +296,12 @@ ReportFileResult WriteReportToFile(Collection& collection, const Settings& setti
     const Selection selection =
         SelectVideos(collection, definition, sort, searchActive, fault, table, derived, summary);
     if (selection == Selection::Ready) {
-        ReportRun run(SetupFor(collection, settings, definition, sort, table, std::move(summary)));
-        result = SendReportToFile(run, path);
-    } else {
-        result.message = FailureOf(selection).Reason();
+        PreparedReport report(collection.engine(), collection.Session(), table,
+                              SetupFor(collection, settings, definition, sort, table, std::move(summary)));
+        return SendReportToFile(report.Run(), path);
     }
-    DropPrintTable(collection, table, derived);
+    result.message = FailureOf(selection).Reason();
+    DropPrintTable(collection.engine(), collection.Session(), table, derived);
     return result;
 }
 

@@ -4,20 +4,23 @@
 // definition is read from the report file, the videos of the search result
 // (VidSrch) or of the whole collection (K2TAB) are derived into
 // VidPrintTable, ordered by the sort choice, the summary of a summary report
-// is computed in one pass, and the report display is shown until the user
-// closes it; then VidPrintTable is dropped again.
+// is computed in one pass, and the report display is shown over the
+// prepared report, which it owns; VidPrintTable is dropped again when the
+// display lets the report go.
 //
 // Design notes:
 //  1. The logic shows no window: the Reports window hands in a ReportHost that
 //     disables and enables it, shows the wait cursor and the message boxes,
-//     and shows the report display, returning when it is closed. Tests hand
-//     in one that records the calls and drives the run.
+//     and shows the report display over the PreparedReport it is handed. The
+//     display does not block: the host keeps itself disabled until the
+//     display is gone. Tests hand in one that records the calls and drives
+//     the run.
 //  2. The collection table is reopened as the run starts
 //     (Collection::ReopenCollectionTable: a failed open never leaves the
 //     program without its collection); the main window's view learns of it
 //     from the collection.
 //  3. VidPrintTable is dropped on every way out once it was derived, whether
-//     the display was shown or not.
+//     the display was shown or not: the PreparedReport drops it as it goes.
 //  4. WriteReportToFile runs the same selection without any window: tests,
 //     benchmarks and the command-line runner write a whole report with it.
 #pragma once
@@ -30,6 +33,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -39,26 +43,49 @@ namespace kelvra {
 // could.
 enum class ReportFaultForTests { None, Derive, Open, SummaryRead };
 
+// A report ready to be shown: its run over VidPrintTable, and the table,
+// which it closes and drops when it goes.
+class PreparedReport {
+public:
+    // table: VidPrintTable's handle, open and in the order of the run's sort.
+    PreparedReport(Engine& engine, int session, int table, ReportRunSetup setup);
+    ~PreparedReport();
+    PreparedReport(const PreparedReport&) = delete;
+    PreparedReport& operator=(const PreparedReport&) = delete;
+
+    ReportRun& Run() { return run_; }
+    Engine& engine() { return engine_; }
+    int PrintTable() const { return table_; }
+
+private:
+    Engine& engine_;
+    int session_;
+    int table_;
+    ReportRun run_;
+};
+
 class ReportHost {
 public:
     virtual ~ReportHost() = default;
 
     // While the run is prepared and its display is open.
     virtual void DisableReportsWindow() = 0;
-    // Afterwards, on every way out; the window's Cancel button gets the focus.
+    // After a report that shows no display; the window's Cancel button gets
+    // the focus. (After a display, the host does it when the display goes.)
     virtual void EnableReportsWindow() = 0;
     virtual void BeginWait() = 0;
     virtual void EndWait() = 0;
     // A message box with an OK button, its text and caption as given.
     virtual void ShowMessage(const QString& text, const QString& caption) = 0;
-    // Shows the report display over run and returns when it has been closed.
-    virtual void ShowReportDisplay(ReportRun& run) = 0;
+    // Shows the report display, which owns report from now on, and returns
+    // at once.
+    virtual void ShowReportDisplay(std::unique_ptr<PreparedReport> report) = 0;
     // Test-only: the step of the selection that is to fail.
     virtual ReportFaultForTests FaultForTests() const { return ReportFaultForTests::None; }
 };
 
 enum class PrepareOutcome {
-    Shown,          // the display was shown and closed
+    Shown,          // the display was shown
     ReportUnread,   // the definition could not be read from the report file
     DeriveFailed,   // "Could not create Derived Table"
     OpenFailed,     // "Could not Open Table"
@@ -70,7 +97,7 @@ enum class PrepareOutcome {
 // more); current: the Reports window's current definition, filled from the
 // file. settings: the report file's directory (WorkDir), the report margins
 // and the regional settings. searchActive: report on VidSrch instead of
-// K2TAB. Returns when the display has been closed, or after the message of a
+// K2TAB. Returns once the display is shown, or after the message of a
 // failure.
 PrepareOutcome PrepareReport(Collection& collection, const Settings& settings, ReportDefinition& current, int position,
                              SortChoice sort, bool searchActive, ReportHost& host);

@@ -7,6 +7,7 @@
 #include "reports/reportfile.h"
 #include "reports/ui/doreports.h"
 #include "reports/ui/reportdisplay.h"
+#include "store/fieldcatalogue.h"
 #include "support/collectionfixture.h"
 #include "support/scriptedprompts.h"
 
@@ -16,7 +17,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -46,21 +46,21 @@ TEST(Termination, OneSignalWhileAReportIsShownEndsTheProgram)
     auto* reports = main->findChild<DoReportsWindow*>("DoReports");
     ASSERT_NE(reports, nullptr);
     SetSelectedIndex(reports->ReportList(), 1);
-    bool shown = false;
-    QTimer::singleShot(0, reports, [&] {
-        QPointer<ReportDisplay> display = main->findChild<ReportDisplay*>("ReportDisplay");
-        shown = display && display->isVisible();
-        std::raise(SIGTERM);
-        // Should the request not arrive, the display goes all the same.
-        if (display)
-            QTimer::singleShot(3000, display, [display] { display->close(); });
-    });
     QTest::mouseClick(reports->findChild<QPushButton*>("DoReports_View"), Qt::LeftButton);
-    EXPECT_TRUE(shown);
+    QPointer<ReportDisplay> display = main->findChild<ReportDisplay*>("ReportDisplay");
+    ASSERT_TRUE(display && display->isVisible());
+    QStringList engineMessages;
+    f.app.collection.engine().SetErrorCallback([&](const QString& m) { engineMessages << m; });
+    std::raise(SIGTERM);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 2000)) << "the first signal ends the program";
     EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(!display || !display->isVisible());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(main->findChild<DoReportsWindow*>("DoReports"), nullptr);
+    EXPECT_TRUE(display.isNull());
+    EXPECT_TRUE(engineMessages.isEmpty()) << engineMessages.join("; ").toStdString();
+    EXPECT_EQ(f.app.collection.engine().OpenTable(f.app.collection.Session(), QLatin1String(kPrintTableName)), 0)
+        << "VidPrintTable went with the display";
     EXPECT_TRUE(prompts.Done());
 }
 

@@ -92,3 +92,56 @@ TEST(SafeFile, FailedCopyLeavesNoTargetThatLooksWhole)
     EXPECT_NE(result, 0);
     EXPECT_FALSE(QFileInfo::exists(dir.file("target")));
 }
+
+// The streaming form: pieces reach the named file only at the commit, and a
+// full disk met midway or at the end keeps the old file and says why.
+TEST(SafeFileStream, PiecesReplaceTheOldFileOnlyWhenCommitted)
+{
+    TempWorkDir dir;
+    const QString path = dir.file("report.pdf");
+    WriteAll(path, "old");
+    {
+        SafeFileStream stream(path);
+        ASSERT_TRUE(stream.Begin());
+        EXPECT_EQ(stream.write("first "), 6);
+        EXPECT_EQ(stream.write(QByteArray(100000, 'x')), 100000);
+        EXPECT_EQ(ReadAll(path), "old") << "nothing shows before the commit";
+    }
+    EXPECT_EQ(ReadAll(path), "old") << "a stream not committed is thrown away";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+
+    SafeFileStream stream(path);
+    ASSERT_TRUE(stream.Begin());
+    stream.write("first ");
+    stream.write("second");
+    ASSERT_TRUE(stream.Commit());
+    EXPECT_EQ(ReadAll(path), "first second");
+    EXPECT_EQ(stream.Error(), 0);
+}
+
+TEST(SafeFileStream, AFullDiskKeepsTheOldFileAndSaysSo)
+{
+    // Pieces too large for the write buffer fail as they are written; small
+    // ones only when the stream is committed.
+    for (const int piece : {200000, 30}) {
+        TempWorkDir dir;
+        const QString path = dir.file("report.pdf");
+        WriteAll(path, "old contents");
+        SafeFileStream stream(path);
+        ASSERT_TRUE(stream.Begin());
+        bool committed = true;
+        {
+            FileSizeLimit limit(100);
+            for (int i = 0; i < 10; ++i)
+                stream.write(QByteArray(piece, 'n'));
+            committed = stream.Commit();
+        }
+        EXPECT_FALSE(committed) << piece;
+        EXPECT_EQ(SystemErrorText(stream.Error()), "the disk is full") << piece;
+        EXPECT_EQ(ReadAll(path), "old contents") << piece;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file left behind";
+    }
+    SafeFileStream nowhere(QDir(TempWorkDir().path()).filePath("missing/report.pdf"));
+    EXPECT_FALSE(nowhere.Begin());
+    EXPECT_NE(nowhere.Error(), 0);
+}

@@ -13,7 +13,8 @@ using namespace kelvra::test;
 
 namespace {
 
-// Records what PrepareReport asks of the windows; the display is a callback.
+// Records what PrepareReport asks of the windows; the display is a callback,
+// and the report is let go when it returns, as a closed display lets it go.
 class RecordingHost : public ReportHost {
 public:
     void DisableReportsWindow() override { events << "disable"; }
@@ -24,12 +25,12 @@ public:
     {
         events << "message " + caption + ": " + text;
     }
-    void ShowReportDisplay(ReportRun& run) override
+    void ShowReportDisplay(std::unique_ptr<PreparedReport> report) override
     {
         events << "display";
         waitsWhileShown = waits;
         if (display)
-            display(run);
+            display(report->Run());
     }
 
     ReportFaultForTests FaultForTests() const override { return fault; }
@@ -86,7 +87,7 @@ TEST(ReportSelection, ViewShowsTheDisplayOverVidPrintTableAndDropsItAfterwards)
     s.current.Name = "changed in the editor, not saved";
     EXPECT_EQ(PrepareReport(app.collection, app.settings, s.current, 5, SortChoice::Category, false, s.host),
               PrepareOutcome::Shown);
-    EXPECT_EQ(s.host.events, (QStringList{"disable", "display", "enable"}));
+    EXPECT_EQ(s.host.events, (QStringList{"disable", "display"})) << "the display's going enables the window";
     EXPECT_EQ(s.host.waits, 0);
     EXPECT_EQ(s.host.waitsWhileShown, 0) << "the wait cursor ends before the display shows";
     EXPECT_EQ(s.current, Predefined(5)) << "the definition is read from the file at every View/Print";

@@ -9,6 +9,8 @@
 #include "mainwin/layer/mainwindowlink.h"
 #include "store/collection.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
 #include <QStringList>
@@ -20,6 +22,25 @@
 #include <vector>
 
 namespace kelvra::test {
+
+// A window sized as most windows are given: its frame frameWidth wide, its
+// client area clientHeight high.
+inline ::testing::AssertionResult FramedAs(const QWidget* window, int frameWidth, int clientHeight)
+{
+    if (window->frameGeometry().width() == frameWidth && window->height() == clientHeight &&
+        window->width() < frameWidth)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "frame " << window->frameGeometry().width() << " wide, client "
+                                         << window->width() << " x " << window->height();
+}
+
+// What assistive technology is told the button is: a radio button of an
+// exclusive group (not a check box, as a radio button of no group is).
+inline bool AnnouncedAsRadioButton(QAbstractButton* button)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+    return face && face->role() == QAccessible::RadioButton && button->autoExclusive();
+}
 
 // A shown, empty window named "MainWindow" as the owner of the windows under
 // test. A test that needs more of the main window derives and overrides.

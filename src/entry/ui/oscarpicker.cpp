@@ -33,7 +33,7 @@ public:
         const bool nominations = target == OscarTarget::Nominations;
         setObjectName(QStringLiteral("GetOscars"));
         setWindowTitle(nominations ? QStringLiteral("Oscar Nominations") : QStringLiteral("Oscar Awards"));
-        setFixedSize(240, 350);
+        SetFrameSize(this, 240, 350);
         const ColourSet& colours = settings.config.ColourSets[kEditColourSet];
         ApplyColourSet(this, colours);
         FocusOrder* order = AttachFocusOrder(this);

@@ -28,7 +28,7 @@ VideoInputWindow::VideoInputWindow(Collection& collection, Settings& settings, P
 {
     setObjectName(QStringLiteral("EditATitle"));
     setWindowTitle(QStringLiteral("Video Input"));
-    setFixedSize(640, 460);
+    SetFrameSize(this, 640, 460);
     move(0, 0);
     ApplyColourSet(this, settings_.config.ColourSets[kEditColourSet]);
     keys_ = new KeyFilter(this);

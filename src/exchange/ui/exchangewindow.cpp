@@ -43,7 +43,7 @@ ExchangeWindow::ExchangeWindow(ExchangeKind kind, Collection& collection, Settin
     setObjectName(windowName_);
     setWindowTitle(isExport ? QStringLiteral("Ascii Delimited Database Export")
                             : QStringLiteral("Ascii Delimited Import"));
-    setFixedSize(540, 450);
+    SetFrameSize(this, 540, 450);
     move(50, 5);
     ApplyColourSet(this, settings.config.ColourSets[ColourSetIndex::Maintenance]);
     // The order box of an unused element reads as switched off.

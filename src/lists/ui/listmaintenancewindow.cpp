@@ -49,7 +49,7 @@ ListMaintenanceWindow::ListMaintenanceWindow(Settings& settings, Prompts& prompt
 {
     setObjectName(QStringLiteral("MaintainLists"));
     setWindowTitle(QStringLiteral("List Maintenance"));
-    setFixedSize(640, 380);
+    SetFrameSize(this, 640, 380);
     const ColourSet& colours = settings_.config.ColourSets[ColourSetIndex::Maintenance];
     ApplyColourSet(this, colours);
     FocusOrder* order = AttachFocusOrder(this);

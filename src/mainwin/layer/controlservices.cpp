@@ -94,8 +94,16 @@ bool IsChecked(QWidget* button)
 
 void SetChecked(QWidget* button, bool checked)
 {
-    if (auto* b = qobject_cast<QAbstractButton*>(button))
-        b->setChecked(checked);
+    auto* b = qobject_cast<QAbstractButton*>(button);
+    if (!b)
+        return;
+    // A radio group's checked button refuses to be cleared on its own; the
+    // windows set and clear their marks themselves.
+    const bool exclusive = b->autoExclusive();
+    if (!checked && exclusive)
+        b->setAutoExclusive(false);
+    b->setChecked(checked);
+    b->setAutoExclusive(exclusive);
 }
 
 void ClickButton(QAbstractButton* button)

@@ -14,6 +14,18 @@
 
 namespace kelvra {
 
+namespace {
+
+// "C059 [UKWN]" is "C059" to the user: the font database adds the foundry
+// only to tell faces of one name apart.
+QString UserFaceName(const QString& family)
+{
+    const qsizetype bracket = family.lastIndexOf(QLatin1String(" ["));
+    return bracket > 0 && family.endsWith(QLatin1Char(']')) ? family.left(bracket) : family;
+}
+
+} // namespace
+
 FontChooser::FontChooser(const QFont& initial, QWidget* parent)
     : QDialog(parent), families_(new QListWidget(this)), styles_(new QListWidget(this)), sample_(new QLabel(this)),
       pointSize_(initial.pointSizeF() > 0 ? initial.pointSizeF() : 10), weight_(initial.weight()),
@@ -28,7 +40,7 @@ FontChooser::FontChooser(const QFont& initial, QWidget* parent)
     SetControlName(sample_, QStringLiteral("FontChooser_Sample"));
     for (const QString& family : QFontDatabase::families(QFontDatabase::Latin)) {
         if (QFontDatabase::isScalable(family) && !QFontDatabase::isPrivateFamily(family))
-            families_->addItem(family);
+            AddFace(UserFaceName(family), family);
     }
     auto* size = new QLabel(QStringLiteral("%1").arg(pointSize_), this);
     SetControlName(size, QStringLiteral("FontChooser_Size"));
@@ -65,12 +77,35 @@ FontChooser::FontChooser(const QFont& initial, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(families_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 
-    // A face asked for by another name ("Courier New") is shown as the face
-    // the system gives for it.
-    if (!SelectFont(initial.family(), weight_, italic_) && !SelectFont(QFontInfo(initial).family(), weight_, italic_) &&
-        families_->count() > 0)
+    if (!initial.family().isEmpty() && !SelectFont(initial.family(), weight_, italic_)) {
+        AddFace(initial.family(), QFontInfo(initial).family());
+        (void)SelectFont(initial.family(), weight_, italic_);
+    }
+    if (!families_->currentItem() && families_->count() > 0)
         families_->setCurrentRow(0);
     families_->setFocus();
+}
+
+void FontChooser::AddFace(const QString& name, const QString& family)
+{
+    // In the list's order, each name once.
+    int row = 0;
+    while (row < families_->count()) {
+        const int order = families_->item(row)->text().compare(name, Qt::CaseInsensitive);
+        if (order == 0)
+            return;
+        if (order > 0)
+            break;
+        ++row;
+    }
+    families_->insertItem(row, name);
+    databaseFamilies_.insert(row, family);
+}
+
+QString FontChooser::CurrentFamily() const
+{
+    const int row = families_->currentRow();
+    return row >= 0 && row < databaseFamilies_.size() ? databaseFamilies_[row] : QString();
 }
 
 bool FontChooser::SelectFont(const QString& family, int weight, bool italic)
@@ -93,7 +128,7 @@ void FontChooser::FamilyChanged()
 {
     styles_->clear();
     if (families_->currentItem())
-        styles_->addItems(QFontDatabase::styles(families_->currentItem()->text()));
+        styles_->addItems(QFontDatabase::styles(CurrentFamily()));
     SelectNearestStyle();
 }
 
@@ -101,7 +136,7 @@ void FontChooser::SelectNearestStyle()
 {
     int best = -1, bestDistance = INT_MAX;
     for (int s = 0; s < styles_->count() && families_->currentItem(); ++s) {
-        const QFont f = QFontDatabase::font(families_->currentItem()->text(), styles_->item(s)->text(), 10);
+        const QFont f = QFontDatabase::font(CurrentFamily(), styles_->item(s)->text(), 10);
         const int distance = std::abs(f.weight() - weight_) + (f.italic() != italic_ ? 1000 : 0);
         if (distance < bestDistance) {
             best = s;
@@ -125,10 +160,11 @@ QFont FontChooser::SelectedFont() const
 {
     if (!families_->currentItem())
         return QFont();
-    const QString family = families_->currentItem()->text();
+    const QString family = CurrentFamily();
     QFont font =
         styles_->currentItem() ? QFontDatabase::font(family, styles_->currentItem()->text(), 10) : QFont(family);
-    font.setFamily(family);
+    // The face by the name the user chose it by.
+    font.setFamily(families_->currentItem()->text());
     font.setPointSizeF(pointSize_);
     return font;
 }

@@ -3,46 +3,36 @@
 #include "prompts.h"
 #include "windowlayer.h"
 
+#include "common/safefile.h"
+#include "common/systemerror.h"
+
 #include <QApplication>
-#include <QBuffer>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QWindow>
 
-#include <cerrno>
 #include <new>
-
-#include <unistd.h>
 
 namespace kelvra {
 
-namespace {
-
-std::function<void(QWidget*)>& PrintJobHook()
-{
-    static std::function<void(QWidget*)> hook;
-    return hook;
-}
-
-// The small window shown while a job runs. Closing it cancels, as its
+// The small window shown while a print runs. Closing it cancels, as its
 // Cancel button does.
 class PrintingWindow : public QWidget {
 public:
-    PrintingWindow(QWidget* parent, const QString& documentName, const QString& printer, const QString& port)
+    PrintingWindow(QWidget* parent, const QString& printer, const QString& port)
         : QWidget(parent ? parent->window() : nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
     {
         SetControlName(this, QStringLiteral("PrintingWindow"));
         setWindowTitle(QStringLiteral("Kelvra Videos"));
         setWindowModality(Qt::ApplicationModal);
-        constexpr int width = 360;
-        setFixedSize(width, 150);
+        setFixedSize(kWidth, 150);
         struct Line {
             QString text;
             int top;
@@ -51,7 +41,7 @@ public:
         };
         const Line lines[] = {
             {QStringLiteral("Printing"), 10, 15, "PrintingWindow_Title"},
-            {documentName, 32, 13, "PrintingWindow_Document"},
+            {QString(), 32, 13, "PrintingWindow_Document"},
             {QStringLiteral("on the %1 Printer").arg(printer), 52, 12, "PrintingWindow_Printer"},
             {QStringLiteral("connected to %1").arg(port), 70, 12, "PrintingWindow_Port"},
         };
@@ -59,34 +49,28 @@ public:
             auto* label = new QLabel(this);
             SetControlName(label, QLatin1String(line.name));
             label->setFont(MakeFont(line.pixels));
-            // A long file name shows its beginning and end; the whole text
-            // is the label's tip.
-            label->setText(QFontMetrics(label->font()).elidedText(line.text, Qt::ElideMiddle, width - 16));
-            label->setToolTip(line.text);
             label->setAlignment(Qt::AlignCenter);
             label->setTextFormat(Qt::PlainText);
-            label->setGeometry(8, line.top, width - 16, 20);
+            label->setGeometry(8, line.top, kWidth - 16, 20);
+            SetLine(label, line.text);
+            if (line.text.isEmpty())
+                document_ = label;
         }
-        cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-        SetControlName(cancel_, QStringLiteral("PrintingWindow_Cancel"));
-        cancel_->setFont(MakeFont(13));
-        cancel_->setGeometry((width - 80) / 2, 104, 80, 30);
-        connect(cancel_, &QPushButton::clicked, this, [this] { cancelled_ = true; });
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+        SetControlName(cancel, QStringLiteral("PrintingWindow_Cancel"));
+        cancel->setFont(MakeFont(13));
+        cancel->setGeometry((kWidth - 80) / 2, 104, 80, 30);
+        connect(cancel, &QPushButton::clicked, this, [this] { cancelled_ = true; });
         if (parent)
             move(parent->window()->geometry().center() - rect().center());
     }
 
+    void ShowDocument(const QString& documentName) { SetLine(document_, documentName); }
     bool Cancelled() const { return cancelled_; }
 
-    // Lets the window paint and a click on Cancel arrive before the page
-    // goes out; the job holds the only thread.
-    void Poll()
-    {
-        QApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
-        if (PrintJobHook())
-            PrintJobHook()(this);
-        QApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
-    }
+    // Lets the window paint and a click on Cancel arrive; the print holds
+    // the only thread. A termination request waits until the print is over.
+    static void TakeInput() { QApplication::processEvents(QEventLoop::ExcludeSocketNotifiers); }
 
 protected:
     void closeEvent(QCloseEvent* event) override
@@ -96,9 +80,21 @@ protected:
     }
 
 private:
-    QPushButton* cancel_ = nullptr;
+    static constexpr int kWidth = 360;
+
+    // A long file name shows its beginning and end; the whole text is the
+    // label's tip.
+    static void SetLine(QLabel* label, const QString& text)
+    {
+        label->setText(QFontMetrics(label->font()).elidedText(text, Qt::ElideMiddle, kWidth - 16));
+        label->setToolTip(text);
+    }
+
+    QLabel* document_ = nullptr;
     bool cancelled_ = false;
 };
+
+namespace {
 
 // Each direction of the logical page onto the printable area on its own;
 // nothing outside the logical page reaches the paper.
@@ -109,37 +105,9 @@ void MapLogicalPage(QPainter& painter, const QSize& logicalPage, const QSize& pr
     painter.setClipRect(QRect(QPoint(0, 0), logicalPage));
 }
 
-// Written through a new file renamed over the old one only when whole, so a
-// failed write keeps an older file of that name as it was.
-PrintFailure WriteJobFile(const QString& path, const QByteArray& bytes)
+PrintFailure FileFailure(int error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return PrintFailure::Error;
-    errno = 0;
-    const bool written = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
-    const int error = errno;
-    if (!written) {
-        file.cancelWriting();
-        file.commit();
-        return error == ENOSPC || error == EFBIG || error == EDQUOT ? PrintFailure::OutOfDiskSpace
-                                                                    : PrintFailure::Error;
-    }
-    return file.commit() ? PrintFailure::None : PrintFailure::Error;
-}
-
-bool LooksLikeWholePdf(const QByteArray& bytes)
-{
-    return bytes.startsWith("%PDF") && bytes.right(16).contains("%%EOF");
-}
-
-QString SafeFileText(QString text)
-{
-    for (QChar& c : text) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 32)
-            c = QLatin1Char('_');
-    }
-    return text;
+    return IsDiskFullError(error) ? PrintFailure::OutOfDiskSpace : PrintFailure::Error;
 }
 
 } // namespace
@@ -192,108 +160,173 @@ QString Printer::PrinterName() const
     return printer_->printerName();
 }
 
-QString Printer::PortName(const QString& documentName) const
+QString Printer::PortName() const
 {
     if (PrintsToFile())
-        return QDir::toNativeSeparators(JobFile(documentName));
+        return QDir::toNativeSeparators(printer_->outputFileName());
     const QString location = QPrinterInfo::printerInfo(printer_->printerName()).location();
     return location.isEmpty() ? QStringLiteral("CUPS") : location;
-}
-
-QString Printer::JobFile(const QString& documentName) const
-{
-    if (!PrintsToFile() || printer_->outputFileName().isEmpty())
-        return {};
-    const QFileInfo chosen(printer_->outputFileName());
-    QString suffix = chosen.suffix();
-    if (suffix.isEmpty())
-        suffix = QStringLiteral("pdf");
-    const QString stem = chosen.completeBaseName();
-    return chosen.dir().filePath(stem + QStringLiteral(" - ") + SafeFileText(documentName) + QLatin1Char('.') + suffix);
 }
 
 bool Printer::Print(QWidget* parent, const QString& documentName, const QSize& logicalPage,
                     const std::function<void(QPainter&)>& drawPage)
 {
-    const bool hasDestination =
-        PrintsToFile() ? !printer_->outputFileName().isEmpty() : !printer_->printerName().isEmpty();
-    if (!hasDestination && !Setup(parent))
-        return false;
-
-    PrintFailure failure = PrintFailure::None;
-    {
-        PrintingWindow window(parent, documentName, PrinterName(), PortName(documentName));
-        window.show();
-        window.raise();
-        window.Poll();
-        if (window.Cancelled()) {
-            failure = PrintFailure::Cancelled;
-        } else {
-            WaitCursor wait;
-            try {
-                failure = PrintsToFile() ? SendToFile(documentName, logicalPage, drawPage)
-                                         : SendToPrinter(documentName, logicalPage, drawPage);
-            } catch (const std::bad_alloc&) {
-                failure = PrintFailure::OutOfMemory;
-            }
-        }
-    }
-    if (failure == PrintFailure::None)
-        return true;
-    prompts_.Message(parent, {PrintErrorMessage(documentName, failure), QStringLiteral("Print Error"),
-                              PromptIcon::Exclamation, PromptButtons::Ok, PromptAnswer::Ok, Beep::Exclamation});
-    return false;
+    PrintRun run(*this, parent, documentName);
+    const bool sent =
+        run.PrintPage(documentName, logicalPage, [&drawPage](QPainter& painter, const auto&) { drawPage(painter); });
+    return run.Finish() && sent;
 }
 
-PrintFailure Printer::SendToPrinter(const QString& documentName, const QSize& logicalPage,
-                                    const std::function<void(QPainter&)>& drawPage)
-{
-    printer_->setDocName(documentName);
-    printer_->setCreator(QStringLiteral("Kelvra Videos"));
+// The one document of a print to a PDF file, streamed to its new file.
+struct PrintRun::PdfFile {
+    explicit PdfFile(const QString& path) : stream(path), writer(&stream) {}
+    SafeFileStream stream;
+    QPdfWriter writer;
     QPainter painter;
-    if (!painter.begin(printer_.get()))
+};
+
+PrintRun::PrintRun(Printer& printer, QWidget* parent, const QString& title)
+    : printer_(printer), parent_(parent), title_(title)
+{
+    QPrinter& device = *printer_.printer_;
+    const bool hasDestination =
+        printer_.PrintsToFile() ? !device.outputFileName().isEmpty() : !device.printerName().isEmpty();
+    if (!hasDestination && !printer_.Setup(parent)) {
+        declined_ = true;
+        return;
+    }
+    window_ = std::make_unique<PrintingWindow>(parent, printer_.PrinterName(), printer_.PortName());
+    window_->ShowDocument(title);
+    window_->show();
+    window_->raise();
+    // Painted before anything is sent: a window manager maps the window a
+    // moment after it is shown, and the page must not wait for it long.
+    constexpr int kMostMillisecondsToShow = 250;
+    QElapsedTimer shown;
+    shown.start();
+    do {
+        PrintingWindow::TakeInput();
+    } while (!(window_->windowHandle() && window_->windowHandle()->isExposed()) &&
+             shown.elapsed() < kMostMillisecondsToShow);
+    window_->repaint();
+}
+
+PrintRun::~PrintRun()
+{
+    if (!finished_)
+        (void)Finish();
+}
+
+void PrintRun::Poll(const QString& documentName)
+{
+    PrintingWindow::TakeInput();
+    if (printer_.observer_)
+        printer_.observer_->Sending(window_.get(), documentName);
+    PrintingWindow::TakeInput();
+}
+
+bool PrintRun::PrintPage(const QString& documentName, const QSize& logicalPage, const DrawPage& drawPage)
+{
+    if (declined_ || finished_ || failure_ != PrintFailure::None)
+        return false;
+    window_->ShowDocument(documentName);
+    Poll(documentName);
+    PrintFailure failure = PrintFailure::None;
+    if (window_->Cancelled()) {
+        failure = PrintFailure::Cancelled;
+    } else {
+        WaitCursor wait;
+        try {
+            failure = printer_.PrintsToFile() ? SendToFile(documentName, logicalPage, drawPage)
+                                              : SendToPrinter(documentName, logicalPage, drawPage);
+        } catch (const std::bad_alloc&) {
+            failure = PrintFailure::OutOfMemory;
+        }
+        if (failure == PrintFailure::None && window_->Cancelled())
+            failure = PrintFailure::Cancelled;
+    }
+    if (failure != PrintFailure::None) {
+        failure_ = failure;
+        failedDocument_ = documentName;
+        return false;
+    }
+    ++pages_;
+    return true;
+}
+
+PrintFailure PrintRun::SendToPrinter(const QString& documentName, const QSize& logicalPage, const DrawPage& drawPage)
+{
+    QPrinter& device = *printer_.printer_;
+    device.setDocName(documentName);
+    device.setCreator(QStringLiteral("Kelvra Videos"));
+    QPainter painter;
+    if (!painter.begin(&device))
         return PrintFailure::Error;
-    MapLogicalPage(painter, logicalPage, QSize(printer_->width(), printer_->height()));
-    drawPage(painter);
+    MapLogicalPage(painter, logicalPage, QSize(device.width(), device.height()));
+    drawPage(painter, [this, &documentName] { Poll(documentName); });
     const bool ended = painter.end();
-    if (printer_->printerState() == QPrinter::Aborted)
+    if (device.printerState() == QPrinter::Aborted)
         return PrintFailure::Aborted;
-    if (!ended || printer_->printerState() == QPrinter::Error)
+    if (!ended || device.printerState() == QPrinter::Error)
         return PrintFailure::Error;
     return PrintFailure::None;
 }
 
-PrintFailure Printer::SendToFile(const QString& documentName, const QSize& logicalPage,
-                                 const std::function<void(QPainter&)>& drawPage)
+PrintFailure PrintRun::SendToFile(const QString& documentName, const QSize& logicalPage, const DrawPage& drawPage)
 {
-    // The document is made in memory and then written safely, so a full disk
-    // is noticed and an older file of the same name stays whole.
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        if (!buffer.open(QIODevice::WriteOnly))
-            return PrintFailure::OutOfMemory;
-        QPdfWriter writer(&buffer);
-        writer.setTitle(documentName);
+    const QPrinter& device = *printer_.printer_;
+    if (!pdf_) {
+        pdf_ = std::make_unique<PdfFile>(device.outputFileName());
+        if (!pdf_->stream.Begin())
+            return FileFailure(pdf_->stream.Error());
+        QPdfWriter& writer = pdf_->writer;
+        writer.setTitle(title_);
         writer.setCreator(QStringLiteral("Kelvra Videos"));
-        writer.setResolution(printer_->resolution());
-        writer.setPageLayout(printer_->pageLayout());
-        QPainter painter;
-        if (!painter.begin(&writer))
+        writer.setResolution(device.resolution());
+        writer.setPageLayout(device.pageLayout());
+        if (!pdf_->painter.begin(&writer))
             return PrintFailure::Error;
-        MapLogicalPage(painter, logicalPage, QSize(writer.width(), writer.height()));
-        drawPage(painter);
-        if (!painter.end())
-            return PrintFailure::Error;
-    }
-    if (!LooksLikeWholePdf(bytes))
+    } else if (!pdf_->writer.newPage()) {
         return PrintFailure::Error;
-    return WriteJobFile(JobFile(documentName), bytes);
+    }
+    QPainter& painter = pdf_->painter;
+    painter.save();
+    MapLogicalPage(painter, logicalPage, QSize(pdf_->writer.width(), pdf_->writer.height()));
+    drawPage(painter, [this, &documentName] { Poll(documentName); });
+    painter.restore();
+    return pdf_->stream.Error() == 0 ? PrintFailure::None : FileFailure(pdf_->stream.Error());
 }
 
-void SetPrintJobHookForTests(std::function<void(QWidget* printingWindow)> hook)
+PrintFailure PrintRun::EndFile()
 {
-    PrintJobHook() = std::move(hook);
+    if (!pdf_ || !pdf_->painter.isActive())
+        return PrintFailure::Error;
+    const bool ended = pdf_->painter.end();
+    if (!pdf_->stream.Commit())
+        return FileFailure(pdf_->stream.Error());
+    return ended ? PrintFailure::None : PrintFailure::Error;
+}
+
+bool PrintRun::Finish()
+{
+    if (finished_)
+        return failure_ == PrintFailure::None && pages_ > 0;
+    finished_ = true;
+    if (declined_)
+        return false;
+    if (failure_ == PrintFailure::None && pages_ > 0 && printer_.PrintsToFile()) {
+        failure_ = EndFile();
+        failedDocument_ = title_;
+    }
+    // A file not committed is thrown away here, an older one kept whole.
+    pdf_.reset();
+    window_.reset();
+    if (failure_ == PrintFailure::None)
+        return pages_ > 0;
+    printer_.prompts_.Message(parent_,
+                              {PrintErrorMessage(failedDocument_, failure_), QStringLiteral("Print Error"),
+                               PromptIcon::Exclamation, PromptButtons::Ok, PromptAnswer::Ok, Beep::Exclamation});
+    return false;
 }
 
 } // namespace kelvra

@@ -1,21 +1,24 @@
 // The printer object: the printer choice of the system (changed by Setup)
-// and print jobs of one page each under a document name.
+// and prints of one page or of many under their document names.
 //
 // Design notes:
-// 1. The small "Printing" window gives the user the chance to cancel before
-//    the page is drawn for the print system; a cancelled job is never
-//    started, so the print system never receives half a page. A PDF file is
-//    made in memory and written only when whole.
+// 1. A print (PrintRun) shows the small "Printing" window, painted before
+//    anything is sent, for as long as it runs: its Cancel takes a click
+//    between pages and while a page is drawn for the print system, and
+//    stops the print once the page being sent is whole. The print system
+//    never receives half a page.
 // 2. The logical page is mapped onto the printable area with each direction
 //    scaled on its own, and drawing is clipped to the logical page: what lies
 //    right of or below it is cut off at the page edge.
-// 3. When the printer is a PDF file, every job writes a file of its own, the
-//    chosen file name followed by the document name ("report - Kelvra Videos
-//    -- Page 3.pdf"), so the jobs of a whole report do not overwrite each
-//    other. The file is written safely: a failed write keeps an older file of
-//    that name whole and is reported.
+// 3. On a real printer every page is a print job of its own under its
+//    document name. On a PDF file the whole print is one document: the chosen
+//    file, titled with the print's title, one PDF page per page in order, in
+//    the printer's page setup. It is streamed to a new file beside the chosen
+//    one, which replaces it only when the print ended whole, so a long report
+//    is never held in memory and a failed or cancelled print keeps an older
+//    file as it was.
 // 4. Every failure reaches the user in the "Print Error" box, with the
-//    reason; the print call then returns false.
+//    reason; the print then ends with false.
 #pragma once
 
 #include <QSize>
@@ -31,6 +34,7 @@ class QWidget;
 namespace kelvra {
 
 class Prompts;
+class PrintingWindow;
 
 enum class PrintFailure { None, OutOfMemory, OutOfDiskSpace, Cancelled, Aborted, Error };
 
@@ -38,6 +42,16 @@ enum class PrintFailure { None, OutOfMemory, OutOfDiskSpace, Cancelled, Aborted,
 QString PrintFailureText(PrintFailure failure);
 // "'<document>' not printed. <reason>."
 QString PrintErrorMessage(const QString& documentName, PrintFailure failure);
+
+// Watches the prints of a printer, for tests: told while the "Printing"
+// window is up before each page and, now and then, while the page is drawn,
+// so a test can slow a page down or press Cancel in the middle of it.
+class PrintObserver {
+public:
+    virtual ~PrintObserver() = default;
+    // page: the document name of the page being sent.
+    virtual void Sending(QWidget* printingWindow, const QString& page) = 0;
+};
 
 class Printer {
 public:
@@ -51,38 +65,70 @@ public:
     // then stays as it was.
     bool Setup(QWidget* parent);
 
-    // One print job under documentName: drawPage draws the page in logical
-    // units on a surface of logicalPage size, which is mapped onto the
-    // printable area. While the job runs the cancellable "Printing" window is
-    // shown over parent. False when the job could not be started, failed or
-    // was cancelled; the "Print Error" box has then told the user why. A
-    // printer without a destination (no printer installed and no file chosen)
-    // first asks for one; declining it returns false without a box.
+    // One page as a print of its own (see PrintRun), titled documentName.
     [[nodiscard]] bool Print(QWidget* parent, const QString& documentName, const QSize& logicalPage,
                              const std::function<void(QPainter&)>& drawPage);
 
     // Shown in "on the %s Printer" and "connected to %s" for a job.
     QString PrinterName() const;
-    QString PortName(const QString& documentName) const;
-    // The file a job of that name writes when the printer is a PDF file;
-    // empty for a real printer.
-    QString JobFile(const QString& documentName) const;
+    QString PortName() const;
+    bool PrintsToFile() const;
 
     QPrinter& Device() { return *printer_; }
+    // Not owned; nothing when null.
+    void SetObserver(PrintObserver* observer) { observer_ = observer; }
 
 private:
-    bool PrintsToFile() const;
-    PrintFailure SendToFile(const QString& documentName, const QSize& logicalPage,
-                            const std::function<void(QPainter&)>& drawPage);
-    PrintFailure SendToPrinter(const QString& documentName, const QSize& logicalPage,
-                               const std::function<void(QPainter&)>& drawPage);
-
+    friend class PrintRun;
     Prompts& prompts_;
     std::unique_ptr<QPrinter> printer_;
+    PrintObserver* observer_ = nullptr;
 };
 
-// Test-only: runs while each job's "Printing" window is shown, before the
-// page is drawn; a test may click its Cancel button ("PrintingWindow_Cancel").
-void SetPrintJobHookForTests(std::function<void(QWidget* printingWindow)> hook);
+// One print: Print Page is a print of one page, Print Report one of every
+// page. While it lives the cancellable "Printing" window is shown over
+// parent. A printer without a destination (no printer installed and no file
+// chosen) first asks for one; declining it makes a print that sends nothing
+// and ends with false, without a box.
+class PrintRun {
+public:
+    // Draws a page in logical units; calls poll now and then while it draws,
+    // so the "Printing" window takes input meanwhile.
+    using DrawPage = std::function<void(QPainter& painter, const std::function<void()>& poll)>;
+
+    // title: the PDF document's title (the report's name).
+    PrintRun(Printer& printer, QWidget* parent, const QString& title);
+    ~PrintRun();
+    PrintRun(const PrintRun&) = delete;
+    PrintRun& operator=(const PrintRun&) = delete;
+
+    // Sends one page under documentName, drawn on a surface of logicalPage
+    // size mapped onto the printable area. False when the print must stop:
+    // this page failed, or Cancel was pressed (before the page, which is then
+    // not sent, or while it was sent, which then went out whole).
+    [[nodiscard]] bool PrintPage(const QString& documentName, const QSize& logicalPage, const DrawPage& drawPage);
+    // Ends the print: a PDF file is put in place. False when the print
+    // failed, was cancelled or sent nothing; the "Print Error" box has then
+    // told the user why (except for a declined printer choice).
+    [[nodiscard]] bool Finish();
+
+private:
+    void Poll(const QString& documentName);
+    PrintFailure SendToPrinter(const QString& documentName, const QSize& logicalPage, const DrawPage& drawPage);
+    PrintFailure SendToFile(const QString& documentName, const QSize& logicalPage, const DrawPage& drawPage);
+    PrintFailure EndFile();
+
+    struct PdfFile;
+    Printer& printer_;
+    QWidget* parent_;
+    QString title_;
+    std::unique_ptr<PrintingWindow> window_;
+    std::unique_ptr<PdfFile> pdf_;
+    bool declined_ = false;
+    bool finished_ = false;
+    int pages_ = 0;
+    PrintFailure failure_ = PrintFailure::None;
+    QString failedDocument_;
+};
 
 } // namespace kelvra

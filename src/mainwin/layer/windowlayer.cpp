@@ -2,6 +2,8 @@
 
 #include "prompts.h"
 
+#include "common/drawing.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -80,12 +82,12 @@ void SetFieldLabel(QWidget* control, const QString& label)
 
 QColor ToQColor(ColourRef colour)
 {
-    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+    return ColourFromRef(colour);
 }
 
 ColourRef FromQColor(const QColor& colour)
 {
-    return ColourRef(colour.red()) | (ColourRef(colour.green()) << 8) | (ColourRef(colour.blue()) << 16);
+    return RefFromColour(colour);
 }
 
 namespace {
@@ -323,9 +325,16 @@ bool RaiseOwnedWindow(QWidget* owner, const QString& windowName)
 
 namespace {
 
+// The size a window is given by its frame: the whole frame, or the frame's
+// width with the client area's height, fixed.
+struct FrameTarget {
+    QSize size; // the frame's, or (the frame's width, the client's height)
+    bool clientHeight = false;
+};
+
 class FrameFitter : public QObject {
 public:
-    FrameFitter(QWidget* window, const QSize& frameSize) : QObject(window), frameSize_(frameSize)
+    FrameFitter(QWidget* window, const FrameTarget& target) : QObject(window), target_(target)
     {
         window->installEventFilter(this);
     }
@@ -357,11 +366,14 @@ private:
             return; // not framed yet
         done_ = true;
         window->removeEventFilter(this);
-        window->resize(frameSize_ - frame);
+        if (target_.clientHeight)
+            window->setFixedSize(target_.size.width() - frame.width(), target_.size.height());
+        else
+            window->resize(target_.size - frame);
         deleteLater();
     }
 
-    QSize frameSize_;
+    FrameTarget target_;
     bool done_ = false;
 };
 
@@ -371,28 +383,19 @@ void SetFrameSize(QWidget* window, const QSize& frameSize)
 {
     // Without a frame (no window manager) the client area is the whole size.
     window->resize(frameSize);
-    new FrameFitter(window, frameSize);
+    new FrameFitter(window, {frameSize, false});
+}
+
+void SetFrameSize(QWidget* window, int frameWidth, int clientHeight)
+{
+    window->setFixedSize(frameWidth, clientHeight);
+    new FrameFitter(window, {QSize(frameWidth, clientHeight), true});
 }
 
 void EndWindow(QWidget* window)
 {
     if (window)
         window->close();
-}
-
-namespace {
-const char* const kClosePending = "kelvraClosePending";
-} // namespace
-
-void MarkClosePending(QWidget* window)
-{
-    if (window)
-        window->setProperty(kClosePending, true);
-}
-
-bool IsClosePending(const QWidget* window)
-{
-    return window && window->property(kClosePending).toBool();
 }
 
 namespace {
@@ -484,9 +487,14 @@ std::function<void(int)>& FatalExitHook()
 }
 } // namespace
 
-void SetFatalExitHookForTests(std::function<void(int code)> hook)
+FatalExitHookForTests::FatalExitHookForTests(std::function<void(int code)> hook)
 {
     FatalExitHook() = std::move(hook);
+}
+
+FatalExitHookForTests::~FatalExitHookForTests()
+{
+    FatalExitHook() = nullptr;
 }
 
 void FatalError(Prompts& prompts, const QString& message)

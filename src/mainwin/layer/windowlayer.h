@@ -96,14 +96,14 @@ void GiveBackTo(QWidget* opener);
 // is frameSize. The frame's thickness is known only once the window manager
 // has framed the shown window, so the client area is fitted then, once.
 void SetFrameSize(QWidget* window, const QSize& frameSize);
+// The same for the windows of a fixed size given as a width with the frame
+// and the height of the client area: the frame is frameWidth wide and the
+// client area clientHeight high, and neither changes afterwards. Until the
+// window is framed (and without a window manager) the client area is
+// frameWidth wide.
+void SetFrameSize(QWidget* window, int frameWidth, int clientHeight);
 // Delivers a window's close request, so that its close handling runs.
 void EndWindow(QWidget* window);
-// A window asked to close while it must first finish what it is doing (a
-// report whose display is still unwinding) refuses the request but marks
-// itself as closing, and closes as soon as it can: its owner may wait for it
-// rather than take the refusal as the user's wish to stay.
-void MarkClosePending(QWidget* window);
-bool IsClosePending(const QWidget* window);
 
 // Opens the help file (HTML sections keyed by the windows' key words) in a
 // help viewer window at key; an empty key shows the contents.
@@ -111,9 +111,16 @@ void ShowHelp(QWidget* parent, const QString& helpFile, const QString& key);
 
 // "System Error" box with the stop icon, then the program ends (exit code 1).
 [[noreturn]] void FatalError(Prompts& prompts, const QString& message);
-// Test-only: runs instead of ending the process after the fatal box. A hook
-// that returns still ends the process, so FatalError never returns; tests
-// throw from it.
-void SetFatalExitHookForTests(std::function<void(int code)> hook);
+// Test-only: while one lives, its hook runs instead of ending the process
+// after the fatal box, and the process ends normally again once it goes, on
+// every way out of the test. A hook that returns still ends the process, so
+// FatalError never returns; tests throw from it.
+class FatalExitHookForTests {
+public:
+    explicit FatalExitHookForTests(std::function<void(int code)> hook);
+    ~FatalExitHookForTests();
+    FatalExitHookForTests(const FatalExitHookForTests&) = delete;
+    FatalExitHookForTests& operator=(const FatalExitHookForTests&) = delete;
+};
 
 } // namespace kelvra

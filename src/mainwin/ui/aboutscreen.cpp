@@ -15,15 +15,15 @@ namespace kelvra {
 namespace {
 
 const QString kWindowName = QStringLiteral("AboutScreen");
-constexpr int kClientWidth = 400;
+constexpr int kFrameWidth = 400;
 constexpr int kClientHeight = 280;
 const QPoint kProgramLogoAt(39, 18);
 const QPoint kMakerLogoAt(28, 204);
 
-// Each line is centred across the window in its band.
-QRect Band(int top, int bottom)
+// Each line is centred across the window (width wide) in its band.
+QRect Band(int width, int top, int bottom)
 {
-    return QRect(QPoint(0, top), QPoint(kClientWidth - 1, bottom));
+    return QRect(QPoint(0, top), QPoint(width - 1, bottom));
 }
 
 QFont NormalFont(int pixelHeight)
@@ -61,7 +61,7 @@ AboutScreen::AboutScreen()
 {
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("About"));
-    setFixedSize(kClientWidth, kClientHeight);
+    SetFrameSize(this, kFrameWidth, kClientHeight);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
@@ -70,11 +70,18 @@ AboutScreen::AboutScreen()
     AttachFocusOrder(this);
     auto* keys = new KeyFilter(this);
     ok_ = AddPushButton(this, QStringLiteral("AboutScreen_OK"), QStringLiteral("OK"),
-                        QRect((kClientWidth - 60) / 2, kClientHeight - 34, 60, 26), MakeFont(13), FocusOrderOf(this), 1,
+                        QRect((kFrameWidth - 60) / 2, kClientHeight - 34, 60, 26), MakeFont(13), FocusOrderOf(this), 1,
                         keys);
     PrepareBrush(ok_, Qt::white);
     connect(ok_, &QPushButton::clicked, this, [this] { EndWindow(this); });
     setFocusProxy(ok_);
+}
+
+void AboutScreen::resizeEvent(QResizeEvent*)
+{
+    // Centred in the client area, which the frame leaves a little narrower
+    // than the window.
+    ok_->move((width() - ok_->width()) / 2, ok_->y());
 }
 
 void AboutScreen::paintEvent(QPaintEvent*)
@@ -85,13 +92,13 @@ void AboutScreen::paintEvent(QPaintEvent*)
     DrawPicture(painter, kProgramLogoAt, programLogo_);
     const AboutTexts texts = AboutScreenTexts();
     painter.setFont(MakeFont(19));
-    painter.drawText(Band(119, 142), Qt::AlignCenter, texts.version);
+    painter.drawText(Band(width(), 119, 142), Qt::AlignCenter, texts.version);
     painter.setFont(MakeFont(13));
-    painter.drawText(Band(148, 172), Qt::AlignCenter, texts.notice);
+    painter.drawText(Band(width(), 148, 172), Qt::AlignCenter, texts.notice);
     painter.setFont(NormalFont(11));
-    painter.drawText(Band(172, 196), Qt::AlignCenter, texts.credit);
+    painter.drawText(Band(width(), 172, 196), Qt::AlignCenter, texts.credit);
     painter.setFont(MakeFont(13));
-    painter.drawText(Band(196, 220), Qt::AlignCenter, texts.reserved);
+    painter.drawText(Band(width(), 196, 220), Qt::AlignCenter, texts.reserved);
     DrawPicture(painter, kMakerLogoAt, makerLogo_);
 }
 

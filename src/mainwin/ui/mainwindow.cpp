@@ -474,36 +474,16 @@ void MainWindow::closeEvent(QCloseEvent* event)
                 (*it)->close();
         }
         if (!isEnabled()) {
-            // Windows that still stand only because they must finish first
-            // (a report unwinding its display) close by themselves: the
-            // program then ends without being asked again. A window that
-            // refused keeps it running.
-            closeWhenEnabled_ = true;
-            for (QWidget* child : findChildren<QWidget*>()) {
-                if (child->isWindow() && child->isVisible() && !IsClosePending(child))
-                    closeWhenEnabled_ = false;
-            }
             event->ignore();
             return;
         }
     }
-    closeWhenEnabled_ = false;
     if (!ended_) {
         ended_ = true;
         if (commands_.endProgram)
             commands_.endProgram();
     }
     event->accept();
-}
-
-void MainWindow::changeEvent(QEvent* event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange && isEnabled() && closeWhenEnabled_) {
-        closeWhenEnabled_ = false;
-        // After the window that gave this one back has finished closing.
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    }
 }
 
 void MainWindow::focusInEvent(QFocusEvent* event)

@@ -67,7 +67,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:
@@ -111,8 +110,6 @@ private:
     QPushButton* pageDown_ = nullptr;
     std::map<int, QAction*> menuActions_;
     bool ended_ = false;
-    // A close waits for owned windows that are closing by themselves.
-    bool closeWhenEnabled_ = false;
     bool conversionScheduled_ = false;
 };
 

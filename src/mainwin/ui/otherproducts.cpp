@@ -15,13 +15,14 @@ namespace {
 
 const QString kWindowName = QStringLiteral("OtherProducts");
 const QString kCaption = QStringLiteral("File Not Loaded");
-constexpr int kClientWidth = 640;
+constexpr int kFrameWidth = 640;
 constexpr int kClientHeight = 420;
 constexpr int kMargin = 8;
 
-QRect TextBoxRect()
+// Filling a client area of that size but a margin.
+QRect TextBoxRect(const QSize& client)
 {
-    return QRect(kMargin, kMargin, kClientWidth - 2 * kMargin, kClientHeight - 2 * kMargin);
+    return QRect(kMargin, kMargin, client.width() - 2 * kMargin, client.height() - 2 * kMargin);
 }
 
 } // namespace
@@ -60,7 +61,7 @@ OtherProductsWindow::OtherProductsWindow(const QString& text)
 {
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("Other Products"));
-    setFixedSize(kClientWidth, kClientHeight);
+    SetFrameSize(this, kFrameWidth, kClientHeight);
     QPalette green = palette();
     green.setColor(QPalette::Window, QColor(0, 255, 0));
     setPalette(green);
@@ -69,7 +70,7 @@ OtherProductsWindow::OtherProductsWindow(const QString& text)
     textBox_ = new QPlainTextEdit(this);
     SetControlName(textBox_, QStringLiteral("OtherProducts_TextBox"));
     textBox_->setAccessibleName(QStringLiteral("Other Products"));
-    textBox_->setGeometry(TextBoxRect());
+    textBox_->setGeometry(TextBoxRect(size()));
     textBox_->setFont(MakeCourierNewFont(12));
     textBox_->setReadOnly(true);
     textBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -81,10 +82,15 @@ OtherProductsWindow::OtherProductsWindow(const QString& text)
     setFocusProxy(textBox_);
 }
 
+void OtherProductsWindow::resizeEvent(QResizeEvent*)
+{
+    textBox_->setGeometry(TextBoxRect(size()));
+}
+
 void OtherProductsWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    DrawBevel(painter, TextBoxRect().adjusted(-2, -2, 2, 2), 2, QColor(127, 127, 127), Qt::white);
+    DrawBevel(painter, TextBoxRect(size()).adjusted(-2, -2, 2, 2), 2, QColor(127, 127, 127), Qt::white);
 }
 
 } // namespace kelvra

@@ -1,5 +1,6 @@
 #include "setcolorswindow.h"
 
+#include "mainwin/layer/controlservices.h"
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/mainwindowlink.h"
 #include "mainwin/layer/prompts.h"
@@ -21,8 +22,17 @@ namespace kelvra {
 
 namespace {
 
+// A radio button on its own, announced as one, whose mark a click toggles.
+class SampleRadio : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void nextCheckState() override { SetChecked(this, !isChecked()); }
+};
+
 const QString kWindowName = QStringLiteral("SetColors");
-constexpr int kClientWidth = 450;
+constexpr int kFrameWidth = 450;
 constexpr int kClientHeight = 300;
 
 // Rectangles by their corners, as the frames are drawn.
@@ -91,7 +101,7 @@ SetColorsWindow::SetColorsWindow(Settings& settings, Prompts& prompts, MainWindo
 {
     setObjectName(kWindowName);
     setWindowTitle(target_.title);
-    setFixedSize(kClientWidth, kClientHeight);
+    SetFrameSize(this, kFrameWidth, kClientHeight);
     AttachFocusOrder(this);
     CreateControls();
     Recolour();
@@ -152,9 +162,8 @@ void SetColorsWindow::CreateControls()
 
     // The samples take no place in the focus order; a click reaches them.
     const QFont sampleFont = MakeFont(12);
-    auto* radio = new QRadioButton(QStringLiteral("Sample Radio Button"), this);
+    auto* radio = new SampleRadio(QStringLiteral("Sample Radio Button"), this);
     SetControlName(radio, ControlName("SampleRadio"));
-    radio->setAutoExclusive(false);
     auto* check = new QCheckBox(QStringLiteral("Sample Check Button"), this);
     SetControlName(check, ControlName("SampleCheck"));
     int top = 44;

@@ -65,7 +65,7 @@ SetViewerWindow::SetViewerWindow(Collection& collection, Settings& settings, Pro
 {
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("Video Viewer Configuration"));
-    setFixedSize(540, 450);
+    SetFrameSize(this, 540, 450);
     const ColourSet& colours = settings_.config.ColourSets[ColourSetIndex::Maintenance];
     ApplyColourSet(this, colours);
     // The colour set paints every state alike; an unused element's fields

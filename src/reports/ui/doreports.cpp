@@ -26,7 +26,7 @@ namespace {
 
 const QString kWindowName = QStringLiteral("DoReports");
 const QString kNewReport = QStringLiteral("<NEW REPORT>");
-constexpr int kClientWidth = 302;
+constexpr int kFrameWidth = 302;
 constexpr int kClientHeight = 395;
 
 struct SortSpec {
@@ -86,7 +86,7 @@ DoReportsWindow::DoReportsWindow(Collection& collection, Settings& settings, Pro
 {
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("Reports"));
-    setFixedSize(kClientWidth, kClientHeight);
+    SetFrameSize(this, kFrameWidth, kClientHeight);
     AttachFocusOrder(this);
     ApplyColourSet(this, settings_.config.ColourSets[ColourSetIndex::Report]);
     CreateControls();
@@ -116,8 +116,9 @@ void DoReportsWindow::CreateControls()
         radio->setFont(sortFont);
         radio->setPalette(radioPalette);
         radio->setGeometry(kSorts[i].geometry);
-        // The window sets and clears the marks itself.
-        radio->setAutoExclusive(false);
+        // One exclusive group, announced as radio buttons; the window sets
+        // and clears the marks itself.
+        radio->setAutoExclusive(true);
         radio->setFocusPolicy(Qt::StrongFocus);
         SubclassControl(radio, keys);
         connect(radio, &QRadioButton::clicked, this, [this, i] { CheckSort(i); });
@@ -230,6 +231,11 @@ bool DoReportsWindow::Key(QWidget* control, QKeyEvent* event)
     case Qt::Key_Down:
         sorts_[size_t((at + 1) % count)]->setFocus(Qt::OtherFocusReason);
         return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // A radio group would check the next button: the marks move only
+        // by a click or Enter.
+        return true;
     default:
         return false;
     }
@@ -268,12 +274,7 @@ void DoReportsWindow::ViewPrint()
         list_->setFocus(Qt::OtherFocusReason);
         return;
     }
-    running_ = true;
-    const SortChoice sort = CheckedSort();
-    (void)PrepareReport(collection_, settings_, current_, position, sort, collection_.SearchMode(), *this);
-    running_ = false;
-    if (closeRequested_)
-        EndWindow(this);
+    (void)PrepareReport(collection_, settings_, current_, position, CheckedSort(), collection_.SearchMode(), *this);
 }
 
 void DoReportsWindow::Help()
@@ -309,22 +310,36 @@ void DoReportsWindow::ShowMessage(const QString& text, const QString& caption)
     prompts_.Message(this, {text, caption});
 }
 
-void DoReportsWindow::ShowReportDisplay(ReportRun& run)
+void DoReportsWindow::ShowReportDisplay(std::unique_ptr<PreparedReport> report)
 {
-    kelvra::ShowReportDisplay(settings_, prompts_, this, run);
+    display_ =
+        kelvra::ShowReportDisplay(prompts_, this, std::move(report), settings_.WorkFile(QStringLiteral("Kelvra2.Hlp")));
+    // Disabled since the report was prepared, this window comes back once
+    // the display, and with it the report, has gone.
+    connect(display_, &QObject::destroyed, this, &DoReportsWindow::EnableReportsWindow);
+}
+
+DoReportsWindow::~DoReportsWindow()
+{
+    // The display goes first, while this window can still be told.
+    if (display_) {
+        disconnect(display_, nullptr, this, nullptr);
+        delete display_;
+    }
 }
 
 void DoReportsWindow::closeEvent(QCloseEvent* event)
 {
-    // The report being shown still uses the current definition: the display
-    // closes first, and this window once the report has ended.
-    if (running_) {
-        closeRequested_ = true;
-        MarkClosePending(this);
-        if (auto* display = findChild<ReportDisplay*>())
-            display->close();
-        event->ignore();
-        return;
+    if (display_) {
+        // While the report is shown this window is disabled, and a close
+        // (its close box, Alt+F4) does nothing. The main window ending the
+        // program closes the display first: then this window goes too, with
+        // the display it no longer waits for.
+        if (display_->isVisible()) {
+            event->ignore();
+            return;
+        }
+        delete display_;
     }
     QWidget::closeEvent(event);
 }

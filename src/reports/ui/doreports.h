@@ -9,6 +9,7 @@
 #include "reports/reportrun.h"
 #include "reports/reportselection.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -25,6 +26,7 @@ struct Settings;
 class MainWindowLink;
 class Prompts;
 class DoReportsWindow;
+class ReportDisplay;
 
 // Modify opens the user report editor through this function, once the
 // current definition has been read from the report file (an existing
@@ -62,6 +64,8 @@ public:
     SortChoice CheckedSort() const;
     QListWidget* ReportList() const { return list_; }
 
+    ~DoReportsWindow() override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -81,7 +85,7 @@ private:
     void BeginWait() override;
     void EndWait() override;
     void ShowMessage(const QString& text, const QString& caption) override;
-    void ShowReportDisplay(ReportRun& run) override;
+    void ShowReportDisplay(std::unique_ptr<PreparedReport> report) override;
 
     Collection& collection_;
     Settings& settings_;
@@ -91,8 +95,8 @@ private:
     ReportDefinition current_;
     bool newReport_ = true;
     int modifyPosition_ = 0;
-    bool running_ = false;
-    bool closeRequested_ = false;
+    // The report display while it exists; this window is disabled meanwhile.
+    QPointer<ReportDisplay> display_;
 
     std::array<QRadioButton*, 6> sorts_{};
     QListWidget* list_ = nullptr;

@@ -64,7 +64,7 @@ EditARepLineWindow::EditARepLineWindow(Settings& settings, ReportLine& line, Lin
 {
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("Edit Report Line"));
-    setFixedSize(630, 365);
+    SetFrameSize(this, 630, 365);
     ApplyColourSet(this, settings_.config.ColourSets[ColourSetIndex::Report]);
     AttachFocusOrder(this);
     CreateControls();

@@ -1,22 +1,23 @@
 #include "reportdisplay.h"
 
+#include "reports/composedpage.h"
 #include "reports/paintertarget.h"
 #include "reports/reportrun.h"
 #include "reports/reportselection.h"
-#include "store/settings.h"
 
 #include "common/chartext.h"
 #include "common/textformat.h"
 #include "mainwin/layer/prompts.h"
 #include "mainwin/layer/windowlayer.h"
+#include "store/engineerrors.h"
 
 #include <QAbstractScrollArea>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollBar>
+
+#include <optional>
 
 namespace kelvra {
 
@@ -25,13 +26,15 @@ const QString kWindowName = QStringLiteral("ReportDisplay");
 constexpr int kCellWidth = 8;
 constexpr int kCellHeight = 16;
 constexpr int kMaxDocumentName = 50;
+const QSize kFrameSize(1024, 768);
 } // namespace
 
 // The page on the window: one logical unit is one pixel, offset by the
-// scroll position; the scroll bars move by whole character cells.
+// scroll position; the scroll bars move by whole character cells. It draws
+// the page it was last given and nothing else.
 class ReportPageView : public QAbstractScrollArea {
 public:
-    ReportPageView(ReportRun& run, QWidget* parent) : QAbstractScrollArea(parent), run_(run)
+    explicit ReportPageView(QWidget* parent) : QAbstractScrollArea(parent)
     {
         setObjectName(QStringLiteral("ReportDisplay_Page"));
         setAccessibleDescription(objectName());
@@ -44,22 +47,36 @@ public:
         setFocusPolicy(Qt::StrongFocus);
     }
 
-    void Freeze()
+    // The page drawn from now on, at once; logical: the page's size with its
+    // margins, for the scroll range.
+    void Show(ComposedPage page, const QSize& logical)
     {
-        snapshot_ = viewport()->grab();
-        frozen_ = true;
-    }
-    void Thaw()
-    {
-        frozen_ = false;
-        snapshot_ = QPixmap();
+        page_ = std::move(page);
+        logical_ = logical;
+        UpdateScrollBars();
         viewport()->repaint();
     }
-    void RedrawNow() { viewport()->repaint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(viewport());
+        painter.translate(-horizontalScrollBar()->value() * kCellWidth, -verticalScrollBar()->value() * kCellHeight);
+        PainterTarget target(painter);
+        page_.Replay(target);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QAbstractScrollArea::resizeEvent(event);
+        UpdateScrollBars();
+    }
+    void scrollContentsBy(int, int) override { viewport()->update(); }
+
+private:
     void UpdateScrollBars()
     {
-        const int across = std::max(1, run_.LogicalPageWidth() / kCellWidth);
-        const int down = std::max(1, run_.LogicalPageHeight() / kCellHeight);
+        const int across = std::max(1, logical_.width() / kCellWidth);
+        const int down = std::max(1, logical_.height() / kCellHeight);
         const int visibleAcross = std::max(1, viewport()->width() / kCellWidth);
         const int visibleDown = std::max(1, viewport()->height() / kCellHeight);
         horizontalScrollBar()->setRange(0, std::max(0, across - visibleAcross));
@@ -70,29 +87,8 @@ public:
         verticalScrollBar()->setSingleStep(1);
     }
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(viewport());
-        if (frozen_) {
-            painter.drawPixmap(0, 0, snapshot_);
-            return;
-        }
-        painter.translate(-horizontalScrollBar()->value() * kCellWidth, -verticalScrollBar()->value() * kCellHeight);
-        PainterTarget target(painter);
-        run_.RenderPage(target);
-    }
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QAbstractScrollArea::resizeEvent(event);
-        UpdateScrollBars();
-    }
-    void scrollContentsBy(int, int) override { viewport()->update(); }
-
-private:
-    ReportRun& run_;
-    QPixmap snapshot_;
-    bool frozen_ = false;
+    ComposedPage page_;
+    QSize logical_;
 };
 
 QString PageDocumentName(int pageNumber)
@@ -100,35 +96,31 @@ QString PageDocumentName(int pageNumber)
     return LeftChars(QStringLiteral("Kelvra Videos -- Page ") + NumberText(pageNumber, 1, 0), kMaxDocumentName);
 }
 
-void ShowReportDisplay(Settings& settings, Prompts& prompts, QWidget* owner, ReportRun& run)
+ReportDisplay* ShowReportDisplay(Prompts& prompts, QWidget* owner, std::unique_ptr<PreparedReport> report,
+                                 const QString& helpFile)
 {
-    QPointer<ReportDisplay> display = new ReportDisplay(settings, prompts, run);
-    QEventLoop loop;
-    loop.setObjectName(QStringLiteral("KEL PRINTING"));
-    QObject::connect(display, &ReportDisplay::closed, &loop, &QEventLoop::quit);
-    QObject::connect(display, &QObject::destroyed, &loop, &QEventLoop::quit);
-    display->move(0, 0);
-    ShowOwnedWindow(owner, display, false);
-    // The owner is disabled while the display is open; the display, a window
-    // of its own, is not.
+    auto* display = new ReportDisplay(prompts, std::move(report), helpFile);
+    // The first page is composed before the window can paint.
+    display->ShowFirstPage();
+    SetFrameSize(display, kFrameSize);
+    ShowOwnedWindow(owner, display, false, QPoint(0, 0));
+    // A disabled owner disables its windows; the display is one of its own.
     display->setEnabled(true);
     display->PageView()->setFocus(Qt::OtherFocusReason);
-    loop.exec();
-    // The run ends when this returns: nothing may paint from it afterwards.
-    delete display.data();
+    return display;
 }
 
-ReportDisplay::ReportDisplay(Settings& settings, Prompts& prompts, ReportRun& run)
-    : QMainWindow(nullptr), settings_(settings), prompts_(prompts), run_(run), printer_(prompts)
+ReportDisplay::ReportDisplay(Prompts& prompts, std::unique_ptr<PreparedReport> report, const QString& helpFile)
+    : QMainWindow(nullptr), prompts_(prompts), report_(std::move(report)), helpFile_(helpFile), printer_(prompts)
 {
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("Kelvra Videos Report"));
-    view_ = new ReportPageView(run_, this);
+    view_ = new ReportPageView(this);
     setCentralWidget(view_);
     MakeMenu();
-    resize(1024, 768);
-    view_->UpdateScrollBars();
 }
+
+ReportDisplay::~ReportDisplay() = default;
 
 QAbstractScrollArea* ReportDisplay::PageView() const
 {
@@ -174,41 +166,88 @@ QAction* ReportDisplay::MenuAction(int id) const
     return it == actions_.end() ? nullptr : it->second;
 }
 
-bool ReportDisplay::PrintCurrentPage()
+void ReportDisplay::Command(const std::function<void(ReportRun& run)>& work)
 {
-    const QSize page(run_.LogicalPageWidth(), run_.LogicalPageHeight());
-    return printer_.Print(this, PageDocumentName(run_.PageNumber()), page, [this](QPainter& painter) {
-        PainterTarget target(painter);
-        run_.RenderPage(target);
-    });
+    if (!report_)
+        return;
+    Engine& engine = report_->engine();
+    std::optional<EngineFailure> failure;
+    ++busy_;
+    {
+        EngineErrorCapture capture(engine);
+        work(report_->Run());
+        failure = capture.First();
+    }
+    --busy_;
+    if (failure) {
+        if (const Engine::ErrorCallback tell = engine.GetErrorCallback())
+            tell(failure->message);
+    }
+    if (closeRequested_ && busy_ == 0)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void ReportDisplay::ShowPage(ReportRun& run)
+{
+    ComposedPage page;
+    run.RenderPage(page);
+    view_->Show(std::move(page), QSize(run.LogicalPageWidth(), run.LogicalPageHeight()));
+}
+
+void ReportDisplay::ShowFirstPage()
+{
+    Command([this](ReportRun& run) { ShowPage(run); });
+}
+
+bool ReportDisplay::PrintCurrentPage(ReportRun& run, PrintRun& print)
+{
+    ComposedPage page;
+    run.RenderPage(page);
+    const QSize logical(run.LogicalPageWidth(), run.LogicalPageHeight());
+    return print.PrintPage(PageDocumentName(run.PageNumber()), logical,
+                           [&page](QPainter& painter, const std::function<void()>& poll) {
+                               PainterTarget target(painter);
+                               page.Replay(target, poll);
+                           });
 }
 
 void ReportDisplay::PrintPage()
 {
-    busy_ = true;
-    (void)PrintCurrentPage();
-    Done();
+    Command([this](ReportRun& run) {
+        PrintRun print(printer_, this, run.Definition().Name);
+        // A failed or cancelled print has told the user why.
+        (void)PrintCurrentPage(run, print);
+        (void)print.Finish();
+    });
 }
 
 void ReportDisplay::PrintReport()
 {
-    Freeze();
-    // A failed or cancelled job has told the user why and ends the run.
-    (void)run_.RenderAllPages([this] { return PrintCurrentPage(); });
-    Thaw();
-    Done();
+    Command([this](ReportRun& run) {
+        {
+            PrintRun print(printer_, this, run.Definition().Name);
+            (void)run.RenderAllPages([&] { return PrintCurrentPage(run, print); });
+            (void)print.Finish();
+        }
+        // The run stands at the page shown again, to be composed anew.
+        ShowPage(run);
+    });
 }
 
 void ReportDisplay::NextPage()
 {
-    run_.NextPage();
-    view_->RedrawNow();
+    Command([this](ReportRun& run) {
+        run.NextPage();
+        ShowPage(run);
+    });
 }
 
 void ReportDisplay::PreviousPage()
 {
-    run_.PreviousPage();
-    view_->RedrawNow();
+    Command([this](ReportRun& run) {
+        run.PreviousPage();
+        ShowPage(run);
+    });
 }
 
 void ReportDisplay::Setup()
@@ -218,7 +257,7 @@ void ReportDisplay::Setup()
 
 void ReportDisplay::Help()
 {
-    ShowHelp(this, settings_.WorkFile(QStringLiteral("Kelvra2.Hlp")), QStringLiteral("Report Browser"));
+    ShowHelp(this, helpFile_, QStringLiteral("Report Browser"));
 }
 
 QString ReportDisplay::ChooseTextFile()
@@ -235,11 +274,11 @@ void ReportDisplay::SendPageToFile()
     const QString path = ChooseTextFile();
     if (path.isEmpty())
         return;
-    busy_ = true;
-    const ReportFileResult result = kelvra::SendPageToFile(run_, path);
-    if (!result.ok)
-        prompts_.Warn(this, result.message, QStringLiteral("Print File"));
-    Done();
+    Command([this, &path](ReportRun& run) {
+        const ReportFileResult result = kelvra::SendPageToFile(run, path);
+        if (!result.ok)
+            prompts_.Warn(this, result.message, QStringLiteral("Print File"));
+    });
 }
 
 void ReportDisplay::SendReportToFile()
@@ -247,44 +286,25 @@ void ReportDisplay::SendReportToFile()
     const QString path = ChooseTextFile();
     if (path.isEmpty())
         return;
-    Freeze();
-    const ReportFileResult result = kelvra::SendReportToFile(run_, path);
-    Thaw();
-    if (!result.ok)
-        prompts_.Warn(this, result.message, QStringLiteral("Print File"));
-    Done();
-}
-
-void ReportDisplay::Freeze()
-{
-    busy_ = true;
-    view_->Freeze();
-}
-
-void ReportDisplay::Thaw()
-{
-    view_->Thaw();
-}
-
-void ReportDisplay::Done()
-{
-    busy_ = false;
-    if (closeRequested_)
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    Command([this, &path](ReportRun& run) {
+        const ReportFileResult result = kelvra::SendReportToFile(run, path);
+        ShowPage(run);
+        if (!result.ok)
+            prompts_.Warn(this, result.message, QStringLiteral("Print File"));
+    });
 }
 
 void ReportDisplay::closeEvent(QCloseEvent* event)
 {
-    // A command still composes pages of the run: the display closes when
-    // it is done.
-    if (busy_) {
+    if (busy_ > 0) {
         closeRequested_ = true;
-        MarkClosePending(this);
         event->ignore();
         return;
     }
     QMainWindow::closeEvent(event);
-    emit closed();
+    // VidPrintTable goes now; the page shown stays drawn until the window goes.
+    if (event->isAccepted())
+        report_.reset();
 }
 
 } // namespace kelvra

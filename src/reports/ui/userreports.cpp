@@ -9,6 +9,7 @@
 #include "reports/reportfontchoice.h"
 
 #include "common/textformat.h"
+#include "mainwin/layer/controlservices.h"
 #include "mainwin/layer/focusorder.h"
 #include "mainwin/layer/prompts.h"
 #include "mainwin/layer/windowlayer.h"
@@ -49,7 +50,7 @@ UserReportsWindow::UserReportsWindow(Settings& settings, Prompts& prompts, Repor
 {
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("User Defined Reports"));
-    setFixedSize(640, 460);
+    SetFrameSize(this, 640, 460);
     ApplyColourSet(this, settings_.config.ColourSets[ColourSetIndex::Report]);
     AttachFocusOrder(this);
     CreateControls();
@@ -102,8 +103,8 @@ int UserReportsWindow::ReportWidth() const
 
 void UserReportsWindow::ShowWidth(int width)
 {
-    narrow_->setChecked(width == kNarrowReport);
-    wide_->setChecked(width != kNarrowReport);
+    SetChecked(narrow_, width == kNarrowReport);
+    SetChecked(wide_, width != kNarrowReport);
     // Tab reaches only the checked one; the arrows reach both.
     narrow_->setFocusPolicy(narrow_->isChecked() ? Qt::StrongFocus : Qt::NoFocus);
     wide_->setFocusPolicy(wide_->isChecked() ? Qt::StrongFocus : Qt::NoFocus);
@@ -113,11 +114,15 @@ bool UserReportsWindow::HandleKey(QWidget* control, QKeyEvent* key)
 {
     if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier))
         return false;
-    if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && (control == narrow_ || control == wide_)) {
+    if (control != narrow_ && control != wide_)
+        return false;
+    if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
         (control == narrow_ ? wide_ : narrow_)->setFocus(Qt::OtherFocusReason);
         return true;
     }
-    return false;
+    // A radio group would click the other button, which asks its question:
+    // the width changes only by a click or Enter.
+    return key->key() == Qt::Key_Left || key->key() == Qt::Key_Right;
 }
 
 bool UserReportsWindow::eventFilter(QObject* watched, QEvent* event)

@@ -101,8 +101,9 @@ void UserReportsWindow::CreateControls()
         b->setPalette(palette);
     };
     const auto radio = [&](const QString& name, const char* text, const QRect& rect, int position) {
+        // The two are one exclusive group, announced as radio buttons.
         auto* b = new WidthRadio(QLatin1String(text), this);
-        b->setAutoExclusive(false);
+        b->setAutoExclusive(true);
         place(b, name, rect, position);
         tinted(b, QPalette::WindowText);
         return b;

@@ -26,7 +26,7 @@ namespace kelvra {
 namespace {
 
 const QString kWindowName = QStringLiteral("GetSearchCriteria");
-constexpr int kClientWidth = 610;
+constexpr int kFrameWidth = 610;
 constexpr int kClientHeight = 409;
 constexpr int kFirstRow = 14;
 constexpr int kRowStep = 24;
@@ -71,7 +71,7 @@ SearchCriteriaWindow::SearchCriteriaWindow(Collection& collection, Settings& set
 {
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("Search Criteria"));
-    setFixedSize(kClientWidth, kClientHeight);
+    SetFrameSize(this, kFrameWidth, kClientHeight);
     ApplyColourSet(this, settings_.config.ColourSets[ColourSetIndex::Search]);
     AttachFocusOrder(this);
     CreateControls();

@@ -152,7 +152,7 @@ TEST_F(VideoInputTest, AddModeStartsFromTheClearedForm)
     QWidget* w = Open(EntryMode::Add);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Video Input");
-    EXPECT_EQ(w->size(), QSize(640, 460));
+    EXPECT_TRUE(test::FramedAs(w, 640, 460));
     EXPECT_FALSE(main.Window()->isEnabled());
     EXPECT_EQ(qobject_cast<VideoInputWindow*>(w)->Mode(), EntryMode::Add);
     EXPECT_EQ(FocusName(), N("Title"));

@@ -105,7 +105,7 @@ TEST_F(ExchangeWindows, ExportWindowShowsAndTogglesTheSelection)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Ascii Delimited Database Export"));
     EXPECT_TRUE(main.Window()->isEnabled());
-    EXPECT_EQ(w->size(), QSize(540, 450));
+    EXPECT_TRUE(test::FramedAs(w, 540, 450));
     auto* use2 = Control<QCheckBox>(w, QStringLiteral("DoExport_ExpUseCol[2]"));
     auto* order2 = Control<QLineEdit>(w, QStringLiteral("DoExport_ExpColOrder[2]"));
     EXPECT_EQ(use2->text(), QStringLiteral("Actor 1"));

@@ -97,7 +97,7 @@ TEST_F(ListMaintenanceTest, OpensOverItsOwnerWithSortedListsAndCancelChangesNoth
 {
     ASSERT_NE(Open(), nullptr);
     EXPECT_EQ(window->windowTitle(), "List Maintenance");
-    EXPECT_EQ(window->size(), QSize(640, 380));
+    EXPECT_TRUE(test::FramedAs(window, 640, 380));
     EXPECT_FALSE(owner.isEnabled());
     EXPECT_EQ(FocusName(), N("Catalog"));
     EXPECT_EQ(Entries(List("CategoryList")), QStringList({"action", "Comedy", "Drama"}));

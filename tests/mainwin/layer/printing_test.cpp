@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
@@ -27,6 +28,16 @@ namespace {
 using test::ScriptedPrompts;
 using test::TempWorkDir;
 
+// Runs a step of the test's own each time the printer says a page is sent.
+class Watch : public PrintObserver {
+public:
+    explicit Watch(std::function<void(QWidget* window)> step) : step_(std::move(step)) {}
+    void Sending(QWidget* window, const QString&) override { step_(window); }
+
+private:
+    std::function<void(QWidget*)> step_;
+};
+
 // The logical page of a 90-column report with the default margins.
 const QSize kPage(744, 976);
 
@@ -38,11 +49,7 @@ protected:
         owner.resize(400, 300);
         owner.show();
     }
-    ~Printing() override
-    {
-        SetPrintJobHookForTests({});
-        EXPECT_TRUE(prompts.Done());
-    }
+    ~Printing() override { EXPECT_TRUE(prompts.Done()); }
 
     // The printer set to a PDF file through its Setup dialog, with margins
     // of its own so the printable area is not the whole sheet.
@@ -77,13 +84,16 @@ TEST_F(Printing, AJobIsOnePdfPageUnderItsDocumentNameScaledOntoThePrintableAreaA
     Printer printer(prompts);
     ChoosePdf(printer, dir.file("report.pdf"));
     QStringList windowTexts;
-    SetPrintJobHookForTests([&](QWidget* window) {
+    Watch watch([&](QWidget* window) {
+        if (!windowTexts.isEmpty())
+            return;
         for (const char* name :
              {"PrintingWindow_Title", "PrintingWindow_Document", "PrintingWindow_Printer", "PrintingWindow_Port"})
             windowTexts << window->findChild<QLabel*>(QLatin1String(name))->toolTip();
         EXPECT_TRUE(window->isVisible());
         window->grab().save(dir.file("printing-window.png"));
     });
+    printer.SetObserver(&watch);
 
     const bool printed = printer.Print(&owner, QStringLiteral("Kelvra Videos -- Page 1"), kPage, [](QPainter& p) {
         p.fillRect(QRect(QPoint(0, 0), kPage), Qt::black);
@@ -98,9 +108,10 @@ TEST_F(Printing, AJobIsOnePdfPageUnderItsDocumentNameScaledOntoThePrintableAreaA
     });
     ASSERT_TRUE(printed);
 
-    const QString pdf = dir.file("report - Kelvra Videos -- Page 1.pdf");
+    const QString pdf = dir.file("report.pdf");
     ASSERT_TRUE(QFile::exists(pdf));
-    EXPECT_FALSE(QFile::exists(dir.file("report.pdf")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).filter(".pdf").size(), 1)
+        << "the chosen file, and nothing beside it";
     EXPECT_EQ(test::PdfInfo(pdf, "Pages"), "1");
     EXPECT_EQ(test::PdfInfo(pdf, "Title"), "Kelvra Videos -- Page 1");
     EXPECT_TRUE(test::PdfText(pdf).contains("HELLO PAPER")) << test::PdfText(pdf).toStdString();
@@ -127,15 +138,16 @@ TEST_F(Printing, ACancelledJobPrintsNothingAndSaysSo)
 {
     Printer printer(prompts);
     ChoosePdf(printer, dir.file("out.pdf"));
-    test::WriteAll(dir.file("out - Doc.pdf"), "older");
-    SetPrintJobHookForTests([](QWidget* window) {
+    test::WriteAll(dir.file("out.pdf"), "older");
+    Watch watch([](QWidget* window) {
         QTest::mouseClick(window->findChild<QPushButton*>("PrintingWindow_Cancel"), Qt::LeftButton);
     });
+    printer.SetObserver(&watch);
     prompts.Expect("'Doc' not printed. Printing canceled..", PromptAnswer::Ok, "Print Error");
     int drawn = 0;
     EXPECT_FALSE(printer.Print(&owner, QStringLiteral("Doc"), kPage, [&](QPainter&) { ++drawn; }));
     EXPECT_EQ(drawn, 0);
-    EXPECT_EQ(test::ReadAll(dir.file("out - Doc.pdf")), "older");
+    EXPECT_EQ(test::ReadAll(dir.file("out.pdf")), "older");
 }
 
 TEST_F(Printing, AFileThatCannotBeWrittenIsAFailedJobAndAnOlderFileStaysWhole)
@@ -146,7 +158,7 @@ TEST_F(Printing, AFileThatCannotBeWrittenIsAFailedJobAndAnOlderFileStaysWhole)
     EXPECT_FALSE(printer.Print(&owner, QStringLiteral("Doc"), kPage, [](QPainter&) {}));
 
     ChoosePdf(printer, dir.file("out.pdf"));
-    test::WriteAll(dir.file("out - Doc.pdf"), "older");
+    test::WriteAll(dir.file("out.pdf"), "older");
     prompts.Expect("'Doc' not printed. Out of disk space.", PromptAnswer::Ok, "Print Error");
     {
         test::FileSizeLimit full(100);
@@ -154,7 +166,7 @@ TEST_F(Printing, AFileThatCannotBeWrittenIsAFailedJobAndAnOlderFileStaysWhole)
             p.drawText(QPoint(20, 20), QStringLiteral("a page longer than a hundred bytes"));
         }));
     }
-    EXPECT_EQ(test::ReadAll(dir.file("out - Doc.pdf")), "older");
+    EXPECT_EQ(test::ReadAll(dir.file("out.pdf")), "older");
 }
 
 TEST_F(Printing, APrinterWithoutDestinationAsksForOneFirst)
@@ -169,7 +181,7 @@ TEST_F(Printing, APrinterWithoutDestinationAsksForOneFirst)
 
     prompts.ExpectPrinter(true, dir.file("chosen.pdf"));
     EXPECT_TRUE(printer.Print(&owner, QStringLiteral("Doc"), kPage, [&](QPainter&) { ++drawn; }));
-    EXPECT_TRUE(QFile::exists(dir.file("chosen - Doc.pdf")));
+    EXPECT_TRUE(QFile::exists(dir.file("chosen.pdf")));
 }
 
 TEST_F(Printing, TheRealSetupDialogOffersAPdfFileAndDoesNotPrint)

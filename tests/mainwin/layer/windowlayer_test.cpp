@@ -331,9 +331,10 @@ TEST(WindowLayerTest, FatalErrorShowsSystemErrorBoxAndEnds)
 {
     test::ScriptedPrompts prompts;
     prompts.Expect("Error creating window \"MainWindow_Add\"", PromptAnswer::Ok, "System Error");
-    SetFatalExitHookForTests([](int code) { throw std::runtime_error("exit " + std::to_string(code)); });
-    EXPECT_THROW(FatalError(prompts, "Error creating window \"MainWindow_Add\""), std::runtime_error);
-    SetFatalExitHookForTests({});
+    {
+        FatalExitHookForTests hook([](int code) { throw std::runtime_error("exit " + std::to_string(code)); });
+        EXPECT_THROW(FatalError(prompts, "Error creating window \"MainWindow_Add\""), std::runtime_error);
+    }
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].icon, PromptIcon::Stop);
     EXPECT_EQ(prompts.messages[0].beep, Beep::Default);

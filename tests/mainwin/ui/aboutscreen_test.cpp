@@ -60,7 +60,7 @@ TEST_F(About, WindowAndButton)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "About");
     EXPECT_EQ(w->pos(), QPoint(120, 90)) << "screen position, as every window of the program";
-    EXPECT_EQ(w->size(), QSize(400, 280));
+    EXPECT_TRUE(test::FramedAs(w, 400, 280));
     EXPECT_EQ(w->minimumSize(), w->maximumSize()) << "fixed size";
     EXPECT_TRUE(w->windowFlags() & Qt::WindowTitleHint);
     EXPECT_FALSE(w->windowFlags() & Qt::WindowSystemMenuHint) << "a caption without a system menu";
@@ -71,7 +71,7 @@ TEST_F(About, WindowAndButton)
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->text(), "OK");
     EXPECT_EQ(ok->size(), QSize(60, 26));
-    EXPECT_EQ(ok->geometry().center().x(), 199) << "centred";
+    EXPECT_EQ(ok->geometry().center().x(), (w->width() - 1) / 2) << "centred in the client area";
     EXPECT_GE(ok->y(), 240) << "at the bottom";
     EXPECT_LE(ok->geometry().bottom(), 279);
     EXPECT_EQ(ok->font().pixelSize(), 13);
@@ -136,9 +136,9 @@ TEST_F(About, TextsAndPicturesWhereTheyBelong)
     for (const Band& b : bands) {
         // The maker's logo shares the last band's rows at the left.
         const int left = b.top >= 196 ? 80 : 0;
-        const QRect ink = InkBounds(shot, QRect(QPoint(left, b.top), QPoint(399, b.bottom)));
+        const QRect ink = InkBounds(shot, QRect(QPoint(left, b.top), QPoint(shot.width() - 1, b.bottom)));
         ASSERT_TRUE(ink.isValid()) << b.what;
-        EXPECT_LE(std::abs(ink.left() - (399 - ink.right())), 3) << b.what << " is centred";
+        EXPECT_LE(std::abs(ink.left() - (shot.width() - 1 - ink.right())), 3) << b.what << " is centred";
         EXPECT_GT(ink.height(), 6) << b.what;
         int dark = 0;
         for (int y = ink.top(); y <= ink.bottom(); ++y) {
@@ -149,8 +149,9 @@ TEST_F(About, TextsAndPicturesWhereTheyBelong)
         }
         EXPECT_GT(dark, 40) << b.what << " in black";
     }
-    EXPECT_FALSE(InkBounds(shot, QRect(0, 143, 400, 4)).isValid()) << "white between the version and the notice";
-    EXPECT_EQ(shot.pixelColor(395, 275), QColor(Qt::white)) << "white background";
+    EXPECT_FALSE(InkBounds(shot, QRect(0, 143, shot.width(), 4)).isValid())
+        << "white between the version and the notice";
+    EXPECT_EQ(shot.pixelColor(shot.width() - 5, 275), QColor(Qt::white)) << "white background";
     EXPECT_EQ(shot.pixelColor(5, 5), QColor(Qt::white));
     QTest::mouseClick(Ok(), Qt::LeftButton);
 }

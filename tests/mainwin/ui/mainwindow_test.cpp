@@ -380,38 +380,6 @@ TEST(MainWindowTest, CloseRunsTheEndStepsOnceAndNeverUnderAnOwnedWindow)
     EXPECT_EQ(m.ended, 1);
 }
 
-// Stands for the Reports window while a report's display unwinds: it cannot
-// go at once, says so, and closes by itself a moment later.
-class FinishingWindow : public QWidget {
-public:
-    bool finishing = true;
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        if (finishing) {
-            MarkClosePending(this);
-            event->ignore();
-            QTimer::singleShot(0, this, [this] {
-                finishing = false;
-                close();
-            });
-        }
-    }
-};
-
-TEST(MainWindowTest, CloseWaitsForAnOwnedWindowThatClosesByItselfThenEndsWithoutBeingAskedAgain)
-{
-    Main m(2);
-    MainWindow& w = m.Open();
-    auto* owned = new FinishingWindow;
-    ShowOwnedWindow(&w, owned, true);
-    EXPECT_FALSE(w.close());
-    EXPECT_EQ(m.ended, 0) << "nothing ends under a window still finishing";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m.ended == 1; }));
-    EXPECT_FALSE(w.isVisible());
-}
-
 // A search result of the odd-numbered videos (category Drama).
 void EnterSearchMode(Main& m)
 {

@@ -58,7 +58,7 @@ TEST_F(OtherProducts, ShowsTheFileBesideTheMainWindow)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Other Products");
     EXPECT_EQ(w->pos(), QPoint(0, 20)) << "screen position, as every window of the program";
-    EXPECT_EQ(w->size(), QSize(640, 420));
+    EXPECT_TRUE(test::FramedAs(w, 640, 420));
     EXPECT_EQ(w->minimumSize(), w->maximumSize()) << "fixed size";
     EXPECT_TRUE(w->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(main.Window()->isEnabled()) << "the main window stays enabled";
@@ -83,7 +83,7 @@ TEST_F(OtherProducts, ShowsTheFileBesideTheMainWindow)
     const QImage shot = w->grab().toImage();
     EXPECT_TRUE(shot.save(test::ScreenshotPath(dir.path(), "otherproducts")));
     EXPECT_EQ(shot.pixelColor(2, 2), QColor(0, 255, 0)) << "bright green background";
-    EXPECT_EQ(shot.pixelColor(637, 417), QColor(0, 255, 0));
+    EXPECT_EQ(shot.pixelColor(w->width() - 3, 417), QColor(0, 255, 0));
     // The sunken frame: grey at the top and left, white at the bottom and right.
     const QRect frame = box->geometry().adjusted(-2, -2, 1, 1);
     EXPECT_EQ(shot.pixelColor(frame.center().x(), frame.top()), QColor(127, 127, 127));

@@ -142,7 +142,7 @@ TEST_F(SetColors, OpensOnTheTargetsSetWithItsControls)
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->windowTitle(), t.title);
         EXPECT_EQ(w->pos(), QPoint(20, 20)) << "screen position, as every window of the program";
-        EXPECT_EQ(w->size(), QSize(450, 300));
+        EXPECT_TRUE(test::FramedAs(w, 450, 300));
         EXPECT_FALSE(main.Window()->isEnabled()) << "the main window is disabled while the window is open";
         EXPECT_EQ(w->WorkingSet(), app.settings.config.ColourSets[size_t(t.stored.front())]);
         ExpectShown(w->WorkingSet(), t.title);
@@ -395,6 +395,7 @@ TEST_F(SetColors, KeyboardLetters)
     QTest::keyClicks(edit, "typed");
     EXPECT_EQ(edit->text(), "typed");
 
+    EXPECT_TRUE(test::AnnouncedAsRadioButton(Control<QAbstractButton>("SampleRadio")));
     QTest::mouseClick(Control<QAbstractButton>("SampleRadio"), Qt::LeftButton);
     QTest::mouseClick(Control<QAbstractButton>("SampleCheck"), Qt::LeftButton);
     EXPECT_TRUE(Control<QAbstractButton>("SampleRadio")->isChecked());

@@ -128,7 +128,7 @@ TEST_F(SetViewer, OpensWithTwentyEightRowsFromTheSettings)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Video Viewer Configuration");
     EXPECT_EQ(w->pos(), QPoint(50, 5)) << "screen position, as every window of the program";
-    EXPECT_EQ(w->size(), QSize(540, 450));
+    EXPECT_TRUE(test::FramedAs(w, 540, 450));
     EXPECT_TRUE(mainWindow->isEnabled()) << "the main window stays enabled";
     for (int i = 1; i <= 28; ++i) {
         EXPECT_EQ(Use(i)->text(), DisplayLabel(i));
@@ -266,7 +266,7 @@ TEST_F(SetViewer, Screenshot)
     QWidget* w = Open();
     QApplication::processEvents();
     const test::Screenshot shot(w, c.dir.path(), "setviewer");
-    EXPECT_EQ(shot.image().size(), QSize(540, 450));
+    EXPECT_EQ(shot.image().size(), w->size());
     // Both blocks' headings are painted in the major-titles colour.
     const QColor titles = ToQColor(c.app.settings.config.ColourSets[4][Colour::MajorTitles]);
     EXPECT_GT(shot.Count(QRect(10, 5, 230, 40), titles), 100);

@@ -43,7 +43,7 @@ TEST_F(ReportsWindow, ControlsTextsAndFramesAsOpened)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Reports");
     EXPECT_EQ(w->pos(), QPoint(170, 30));
-    EXPECT_EQ(w->size(), QSize(302, 395));
+    EXPECT_TRUE(test::FramedAs(w, 302, 395));
     EXPECT_FALSE(main.Window()->isEnabled()) << "the main window is disabled while the window is open";
 
     const std::pair<const char*, QRect> geometry[] = {
@@ -121,6 +121,8 @@ TEST_F(ReportsWindow, ItsColoursAreTheReportColourSet)
 TEST_F(ReportsWindow, SortMarksAreExclusiveAndTitleIsCheckedAtEveryOpening)
 {
     Open();
+    for (const char* name : {"SortTitle", "SortYear", "SortCategory", "SortRating", "SortPersRate", "SortMediaNum"})
+        EXPECT_TRUE(test::AnnouncedAsRadioButton(Sort(name))) << name;
     QTest::mouseClick(Sort("SortYear"), Qt::LeftButton);
     EXPECT_EQ(Marks(), std::vector<bool>({false, true, false, false, false, false}));
     EXPECT_EQ(Window()->CheckedSort(), SortChoice::Year);
@@ -150,6 +152,9 @@ TEST_F(ReportsWindow, ArrowsMoveTheFocusThroughTheSortButtonsNotTheMark)
     }
     Key(Qt::Key_Up);
     EXPECT_EQ(Focus(), Sort("SortMediaNum")) << "Up from Title wraps to Media Number";
+    for (int key : {Qt::Key_Left, Qt::Key_Right})
+        Key(key);
+    EXPECT_EQ(Focus(), Sort("SortMediaNum")) << "the group's own arrows do nothing";
     EXPECT_EQ(Window()->CheckedSort(), SortChoice::Title);
 }
 

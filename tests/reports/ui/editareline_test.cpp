@@ -52,7 +52,7 @@ TEST_F(LineEditorWindow, DefaultLineOfA120Report)
     QWidget* w = Open(line, {1}, 120);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Edit Report Line");
-    EXPECT_EQ(w->size(), QSize(630, 365));
+    EXPECT_TRUE(test::FramedAs(w, 630, 365));
     EXPECT_EQ(w->pos(), QPoint(5, 40));
     EXPECT_FALSE(reports.window.isEnabled()) << "the opener is disabled while the line editor is open";
     EXPECT_EQ(QApplication::focusWidget(), Chooser(1));
@@ -151,7 +151,7 @@ TEST_F(LineEditorWindow, ChoosingALabelOpensItsLabelFieldAndOkStoresTheRow)
     Choose(1, "<LABEL>");
 
     const QImage picture = test::SavePicture(Window(), dir, "editareline");
-    EXPECT_EQ(picture.size(), QSize(630, 365));
+    EXPECT_EQ(picture.size(), Window()->size());
     // The map: white, cells outlined at 12 + width so far × 606 ÷ 90.
     EXPECT_EQ(picture.pixelColor(300, 290), QColor(Qt::white));
     EXPECT_EQ(picture.pixelColor(12 + 10 * 606 / 90, 290), QColor(Qt::black));

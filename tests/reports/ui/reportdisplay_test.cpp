@@ -13,9 +13,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPageSize>
 #include <QPointer>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +40,6 @@ protected:
         Open();
         QTest::mouseClick(Sort("SortYear"), Qt::LeftButton);
     }
-    ~ReportDisplayTest() override { SetPrintJobHookForTests({}); }
 
     // Views the Complete Report by Year and runs drive on its display.
     void ViewComplete(const std::function<void(ReportDisplay&)>& drive)
@@ -81,8 +83,8 @@ TEST_F(ReportDisplayTest, TheWindowItsMenuAndPagingForwardAndBack)
     QImage firstPage;
     ViewComplete([&](ReportDisplay& d) {
         EXPECT_EQ(d.windowTitle(), "Kelvra Videos Report");
-        EXPECT_EQ(d.pos(), QPoint(0, 0));
-        EXPECT_EQ(d.size(), QSize(1024, 768));
+        EXPECT_TRUE(QTest::qWaitFor([&d] { return d.frameGeometry() == QRect(0, 0, 1024, 768); }))
+            << "its frame, not its inside, is 1024 x 768 at the top left";
         EXPECT_FALSE(Window()->isEnabled()) << "the Reports window is disabled while the display is open";
         EXPECT_TRUE(d.isEnabled());
 
@@ -216,37 +218,66 @@ TEST_F(ReportDisplayTest, AFileThatCannotBeWrittenIsToldAndTheDisplayStaysOnItsP
     });
 }
 
-TEST_F(ReportDisplayTest, PrintReportIsOneJobPerPageAndReturnsToThePageShown)
+// Stands in for a slow print system: told before each page and while the
+// page is sent, it may press Cancel as a user would, by a click that waits in
+// the event queue until the "Printing" window takes input.
+class SlowPrintSystem : public PrintObserver {
+public:
+    void Sending(QWidget* window, const QString& page) override
+    {
+        EXPECT_TRUE(window->isVisible());
+        if (pages.isEmpty() || pages.back() != page) {
+            pages << page;
+            calls = 0;
+        }
+        ++calls;
+        if (page == cancelDuring && calls == 2) {
+            auto* cancel = window->findChild<QPushButton*>("PrintingWindow_Cancel");
+            QMetaObject::invokeMethod(cancel, &QPushButton::click, Qt::QueuedConnection);
+        }
+        if (onSending)
+            onSending(page);
+    }
+
+    QStringList pages;
+    int calls = 0;
+    QString cancelDuring; // the page during whose sending Cancel is pressed
+    std::function<void(const QString& page)> onSending;
+};
+
+TEST_F(ReportDisplayTest, PrintReportToAPdfIsOneFileOfEveryPageAndReturnsToThePageShown)
 {
-    QStringList jobs;
-    SetPrintJobHookForTests(
-        [&](QWidget* window) { jobs << window->findChild<QLabel*>("PrintingWindow_Document")->toolTip(); });
+    SlowPrintSystem printSystem;
     ViewComplete([&](ReportDisplay& d) {
+        d.ThePrinter().SetObserver(&printSystem);
         ChoosePdf(d, "videos.pdf");
+        d.ThePrinter().Device().setPageSize(QPageSize(QPageSize::Letter));
         Command(d, 903);
         const QImage page2 = d.PageView()->viewport()->grab().toImage();
         Command(d, 902);
         EXPECT_EQ(d.PageView()->viewport()->grab().toImage(), page2) << "page 2 is shown again";
     });
-    EXPECT_EQ(jobs.join("|").toStdString(), "Kelvra Videos -- Page 1|Kelvra Videos -- Page 2|Kelvra Videos -- Page 3");
-    EXPECT_EQ(PdfFiles().join("|").toStdString(),
-              "videos - Kelvra Videos -- Page 1.pdf|videos - Kelvra Videos -- Page 2.pdf|videos - Kelvra Videos -- "
-              "Page 3.pdf");
+    EXPECT_EQ(printSystem.pages.join("|").toStdString(),
+              "Kelvra Videos -- Page 1|Kelvra Videos -- Page 2|Kelvra Videos -- Page 3");
+    EXPECT_EQ(PdfFiles().join("|").toStdString(), "videos.pdf");
+    const QString pdf = collection.dir.file("videos.pdf");
+    EXPECT_EQ(test::PdfInfo(pdf, "Pages"), "3");
+    EXPECT_EQ(test::PdfInfo(pdf, "Title"), "Complete Report");
+    EXPECT_TRUE(test::PdfInfo(pdf, "Page size").contains("612 x 792")) << "the printer's page setup";
+    // Each PDF page holds its report page: every title of the page's text,
+    // and its number.
+    const QStringList papers = test::PdfText(pdf).split('\f');
+    ASSERT_GE(papers.size(), 3);
     for (int page = 1; page <= 3; ++page) {
-        const QString pdf = collection.dir.file(QStringLiteral("videos - Kelvra Videos -- Page %1.pdf").arg(page));
-        EXPECT_EQ(test::PdfInfo(pdf, "Pages"), "1") << page;
-        EXPECT_EQ(test::PdfInfo(pdf, "Title"), QStringLiteral("Kelvra Videos -- Page %1").arg(page));
-        // Every title of the page's text is on its paper.
-        const QString text = test::PdfText(pdf).simplified();
+        const QString text = papers[page - 1].simplified();
         for (const QString& line : QString::fromUtf8(GoldenPage(page)).split('\n')) {
             if (line.startsWith("Media Number:")) {
                 EXPECT_TRUE(text.contains(line.mid(35, 60).simplified())) << page << line.toStdString();
             }
         }
-        EXPECT_TRUE(text.contains(QStringLiteral("Page %1").arg(page)));
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1").arg(page))) << page;
     }
-    const QImage paper = test::PdfFirstPage(collection.dir.file("videos - Kelvra Videos -- Page 1.pdf"),
-                                            collection.dir.file("printed-page-1.png"), 100);
+    const QImage paper = test::PdfFirstPage(pdf, collection.dir.file("printed-page-1.png"), 100);
     ASSERT_FALSE(paper.isNull());
     EXPECT_GT(paper.height(), paper.width()) << "a portrait page";
     // The logical page fills the printable area in both directions: the
@@ -265,45 +296,48 @@ TEST_F(ReportDisplayTest, PrintReportIsOneJobPerPageAndReturnsToThePageShown)
     EXPECT_LT(rightmost, paper.width() - 10) << "nothing in the right margin";
 }
 
-TEST_F(ReportDisplayTest, ACloseAskedForWhilePrintReportRunsComesWhenTheLastJobIsDone)
+TEST_F(ReportDisplayTest, ACloseAskedForWhilePrintReportRunsComesWhenTheLastPageIsDone)
 {
-    int jobs = 0;
+    SlowPrintSystem printSystem;
     QPointer<ReportDisplay> display;
-    SetPrintJobHookForTests([&](QWidget*) {
-        if (++jobs == 1 && display)
+    printSystem.onSending = [&](const QString&) {
+        if (display)
             display->close();
-    });
+    };
     bool closedByItself = false;
     ViewComplete([&](ReportDisplay& d) {
         display = &d;
+        d.ThePrinter().SetObserver(&printSystem);
         ChoosePdf(d, "videos.pdf");
         Command(d, 902);
-        EXPECT_EQ(jobs, 3) << "every page is printed first";
+        EXPECT_EQ(printSystem.pages.size(), 3) << "every page is printed first";
         QApplication::processEvents();
         closedByItself = !display || !display->isVisible();
     });
     EXPECT_TRUE(closedByItself);
-    EXPECT_EQ(PdfFiles().size(), 3);
+    EXPECT_EQ(test::PdfInfo(collection.dir.file("videos.pdf"), "Pages"), "3");
 }
 
-TEST_F(ReportDisplayTest, ACancelledJobStopsPrintReport)
+TEST_F(ReportDisplayTest, CancelWhileAPageIsSentStopsPrintReportAfterThatPage)
 {
-    int job = 0;
-    SetPrintJobHookForTests([&](QWidget* window) {
-        if (++job == 2)
-            QTest::mouseClick(window->findChild<QPushButton*>("PrintingWindow_Cancel"), Qt::LeftButton);
-    });
+    SlowPrintSystem printSystem;
+    printSystem.cancelDuring = "Kelvra Videos -- Page 2";
+    test::WriteAll(collection.dir.file("videos.pdf"), "older");
     ViewComplete([&](ReportDisplay& d) {
+        d.ThePrinter().SetObserver(&printSystem);
         ChoosePdf(d, "videos.pdf");
         Command(d, 903);
         Command(d, 903);
         const QImage page3 = d.PageView()->viewport()->grab().toImage();
         prompts.Expect("'Kelvra Videos -- Page 2' not printed. Printing canceled..", PromptAnswer::Ok, "Print Error");
         Command(d, 902);
-        EXPECT_EQ(job, 2) << "no job after the cancelled one";
+        EXPECT_GT(printSystem.calls, 2) << "page 2 went on after the click, whole";
         EXPECT_EQ(d.PageView()->viewport()->grab().toImage(), page3);
     });
-    EXPECT_EQ(PdfFiles().join("|").toStdString(), "videos - Kelvra Videos -- Page 1.pdf");
+    EXPECT_EQ(printSystem.pages.join("|").toStdString(), "Kelvra Videos -- Page 1|Kelvra Videos -- Page 2")
+        << "no page after the cancelled one";
+    EXPECT_EQ(ReadAll(collection.dir.file("videos.pdf")), "older") << "a cancelled print keeps the older file";
+    EXPECT_EQ(PdfFiles().join("|").toStdString(), "videos.pdf");
 }
 
 TEST_F(ReportDisplayTest, PrintPagePrintsThePageShownOnly)
@@ -313,9 +347,11 @@ TEST_F(ReportDisplayTest, PrintPagePrintsThePageShownOnly)
         Command(d, 903);
         Command(d, 901);
     });
-    EXPECT_EQ(PdfFiles().join("|").toStdString(), "one - Kelvra Videos -- Page 2.pdf");
-    const QString text = test::PdfText(collection.dir.file("one - Kelvra Videos -- Page 2.pdf"));
+    EXPECT_EQ(PdfFiles().join("|").toStdString(), "one.pdf");
+    EXPECT_EQ(test::PdfInfo(collection.dir.file("one.pdf"), "Pages"), "1");
+    const QString text = test::PdfText(collection.dir.file("one.pdf"));
     EXPECT_TRUE(text.contains("Page 2"));
+    EXPECT_FALSE(text.contains("Page 1"));
 }
 
 TEST_F(ReportDisplayTest, HelpShowsTheReportBrowserAndExitCloses)
@@ -339,12 +375,87 @@ TEST_F(ReportDisplayTest, HelpShowsTheReportBrowserAndExitCloses)
     EXPECT_TRUE(Window()->isEnabled());
 }
 
-TEST_F(ReportDisplayTest, ClosingTheReportsWindowUnderTheDisplayClosesBothInTurn)
+TEST_F(ReportDisplayTest, ClosingTheDisabledReportsWindowWhileTheDisplayIsOpenDoesNothing)
 {
-    EXPECT_TRUE(View(kCompleteReport, [&](ReportDisplay&) { Window()->close(); }));
-    EXPECT_TRUE(Closed());
-    EXPECT_TRUE(main.Window()->isEnabled());
-    EXPECT_EQ(app().collection.engine().OpenTable(app().collection.Session(), QLatin1String(kPrintTableName)), 0);
+    EXPECT_TRUE(View(kCompleteReport, [&](ReportDisplay& d) {
+        EXPECT_FALSE(Window()->windowHandle()->close()) << "refused";
+        EXPECT_FALSE(Window()->close());
+        QApplication::processEvents();
+        EXPECT_TRUE(Window()->isVisible());
+        EXPECT_TRUE(d.isVisible()) << "the display stays";
+        EXPECT_NE(d.Report(), nullptr);
+        EXPECT_FALSE(Window()->isEnabled());
+    }));
+    EXPECT_FALSE(Closed());
+    EXPECT_TRUE(Window()->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), Button("Cancel"));
+}
+
+// A table file damaged on the disk under the open display: the read that
+// meets the damage is told once, after the page move, and the display goes
+// on showing a page; no paint ever reaches the engine.
+TEST_F(ReportDisplayTest, ADamagedTableUnderTheDisplayIsToldOnceAfterThePageMoveAndNeverFromAPaint)
+{
+    Collection& a = app().collection;
+    ASSERT_TRUE(a.engine().BeginBulk(a.Session()));
+    for (int i = 0; i < 3000; ++i) {
+        VideoRecord r;
+        r.Title = QStringLiteral("Video %1").arg(i, 5, 10, QLatin1Char('0'));
+        r.Description = QString(200, QLatin1Char('d'));
+        ASSERT_TRUE(a.engine().InsertRecord(a.Session(), a.CollectionTable(), AssignmentListOf(r)));
+    }
+    ASSERT_TRUE(a.engine().EndBulk(a.Session()));
+    // Everything in the table file itself, none of it in the log.
+    a.Close();
+    ASSERT_EQ(a.Open(collection.dir.path()), OpenOutcome::Opened);
+
+    QStringList told;
+    bool toldWhilePainting = false;
+    bool painting = false;
+    a.engine().SetErrorCallback([&](const QString& message) {
+        told << message;
+        toldWhilePainting = toldWhilePainting || painting;
+    });
+    class PaintWatch : public QObject {
+    public:
+        explicit PaintWatch(bool& painting) : painting_(painting) {}
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() != QEvent::Paint)
+                return false;
+            // The paint as it would go, with this filter out of its way.
+            watched->removeEventFilter(this);
+            painting_ = true;
+            QCoreApplication::sendEvent(watched, event);
+            painting_ = false;
+            watched->installEventFilter(this);
+            return true;
+        }
+        bool& painting_;
+    } watch(painting);
+    QTest::mouseClick(Sort("SortTitle"), Qt::LeftButton);
+    EXPECT_TRUE(View(kCompleteReport, [&](ReportDisplay& d) {
+        d.PageView()->viewport()->installEventFilter(&watch);
+        ASSERT_TRUE(told.isEmpty());
+        test::DamageMiddleThird(collection.dir.file("K2TAB.DBF"));
+        for (int move = 0; move < 1000 && told.isEmpty(); ++move)
+            Command(d, 903);
+        ASSERT_EQ(told.size(), 1) << "one message for the failed read";
+        EXPECT_TRUE(told[0].endsWith("database disk image is malformed")) << told[0].toStdString();
+        EXPECT_FALSE(toldWhilePainting);
+        // Painting again, covered and uncovered, reads nothing.
+        d.PageView()->viewport()->repaint();
+        d.hide();
+        d.show();
+        QApplication::processEvents();
+        EXPECT_EQ(told.size(), 1);
+        // The display still answers its menu.
+        Command(d, 903);
+        EXPECT_TRUE(d.isVisible());
+        d.PageView()->viewport()->removeEventFilter(&watch);
+    }));
+    EXPECT_FALSE(toldWhilePainting);
+    EXPECT_TRUE(Window()->isEnabled());
 }
 
 TEST_F(ReportDisplayTest, WithASearchTheReportCoversOnlyItsResult)

@@ -1,6 +1,6 @@
 // The Reports window over a collection in a fresh working directory with the
 // predefined report file, a main window stand-in that records what it was
-// asked, and a way to drive the report display while its own loop runs.
+// asked, and a way to drive the report display it opens.
 #pragma once
 
 #include "reports/ui/doreports.h"
@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -64,26 +63,20 @@ protected:
     }
 
     // Selects the report at position, clicks View/Print and runs drive on
-    // the display once its loop runs; drive ends by closing the display
-    // (unless it leaves that to the caller's check that no display opened).
-    // Returns whether a display was shown.
+    // the display it opens, then closes the display (unless drive did) and
+    // lets it go. Returns whether a display was shown.
     bool View(int position, const std::function<void(ReportDisplay&)>& drive)
     {
         SetSelectedIndex(List(), position);
-        bool shown = false;
-        QTimer::singleShot(0, Window(), [&] {
-            QPointer<ReportDisplay> display = Window()->findChild<ReportDisplay*>("ReportDisplay");
-            if (!display)
-                return;
-            shown = true;
-            drive(*display);
-            if (display)
-                display->close();
-        });
         QTest::mouseClick(Button("View"), Qt::LeftButton);
-        // A refused report returns before the timer could fire.
-        QApplication::processEvents();
-        return shown;
+        QPointer<ReportDisplay> display = Window()->findChild<ReportDisplay*>("ReportDisplay");
+        if (!display)
+            return false;
+        drive(*display);
+        if (display)
+            display->close();
+        LetClosedWindowsGo();
+        return true;
     }
 
     CollectionFixture collection;

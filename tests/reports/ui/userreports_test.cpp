@@ -75,7 +75,7 @@ TEST_F(UserReportsTest, OpensOnANewReport)
     UserReportsWindow* w = Open(0);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "User Defined Reports");
-    EXPECT_EQ(w->size(), QSize(640, 460));
+    EXPECT_TRUE(test::FramedAs(w, 640, 460));
     EXPECT_EQ(w->pos(), QPoint(0, 0));
     EXPECT_FALSE(reports.window.isEnabled());
     EXPECT_EQ(Focus(), Edit("Title"));
@@ -119,12 +119,19 @@ TEST_F(UserReportsTest, OpensOnANewReport)
         QTest::keyClick(Focus(), Qt::Key_Tab, Qt::ShiftModifier);
         EXPECT_EQ(Focus(), U(order[i])) << order[i].toStdString();
     }
-    // The arrows move between the two widths without checking either.
+    // The two widths are one radio group; the arrows move between them
+    // without checking either (Left and Right would ask the question).
+    EXPECT_TRUE(test::AnnouncedAsRadioButton(Button("80Chars")));
+    EXPECT_TRUE(test::AnnouncedAsRadioButton(Button("120Chars")));
     QTest::keyClick(Focus(), Qt::Key_Down);
     EXPECT_EQ(Focus(), U("80Chars"));
     EXPECT_FALSE(Button("80Chars")->isChecked());
     QTest::keyClick(Focus(), Qt::Key_Up);
     EXPECT_EQ(Focus(), U("120Chars"));
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right})
+        QTest::keyClick(Focus(), key);
+    EXPECT_EQ(Focus(), U("120Chars"));
+    EXPECT_TRUE(Button("120Chars")->isChecked());
 
     // A closed button looks closed: its caption is grey, an open one's black.
     const QImage picture = test::SavePicture(w, dir, "userreports-new");
@@ -164,7 +171,7 @@ TEST_F(UserReportsTest, ScreenshotShowsTheLayoutAndTheMap)
 {
     Open(5); // Complete Report: twelve lines
     const QImage picture = test::SavePicture(Window(), dir, "userreports");
-    EXPECT_EQ(picture.size(), QSize(640, 460));
+    EXPECT_EQ(picture.size(), Window()->size());
     // The map's first cell starts at (7, 295): a black outline, white inside.
     EXPECT_EQ(picture.pixelColor(7, 295), QColor(Qt::black));
     EXPECT_EQ(picture.pixelColor(8, 296), QColor(Qt::white));

@@ -82,7 +82,7 @@ TEST_F(SearchWindow, ControlsInFocusOrderAndListsSortedWithAnEmptyFirstItem)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Search Criteria");
     EXPECT_EQ(w->pos(), QPoint(15, 20)) << "screen position, as every window of the program";
-    EXPECT_EQ(w->size(), QSize(610, 409));
+    EXPECT_TRUE(test::FramedAs(w, 610, 409));
     EXPECT_FALSE(main.Window()->isEnabled()) << "the main window is disabled while the window is open";
     EXPECT_EQ(QApplication::focusWidget(), Edit("Title"));
     const char* names[] = {"Title",    "Actor1",   "Actor2",  "Producer", "Director",   "ReleasedBy", "Year",
