@@ -14,6 +14,7 @@ packages=(
     clang-format
     clang libclang-rt-14-dev
     poppler-utils
+    dpkg-dev file desktop-file-utils appstream lintian
 )
 
 missing=()

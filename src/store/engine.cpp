@@ -352,6 +352,14 @@ bool Engine::InsertRecord(int session, int table, const QString& assignments)
     return d->Insert(*d->Session(session), *c, assignments);
 }
 
+bool Engine::InsertFieldTexts(int session, int table, const FieldTexts& fields)
+{
+    Cursor* c = d->Table(session, table);
+    if (!c)
+        return d->Fail(QStringLiteral("A record could not be added"), QStringLiteral("the table is not open"));
+    return d->InsertTexts(*d->Session(session), *c, fields);
+}
+
 bool Engine::UpdateRecord(int session, int table, const QString& assignments)
 {
     Cursor* c = d->Table(session, table);
@@ -499,7 +507,7 @@ bool Engine::EndBulk(int session)
         db->groupLost = false;
         ok = d->BuildDeferred(*db) && ok;
         for (auto& [tn, t] : db->tables)
-            storage::ReleaseCounter(*t);
+            storage::CloseCounter(*t);
     }
     s->bulk = false;
     return ok;

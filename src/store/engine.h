@@ -10,10 +10,10 @@
 //    order has an index with a descriptor file <name>00n.NDX.
 //  * The key counter of a table with a unique key is the first four bytes of
 //    <name>.DBB (signed little-endian, the last key given). It is read at
-//    every insert and written before the record is stored, so a crash leaves
-//    a gap in the keys, never a duplicate. Bulk work writes it once per
-//    group, before the group is stored, so bulk work that fails, is taken
-//    back or is killed leaves it as its last stored group left it.
+//    every insert and written before the record is stored (in bulk work,
+//    before the group of records is committed), so a crash leaves a gap in
+//    the keys, never a duplicate. Bulk work that fails, is taken back or is
+//    killed leaves it as its last committed group left it.
 //  * Deleted records are only marked: moves, finds and derivations skip them
 //    until PackTable purges them.
 //  * A derived table is the set of a catalogue table's records that matched
@@ -158,6 +158,16 @@ public:
     // a failed insert leaves a gap in the keys, never a key given twice. A
     // derived table takes no new records.
     [[nodiscard]] bool InsertRecord(int session, int table, const QString& assignments);
+    // The fields of a new record as UTF-8 texts, one per field of the table
+    // (TableFields): the record an assignment list naming every field with
+    // these values would make, without the list, so that bulk work can make
+    // its records in other threads. The key's text is ignored (the counter
+    // gives it); a number field's text is read as a number (0 when it is not
+    // one); texts are cut to their field lengths. Fails as InsertRecord
+    // does, and also when the count of texts is not the table's. Unlike
+    // InsertRecord it leaves no current record: a long run needs none.
+    using FieldTexts = std::vector<std::string>;
+    [[nodiscard]] bool InsertFieldTexts(int session, int table, const FieldTexts& fields);
     // Replaces the named fields of the current record; on failure the record
     // is as it was. Through a derived table the change is made to the
     // catalogue table's record, and shows in every table that holds it; one

@@ -457,7 +457,7 @@ bool EngineImpl::Abandon(SessionState& s)
         ok = BuildDeferred(*db) && ok;
         for (auto& [tn, t] : db->tables) {
             Touched(*t);
-            storage::ReleaseCounter(*t);
+            storage::CloseCounter(*t);
         }
     }
     s.bulk = false;
@@ -477,7 +477,7 @@ void EngineImpl::CloseDatabase(DatabaseState& db)
     }
     db.inTransaction = false;
     for (auto& [name, t] : db.tables) {
-        storage::ReleaseCounter(*t);
+        storage::CloseCounter(*t);
         t->dropped = true;
     }
     db.tables.clear();

@@ -1,6 +1,7 @@
 #include "enginetestfixture.h"
 
 #include "store/enginecatalogue.h"
+#include "store/engineimpl.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -179,8 +180,10 @@ TEST_F(EngineStorageTest, KilledProcessKeepsCommittedRecordsAndCounterAhead)
         SCOPED_TRACE(bulk ? "bulk" : "single");
         engine.CloseSession(session);
         const std::int32_t start = Counter();
-        const int reported = InsertInChildAndKill(dir.path(), bulk, bulk ? 3500 : 40);
-        ASSERT_GE(reported, bulk ? 3500 : 40);
+        // A bulk load into the empty table commits in groups of kLoadGroup.
+        const int after = bulk ? 2 * kLoadGroup + kLoadGroup / 2 : 40;
+        const int reported = InsertInChildAndKill(dir.path(), bulk, after);
+        ASSERT_GE(reported, after);
         Open();
         ASSERT_TRUE(engine.SetOrder(session, table, "KTABKey"));
         // A leading part of the inserts, every record whole, keys in a row.
@@ -198,7 +201,7 @@ TEST_F(EngineStorageTest, KilledProcessKeepsCommittedRecordsAndCounterAhead)
         EXPECT_EQ(n, engine.RecordCount(session, table));
         // One by one, everything reported is there; in bulk, at least the
         // groups committed before the kill.
-        EXPECT_GE(n, bulk ? (reported / 1000) * 1000 : reported);
+        EXPECT_GE(n, bulk ? (reported / kLoadGroup) * kLoadGroup : reported);
         EXPECT_GE(Counter(), key);
         // Orders left unbuilt by the killed bulk load were built at open.
         EXPECT_TRUE(QFileInfo::exists(dir.file("K2TAB001.NDX")));
