@@ -23,6 +23,7 @@
 #include "measure.h"
 
 #include "app/program.h"
+#include "app/runtimedir.h"
 #include "app/startup.h"
 #include "exchange/exportrun.h"
 #include "exchange/importrun.h"
@@ -808,6 +809,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    kelvra::SettleRuntimeDir(); // as the program does, so that Qt starts without a warning
     QApplication qtApp(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     QString data = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bench-data")).absolutePath();

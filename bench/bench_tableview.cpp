@@ -15,6 +15,7 @@
 #include "timing.h"
 
 #include "app/program.h"
+#include "app/runtimedir.h"
 #include "mainwin/layer/p3table.h"
 #include "mainwin/layer/prompts.h"
 #include "mainwin/ui/mainwindow.h"
@@ -265,6 +266,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    kelvra::SettleRuntimeDir(); // as the program does, so that Qt starts without a warning
     QApplication qtApp(argc, argv);
     std::vector<std::int64_t> counts;
     QString root = QDir::tempPath();

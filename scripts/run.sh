@@ -1,33 +1,26 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Kelvra Videos in the collection
-# directory (first argument, else $KELVRA_COLLECTION, else ~/KelvraVideos),
-# which is created when absent. With no display, the program runs on a
-# virtual X display served over VNC on 127.0.0.1 only, behind a password made
-# for the run.
+# Installs what is missing, builds the program (and no test), and starts it
+# through its launcher in the collection directory (first argument, else
+# $KELVRA_COLLECTION, else ~/KelvraVideos), which is created when absent.
+# With no display, the program runs on a virtual X display served over VNC on
+# 127.0.0.1 only, behind a password made for the run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # KELVRA_SKIP_BUILD=1 says the caller has installed and built already (the
 # tests do, so that runs started at once never build the same tree together).
 if [ "${KELVRA_SKIP_BUILD:-}" != 1 ]; then
     "$root/scripts/setup.sh"
-    "$root/scripts/build.sh"
+    # The program alone (the launcher comes with the configured tree).
+    "$root/scripts/build.sh" kelvra
 fi
 build="${KELVRA_BUILD_DIR:-$root/build}"
-
+# The launcher makes the directory, and the program gives a new collection
+# its help file and PRODUCTS.TXT, as once installed.
+launcher="$build/src/app/kelvra-videos"
 collection="${1:-${KELVRA_COLLECTION:-$HOME/KelvraVideos}}"
-mkdir -p "$collection"
-# A new collection gets the help file; an existing one keeps its own.
-if ! ls "$collection" | grep -qi '^kelvra2\.hlp$'; then
-    cp "$root/data/Kelvra2.Hlp" "$collection/Kelvra2.Hlp"
-fi
-# Likewise the text of Help, Other Products.
-if ! ls "$collection" | grep -qi '^products\.txt$'; then
-    cp "$root/data/PRODUCTS.TXT" "$collection/PRODUCTS.TXT"
-fi
-cd "$collection"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-    exec "$build/src/app/kelvra"
+    exec "$launcher" "$collection"
 fi
 
 # No display: the program runs on a virtual display (Xvfb) with a window
@@ -48,15 +41,21 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
 # Waits up to ten seconds for a server (process pid) to be ready, which the
-# file ready_file shows by holding the line ready_line; else the start fails
-# with the server's own words.
-await() {
-    local what="$1" pid="$2" ready_file="$3" ready_line="$4" log="$5"
+# file ready_file shows by holding the line ready_line; fails when the server
+# ends first or the time is up.
+ready() {
+    local pid="$1" ready_file="$2" ready_line="$3"
     for _ in $(seq 100); do
         grep -q "$ready_line" "$ready_file" 2>/dev/null && return 0
-        kill -0 "$pid" 2>/dev/null || break
+        kill -0 "$pid" 2>/dev/null || return 1
         sleep 0.1
     done
+    return 1
+}
+# As ready, but a server that is not ready ends the start with its own words.
+await() {
+    local what="$1" pid="$2" ready_file="$3" ready_line="$4" log="$5"
+    ready "$pid" "$ready_file" "$ready_line" && return 0
     echo "The $what did not start:" >&2
     cat "$log" >&2 2>/dev/null || true
     exit 1
@@ -83,9 +82,20 @@ done
 password="${password:0:8}"
 (umask 077 && printf '%s\n' "$password" >"$state/passwd")
 chmod 600 "$state/passwd"
-setsid x11vnc -display "$display" -localhost -noipv6 -autoport 5900 -forever -shared \
-    -passwdfile "$state/passwd" -quiet >"$state/vnc.out" 2>"$state/vnc.log" &
-vnc_pid=$!
+start_vnc() {
+    setsid x11vnc -display "$display" -localhost -noipv6 -autoport 5900 -forever -shared \
+        -passwdfile "$state/passwd" -quiet >"$state/vnc.out" 2>"$state/vnc.log" &
+    vnc_pid=$!
+}
+# Two servers started at once may both find the same port free; the one that
+# loses it ends at once, and is started again to take the next free port.
+start_vnc
+for _ in 1 2 3 4; do
+    ready "$vnc_pid" "$state/vnc.out" '^PORT=[0-9]' && break
+    kill -0 "$vnc_pid" 2>/dev/null && break # still starting after ten seconds
+    wait "$vnc_pid" 2>/dev/null || true
+    start_vnc
+done
 await "VNC server" "$vnc_pid" "$state/vnc.out" '^PORT=[0-9]' "$state/vnc.log"
 port="$(sed -n '/^PORT=[0-9]/{s/^PORT=\([0-9]*\).*/\1/p;q}' "$state/vnc.out")"
 
@@ -95,7 +105,7 @@ echo "Connect a VNC viewer on this machine to 127.0.0.1::$port (for example: vnc
 echo "From another machine, tunnel it first: ssh -L $port:127.0.0.1:$port $(id -un)@${HOSTNAME:-this-machine}"
 echo "and connect the viewer there to 127.0.0.1::$port."
 
-DISPLAY="$display" QT_QPA_PLATFORM=xcb "$build/src/app/kelvra" &
+DISPLAY="$display" QT_QPA_PLATFORM=xcb "$launcher" "$collection" &
 app_pid=$!
 # A signal to this script (Ctrl+C, kill, a closed terminal) ends the program
 # through its own close path (collection closed, settings saved); the servers

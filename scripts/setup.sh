@@ -13,6 +13,7 @@ packages=(
     python3 x11-utils openssl
     clang-format
     poppler-utils
+    dpkg-dev file desktop-file-utils appstream lintian
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include "runtimedir.h"
+#include "sharedfiles.h"
 #include "signalwatcher.h"
 #include "startup.h"
 
@@ -21,6 +23,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
+
+#include <cstdio>
 
 #include <utility>
 
@@ -63,12 +67,20 @@ MainWindowCommands WireCommands(Program& app, Prompts& prompts, MainWindow*& mai
 
 int RunProgram(int argc, char** argv)
 {
+    // Before Qt looks for it, so that a start without a session's runtime
+    // directory is as quiet as one with it.
+    SettleRuntimeDir();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvra Videos"));
+    // Desktops find the menu entry's name and icon for the windows by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kelvra-videos"));
     QtPrompts prompts;
 
     InstanceLock lock;
     if (!lock.Acquire()) {
+        // Started from a terminal (or on a display nobody watches), the box
+        // alone would leave the start waiting without a word.
+        std::fputs(qPrintable(RunningInstanceText(lock.Holder())), stderr);
         prompts.Message(nullptr, {QStringLiteral("Kelvra Videos is already running."), QString(), PromptIcon::None,
                                   PromptButtons::Ok, PromptAnswer::Ok, Beep::None});
         return 0;
@@ -88,6 +100,11 @@ int RunProgram(int argc, char** argv)
     });
     if (SettleWorkDir(app.settings, prompts, QDir::currentPath()) == StartOutcome::End)
         return 0;
+    // Temporary copies are removed at the end: they get no shipped files.
+    if (!app.settings.TempMode) {
+        for (const QString& problem : ProvideSharedFiles(app.settings.WorkDir, SharedFilesDir()))
+            prompts.Warn(nullptr, problem, QStringLiteral("Error"));
+    }
     // Without a collection there is nothing to show and nothing to close:
     // the program ends, after saying why.
     const QString cannotOpen = OpenCollectionAtStart(app);

@@ -66,6 +66,20 @@ QString InstanceLock::FileName() const
     return lock_->fileName();
 }
 
+qint64 InstanceLock::Holder() const
+{
+    qint64 pid = 0;
+    return lock_->getLockInfo(&pid, nullptr, nullptr) ? pid : 0;
+}
+
+QString RunningInstanceText(qint64 holder)
+{
+    const QString who = holder > 0 ? QStringLiteral(" (process %1)").arg(holder) : QString();
+    return QStringLiteral("Kelvra Videos is already running%1, so this start ends: close its message box or press "
+                          "Ctrl+C.\n")
+        .arg(who);
+}
+
 const QStringList& TemporaryCopies()
 {
     static const QStringList files = {"Kelvra2.SC",   "Kelvra2.HLP", "CATEGORY.LST",

@@ -29,10 +29,16 @@ public:
     // be made at all, so that nothing but a running instance stops a start.
     bool Acquire();
     QString FileName() const;
+    // The process id of the instance that holds the lock, 0 when unknown.
+    qint64 Holder() const;
 
 private:
     std::unique_ptr<QLockFile> lock_;
 };
+
+// What a start refused by a running instance (of process holder, 0 when
+// unknown) writes to the terminal, one line with its end.
+QString RunningInstanceText(qint64 holder);
 
 enum class StartOutcome { Run, End };
 

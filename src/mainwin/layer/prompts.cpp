@@ -10,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace kelvra {
 
@@ -119,16 +120,44 @@ PromptAnswer QtPrompts::Message(QWidget* parent, const MessageRequest& r)
     return PromptAnswer::Ok;
 }
 
+void SetFileTypes(QFileDialog& dialog, const QString& filter)
+{
+    // Qt takes a type's patterns from its last parentheses and, with the
+    // details hidden, shows what comes before them: so each type is written
+    // as itself followed by the patterns Qt is to match.
+    static const QRegularExpression typeWithPatterns(QStringLiteral("^(.*)\\(([^()]*)\\)\\s*$"));
+    QStringList types;
+    for (const QString& type : filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = typeWithPatterns.match(type);
+        QStringList patterns =
+            (match.hasMatch() ? match.captured(2) : type).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (QString& pattern : patterns) {
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        }
+        types << type.trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(types);
+}
+
 QString QtPrompts::OpenFile(QWidget* parent, const FileRequest& r)
 {
-    const QString path = QFileDialog::getOpenFileName(parent, r.title, r.directory, r.filter);
+    QFileDialog dialog(parent, r.title, r.directory);
+    SetFileTypes(dialog, r.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const int result = dialog.exec();
     GiveKeyboardBack(parent);
-    return path;
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 QString QtPrompts::SaveFile(QWidget* parent, const FileRequest& r)
 {
-    QFileDialog dialog(parent, r.title, r.directory, r.filter);
+    QFileDialog dialog(parent, r.title, r.directory);
+    SetFileTypes(dialog, r.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!r.defaultSuffix.isEmpty())

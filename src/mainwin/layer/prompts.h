@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 class QPrinter;
 
@@ -34,9 +35,14 @@ struct MessageRequest {
 struct FileRequest {
     QString title;
     QString directory;
-    QString filter; // Qt filter text, e.g. "Text Files (*.txt);;All Files (*)"
+    QString filter; // file types as the user reads them: "Text Files (*.txt);;All Files (*.*)"
     QString defaultSuffix;
 };
+
+// Gives the chooser the file types of filter (";;" between them), each shown
+// exactly as written, and each matching as the user means it: "*.*" stands
+// for every file, since many names on this system have no dot ("README").
+void SetFileTypes(QFileDialog& dialog, const QString& filter);
 
 class Prompts {
 public:

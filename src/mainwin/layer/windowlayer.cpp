@@ -381,6 +381,11 @@ private:
 
 void SetFrameSize(QWidget* window, const QSize& frameSize)
 {
+    // The layout (a menu bar's) sets the window's minimum size when it is
+    // first activated; done now, before the window exists on the screen,
+    // the size needs no telling to a platform that could not take it.
+    if (QLayout* layout = window->layout())
+        layout->activate();
     // Without a frame (no window manager) the client area is the whole size.
     window->resize(frameSize);
     new FrameFitter(window, {frameSize, false});

@@ -40,7 +40,7 @@ AboutTexts AboutScreenTexts()
     return {QStringLiteral("Version ") + VersionText(),
             QStringLiteral("Kelvra Videos \u00A9 2026 The Kelvra Videos Project"),
             QStringLiteral("Parts of this program use Qt (\u00A9 The Qt Company Ltd.) and SQLite."),
-            QStringLiteral("All Rights Reserved.")};
+            QStringLiteral("Licensed under GNU GPL 3 or later.")};
 }
 
 void OpenAbout(MainWindowLink& main)
