@@ -1,7 +1,8 @@
 // Export and import speed over a large collection, side by side with the
 // sqlite3 command-line shell doing the same work: exporting the same table
 // as CSV, and importing the same file with .import into a table with the
-// same columns and indexes.
+// same columns and indexes, or (the same work as ours) into a bare table,
+// then building the indexes and a trigram index.
 //
 //   bench_exchange [videos=1000000] [directory]
 //
@@ -112,6 +113,20 @@ int main(int argc, char** argv)
     const double baseImport =
         RunShell(base, {QStringLiteral(".mode csv"), QStringLiteral(".import ") + ours + QStringLiteral(" videos")}) /
         1e3;
+    // The same work as ours, for plain SQLite: the rows into a bare table,
+    // then the six orders' indexes, then a trigram index over the searched
+    // fields, as our import does after a load into an empty collection.
+    const QString same = dir + QStringLiteral("/samework.db");
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(same + QLatin1String(suffix));
+    const double sameWorkImport =
+        RunShell(same,
+                 {QStringLiteral("PRAGMA journal_mode=WAL;"), QStringLiteral("PRAGMA synchronous=NORMAL;"), create,
+                  QStringLiteral(".mode csv"), QStringLiteral(".import ") + ours + QStringLiteral(" videos"), indexes,
+                  QStringLiteral("CREATE VIRTUAL TABLE fts USING fts5(Title, KeyWords, content='videos', "
+                                 "tokenize='trigram', detail=column);"
+                                 "INSERT INTO fts(fts) VALUES('rebuild');")}) /
+        1e3;
     const QString baseCsv = dir + QStringLiteral("/baseline.csv");
     double baseExport = 1e30;
     for (int run = 0; run < 3; ++run)
@@ -160,6 +175,8 @@ int main(int argc, char** argv)
                 oursExport / baseExport);
     std::printf("import: ours %.2f s, sqlite3 %.2f s, ratio %.2f (goal <= 1.5)\n", oursImport, baseImport,
                 oursImport / baseImport);
+    std::printf("import: ours %.2f s, same work in sqlite3 %.2f s, ratio %.2f (goal <= 1.25)\n", oursImport,
+                sameWorkImport, oursImport / sameWorkImport);
     std::printf("peak memory: export %ld KiB; import of %lld lines %ld KiB, of %lld lines %ld KiB (%.1f s)\n",
                 exportPeak, static_cast<long long>(small.count), tenthPeak, static_cast<long long>(whole.count),
                 importPeak, tenthSeconds);

@@ -22,5 +22,5 @@ run() { # LIMIT-IN-KB COUNT EXPECTED-REASON
     fi
 }
 run 0 10 'could not be written: the disk is full'
-run 200 5000 'could not be added to K2TAB.*: database or disk is full'
+run 200 20000 'could not be added to K2TAB.*: database or disk is full'
 exit $failed

@@ -2,7 +2,11 @@
 //  1. The reader works on bytes. Every byte with a meaning here (quote, comma,
 //     CR, LF, 26, the blank) is ASCII, and in UTF-8 no ASCII byte occurs
 //     inside a multi-byte sequence, so the same loop serves both character
-//     sets; characters are only counted, and a value is decoded once, whole.
+//     sets. Which set a line is in is known only at its end, so characters
+//     are counted as UTF-8 while the line is read, and a value keeps enough
+//     bytes for either reading: 255 UTF-8 characters, and never fewer than
+//     255 bytes, the most a Windows-1252 value can use. Every byte the line
+//     consumes goes through one validator, which decides the set.
 //  2. The buffer always offers kLookahead bytes past the current one (unless
 //     the file ends sooner), which bounds the look for a closing quote after
 //     a line break: 255 characters of at most 4 bytes, their quotes doubled.
@@ -19,6 +23,12 @@ namespace {
 constexpr qsizetype kChunk = 256 * 1024;
 constexpr qsizetype kLookahead = 4 * 1024;
 constexpr unsigned char kEofMark = 26;
+constexpr qsizetype kMaxValueBytes = 4 * kMaxText;
+
+bool StartsChar(unsigned char c)
+{
+    return (c & 0xC0) != 0x80;
+}
 
 bool IsLineBreak(int c)
 {
@@ -33,43 +43,6 @@ DelimitedReader::DelimitedReader(QIODevice& device, int maxValues) : device_(dev
 
 bool DelimitedReader::Start()
 {
-    Utf8Validator validator;
-    bool bom = false;
-    if (!device_.isSequential()) {
-        QByteArray chunk(1024 * 1024, Qt::Uninitialized);
-        bool first = true;
-        for (;;) {
-            const qint64 got = device_.read(chunk.data(), chunk.size());
-            if (got < 0)
-                return false;
-            if (got == 0)
-                break;
-            qsizetype from = 0;
-            if (first && got >= 3 && std::memcmp(chunk.constData(), "\xEF\xBB\xBF", 3) == 0) {
-                bom = true;
-                from = 3;
-            }
-            first = false;
-            const char* mark = static_cast<const char*>(std::memchr(chunk.constData() + from, kEofMark, got - from));
-            const qsizetype stop = mark ? mark - chunk.constData() : got;
-            validator.Feed(chunk.constData() + from, static_cast<std::size_t>(stop - from));
-            if (mark || !validator.Valid())
-                break;
-        }
-        if (!device_.seek(0))
-            return false;
-        encoding_ = bom || validator.Finish() ? FileEncoding::Utf8 : FileEncoding::Windows1252;
-    } else {
-        Fill(kChunk);
-        if (failed_)
-            return false;
-        bom = end_ >= 3 && std::memcmp(buffer_.constData(), "\xEF\xBB\xBF", 3) == 0;
-        validator.Feed(buffer_.constData(), static_cast<std::size_t>(end_));
-        // A sequence cut off at the end of the part read is no fault unless
-        // the device ended there.
-        const bool valid = deviceDone_ ? validator.Finish() : validator.Valid();
-        encoding_ = bom || valid ? FileEncoding::Utf8 : FileEncoding::Windows1252;
-    }
     if (!Fill(3))
         return !failed_;
     if (end_ - pos_ >= 3 && std::memcmp(buffer_.constData() + pos_, "\xEF\xBB\xBF", 3) == 0)
@@ -119,7 +92,13 @@ int DelimitedReader::Get()
         eofMark_ = true;
         return kEof;
     }
+    Consumed(buffer_.constData() + pos_ - 1, 1);
     return c;
+}
+
+void DelimitedReader::Consumed(const char* bytes, qsizetype size)
+{
+    lineBytes_.Feed(bytes, static_cast<std::size_t>(size));
 }
 
 int DelimitedReader::Peek(qsizetype offset)
@@ -143,15 +122,14 @@ void DelimitedReader::Keep(unsigned char c)
 {
     if (!keep_)
         return;
-    const bool startsChar = encoding_ == FileEncoding::Windows1252 || (c & 0xC0) != 0x80;
-    if (startsChar) {
-        if (chars_ >= kMaxText) {
+    if (StartsChar(c)) {
+        if (chars_ >= kMaxText || value_.size() >= kMaxValueBytes) {
             dropping_ = true;
             return;
         }
         dropping_ = false;
         ++chars_;
-    } else if (dropping_) {
+    } else if (dropping_ || value_.size() >= kMaxValueBytes) {
         return;
     }
     value_.append(static_cast<char>(c));
@@ -163,20 +141,20 @@ void DelimitedReader::TakeRun(bool quoted)
     const auto* data = reinterpret_cast<const unsigned char*>(buffer_.constData());
     qsizetype p = pos_;
     int count = 0;
-    const bool utf8 = encoding_ == FileEncoding::Utf8;
     while (p < end_) {
         const unsigned char b = data[p];
         if (b < 0x20 || b == '"' || (b == ',' && !quoted))
             break;
-        if (!utf8 || (b & 0xC0) != 0x80)
+        if (StartsChar(b))
             ++count;
         ++p;
     }
     if (p == pos_)
         return;
+    Consumed(buffer_.constData() + pos_, p - pos_);
     if (!keep_) {
         pos_ = p;
-    } else if (!dropping_ && chars_ + count <= kMaxText) {
+    } else if (!dropping_ && chars_ + count <= kMaxText && value_.size() + (p - pos_) <= kMaxValueBytes) {
         value_.append(buffer_.constData() + pos_, p - pos_);
         chars_ += count;
         pos_ = p;
@@ -203,7 +181,8 @@ bool DelimitedReader::QuoteClosesAhead(qsizetype from, int budget)
             ++o;
             ++count;
         } else if (b >= 0x20 || IsLineBreak(b)) {
-            if (encoding_ == FileEncoding::Windows1252 || (b & 0xC0) != 0x80)
+            // Counted in the set the line seems to be in so far.
+            if (!lineBytes_.Valid() || StartsChar(static_cast<unsigned char>(b)))
                 ++count;
         }
         if (count > budget)
@@ -284,24 +263,49 @@ bool DelimitedReader::ReadValue(bool keep)
     }
 }
 
-bool DelimitedReader::ReadLine(std::vector<QString>& values)
+bool DelimitedReader::ReadRawLine()
 {
-    values.clear();
+    std::size_t kept = 0;
     lineValues_ = 0;
     lineQuoted_ = false;
-    if (failed_ || AtEnd())
+    lineBytes_.Reset();
+    if (failed_ || AtEnd()) {
+        raw_.clear();
         return false;
+    }
     for (int index = 0;; ++index) {
         ++lineValues_;
         const bool keep = index < maxValues_;
         const bool lineEnded = ReadValue(keep);
-        if (keep)
-            values.push_back(DecodeText(value_, encoding_));
+        if (keep) {
+            // Swapped, not copied: value_ goes on with the old value's buffer.
+            if (raw_.size() <= kept)
+                raw_.emplace_back();
+            std::swap(raw_[kept++], value_);
+        }
         if (lineEnded)
             break;
     }
+    raw_.resize(kept);
+    lineEncoding_ = lineBytes_.Finish() ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+    if (lineEncoding_ == TextEncoding::Windows1252) {
+        ++windows1252Lines_;
+        for (QByteArray& value : raw_)
+            if (value.size() > kMaxText)
+                value.truncate(kMaxText);
+    }
     // A line cut off by a read error is not handed on half read.
     return !failed_;
+}
+
+bool DelimitedReader::ReadLine(std::vector<QString>& values)
+{
+    values.clear();
+    if (!ReadRawLine())
+        return false;
+    for (const QByteArray& value : raw_)
+        values.push_back(DecodeText(value, lineEncoding_));
+    return true;
 }
 
 } // namespace kelvra

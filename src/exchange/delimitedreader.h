@@ -18,6 +18,8 @@
 //    end-of-file mark) ends the file, as the physical end does.
 //  * A value keeps at most 255 characters; the rest is read and dropped.
 //  * A UTF-8 byte-order mark at the start is skipped.
+//  * Each line is read in its own character set (textencoding.h): UTF-8
+//    when its bytes are valid UTF-8, Windows-1252 otherwise.
 #pragma once
 
 #include "textencoding.h"
@@ -37,15 +39,21 @@ public:
     // dropped, so they never spill into the next record.
     DelimitedReader(QIODevice& device, int maxValues);
 
-    // Settles the character set: a seekable device is read through once and
-    // put back at its start; a sequential one is judged by its first part.
-    // False when the device cannot be read or repositioned.
+    // Reads the start of the file (past a byte-order mark). False when the
+    // device cannot be read.
     bool Start();
-    FileEncoding Encoding() const { return encoding_; }
 
     // The next line's values, not trimmed. False at the end of the file (a
     // final line end gives no further line) and on a read error.
     bool ReadLine(std::vector<QString>& values);
+    // The same, leaving the values as the file holds them (RawValues), in
+    // the line's character set (LineEncoding), with at most 255 characters
+    // of that set each.
+    bool ReadRawLine();
+    const std::vector<QByteArray>& RawValues() const { return raw_; }
+    TextEncoding LineEncoding() const { return lineEncoding_; }
+    // Lines read so far that were not valid UTF-8.
+    qint64 Windows1252Lines() const { return windows1252Lines_; }
     // True when reading failed after Start.
     bool Failed() const { return failed_; }
     // Of the line read last: how many values it held (also those beyond
@@ -64,10 +72,10 @@ private:
     bool QuoteClosesAhead(qsizetype from, int budget);
     void Keep(unsigned char c);
     void TakeRun(bool quoted);
+    void Consumed(const char* bytes, qsizetype size);
 
     QIODevice& device_;
     int maxValues_;
-    FileEncoding encoding_ = FileEncoding::Utf8;
     QByteArray buffer_;
     qsizetype pos_ = 0;
     qsizetype end_ = 0;
@@ -76,9 +84,14 @@ private:
     bool failed_ = false;
     qint64 lineValues_ = 0;
     bool lineQuoted_ = false;
+    Utf8Validator lineBytes_; // every byte of the line so far
+    TextEncoding lineEncoding_ = TextEncoding::Utf8;
+    qint64 windows1252Lines_ = 0;
+    std::vector<QByteArray> raw_; // kept values, their allocations reused
+    std::size_t rawCount_ = 0;
 
     QByteArray value_;
-    int chars_ = 0;
+    int chars_ = 0; // characters kept, counted as UTF-8
     bool keep_ = false;
     bool dropping_ = false;
 };

@@ -23,14 +23,60 @@ bool SameName(const QString& value, const QString& name)
     return !name.isEmpty() && value.compare(name, Qt::CaseInsensitive) == 0;
 }
 
-// One assignment list per line read, empty for a line that holds no video.
-using LineBatch = std::vector<QString>;
+// A value as the import stores it: in UTF-8, freed of carets, trimmed of
+// blanks and cut to its field's length, then trimmed again (what
+// ImportAssignmentList names).
+void StoredText(const QByteArray& raw, TextEncoding encoding, int length, std::string& out)
+{
+    if (encoding == TextEncoding::Utf8) {
+        out.assign(raw.constData(), std::size_t(raw.size()));
+    } else {
+        const QByteArray utf8 = DecodeText(raw, encoding).toUtf8();
+        out.assign(utf8.constData(), std::size_t(utf8.size()));
+    }
+    if (out.find('^') != std::string::npos)
+        out.erase(std::remove(out.begin(), out.end(), '^'), out.end());
+    std::size_t begin = 0, end = out.size();
+    while (begin < end && out[begin] == ' ')
+        ++begin;
+    while (end > begin && out[end - 1] == ' ')
+        --end;
+    int chars = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        if ((static_cast<unsigned char>(out[i]) & 0xC0) == 0x80)
+            continue;
+        if (chars == length) {
+            end = i;
+            while (end > begin && out[end - 1] == ' ')
+                --end;
+            break;
+        }
+        ++chars;
+    }
+    out.erase(end);
+    out.erase(0, begin);
+}
 
+// One line read: its record's field texts, none for a line without a video.
+struct ImportLine {
+    Engine::FieldTexts fields;
+    bool windows1252 = false;
+};
+using LineBatch = std::vector<ImportLine>;
+
+// Makes the records of the lines, as their assignment lists would
+// (ImportAssignmentList), straight from the bytes read.
 class LineBatches {
 public:
-    LineBatches(DelimitedReader& reader, const std::vector<int>& columns, const RegionalSettings& regional)
-        : reader_(reader), columns_(columns), regional_(regional)
+    LineBatches(DelimitedReader& reader, const QStringList& tableFields, const std::vector<int>& columns,
+                const RegionalSettings& regional)
+        : reader_(reader), columns_(columns), regional_(regional), fieldOf_(kFieldCount + 1, -1),
+          empty_(std::size_t(tableFields.size()))
     {
+        for (int e = 1; e <= kFieldCount; ++e)
+            fieldOf_[e] = int(tableFields.indexOf(FieldName(e)));
+        if (fieldOf_[kListPriceElement] >= 0)
+            empty_[std::size_t(fieldOf_[kListPriceElement])] = "0";
     }
 
     // The next lines, up to a batch; false at the end of the file.
@@ -39,23 +85,49 @@ public:
         constexpr std::size_t kLines = 512;
         batch.clear();
         batch.reserve(kLines);
-        while (batch.size() < kLines && reader_.ReadLine(values_)) {
+        while (batch.size() < kLines && reader_.ReadRawLine()) {
             ++lines_;
+            const std::vector<QByteArray>& raw = reader_.RawValues();
             const bool quoted = reader_.LineQuoted();
-            if (IsBlankLine(values_, reader_.LineValueCount(), quoted) ||
-                (lines_ == 1 && IsHeaderLine(values_, columns_, quoted)))
-                batch.emplace_back();
-            else
-                batch.push_back(ImportAssignmentList(values_, columns_, regional_));
+            ImportLine& line = batch.emplace_back();
+            if (IsBlankLine(raw, reader_.LineValueCount(), quoted) || (lines_ == 1 && IsHeader(raw, quoted)))
+                continue;
+            line.windows1252 = reader_.LineEncoding() == TextEncoding::Windows1252;
+            Make(raw, reader_.LineEncoding(), line.fields);
         }
         return !batch.empty();
     }
 
 private:
+    bool IsHeader(const std::vector<QByteArray>& raw, bool quoted) const
+    {
+        std::vector<QString> values;
+        for (const QByteArray& v : raw)
+            values.push_back(DecodeText(v, reader_.LineEncoding()));
+        return IsHeaderLine(values, columns_, quoted);
+    }
+
+    void Make(const std::vector<QByteArray>& raw, TextEncoding encoding, Engine::FieldTexts& fields) const
+    {
+        fields = empty_;
+        const std::size_t n = std::min(raw.size(), columns_.size());
+        for (std::size_t k = 0; k < n; ++k) {
+            const int element = columns_[k];
+            if (element < 1 || element > kFieldCount || fieldOf_[element] < 0)
+                continue;
+            std::string& out = fields[std::size_t(fieldOf_[element])];
+            if (element == kListPriceElement)
+                out = ImportPriceText(DecodeText(raw[k], encoding), regional_).toStdString();
+            else
+                StoredText(raw[k], encoding, FieldLength(element), out);
+        }
+    }
+
     DelimitedReader& reader_;
     const std::vector<int>& columns_;
     const RegionalSettings& regional_;
-    std::vector<QString> values_;
+    std::vector<int> fieldOf_; // by element: the table field it fills
+    Engine::FieldTexts empty_; // the record of an empty line
     std::int64_t lines_ = 0;
 };
 
@@ -190,14 +262,13 @@ QString ImportAssignmentList(const std::vector<QString>& values, const std::vect
     return list;
 }
 
-bool IsBlankLine(const std::vector<QString>& values, qint64 valueCount, bool quoted)
+bool IsBlankLine(const std::vector<QByteArray>& values, qint64 valueCount, bool quoted)
 {
     if (quoted && valueCount > 1)
         return false;
-    for (const QString& v : values)
-        if (!TrimBlanks(v).isEmpty())
-            return false;
-    return true;
+    return std::all_of(values.begin(), values.end(), [](const QByteArray& v) {
+        return std::all_of(v.begin(), v.end(), [](char c) { return c == ' '; });
+    });
 }
 
 bool IsHeaderLine(const std::vector<QString>& values, const std::vector<int>& columns, bool quoted)
@@ -226,7 +297,7 @@ ImportResult RunImport(Engine& engine, int session, int table, QIODevice& device
     // The lines are read and made into assignment lists while the records
     // before them are stored. A sequential device stays in this thread,
     // which it may belong to.
-    LineBatches lines(reader, columns, regional);
+    LineBatches lines(reader, engine.TableFields(session, table), columns, regional);
     Handoff<LineBatch> handoff(8);
     std::thread producer;
     if (!device.isSequential())
@@ -256,14 +327,15 @@ ImportResult RunImport(Engine& engine, int session, int table, QIODevice& device
             batch = std::move(inline_);
         if (!batch)
             break;
-        for (const QString& list : *batch) {
+        for (const ImportLine& line : *batch) {
             ++result.count;
             if (progress)
                 progress(result.count);
-            if (list.isEmpty())
+            if (line.fields.empty())
                 continue;
             ++tried;
-            if (!engine.InsertRecord(session, table, list) && errors.FirstNotRefusedKey()) {
+            result.windows1252Lines += line.windows1252 ? 1 : 0;
+            if (!engine.InsertFieldTexts(session, table, line.fields) && errors.FirstNotRefusedKey()) {
                 storing = false;
                 break;
             }
@@ -330,6 +402,11 @@ QStringList ImportStatusMessages(const ImportResult& result)
         texts << QStringLiteral("1 record was not added.  The database refused it.");
     else if (result.refused > 1)
         texts << GroupedCount(result.refused) + QStringLiteral(" records were not added.  The database refused them.");
+    if (result.windows1252Lines == 1)
+        texts << QStringLiteral("1 line was read as Windows-1252 text.  It was not valid UTF-8.");
+    else if (result.windows1252Lines > 1)
+        texts << GroupedCount(result.windows1252Lines) +
+                     QStringLiteral(" lines were read as Windows-1252 text.  They were not valid UTF-8.");
     return texts;
 }
 

@@ -67,9 +67,9 @@ bool Utf8Validator::Finish()
     return valid_;
 }
 
-QString DecodeText(const QByteArray& bytes, FileEncoding encoding)
+QString DecodeText(const QByteArray& bytes, TextEncoding encoding)
 {
-    if (encoding == FileEncoding::Utf8)
+    if (encoding == TextEncoding::Utf8)
         return QString::fromUtf8(bytes);
     return DecodeWindows1252(bytes);
 }

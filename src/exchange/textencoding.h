@@ -1,9 +1,10 @@
 // Character sets of the files the import reads.
 //
-// A file is read as UTF-8 when it is valid UTF-8 (plain ASCII is), otherwise
-// as Windows-1252, the set of the older Windows programs whose files users
-// bring. The decision is made over the whole file before the first record is
-// stored, so one file never mixes two readings.
+// A line is read as UTF-8 when its bytes are valid UTF-8 (plain ASCII is),
+// otherwise as Windows-1252, the set of the older Windows programs whose
+// files users bring. The decision is made line by line: a file put together
+// from both kinds, or a UTF-8 file with one damaged line, keeps the text of
+// every line that can be kept.
 #pragma once
 
 #include <QByteArray>
@@ -13,7 +14,7 @@
 
 namespace kelvra {
 
-enum class FileEncoding { Utf8, Windows1252 };
+enum class TextEncoding { Utf8, Windows1252 };
 
 // Validates UTF-8 that arrives in pieces; a sequence may straddle two pieces
 // (common/windows1252.h checks whole buffers only).
@@ -25,6 +26,8 @@ public:
     bool Valid() const { return valid_; }
     // False when the input ended inside a sequence.
     bool Finish();
+    // Starts again, for the next line.
+    void Reset() { *this = Utf8Validator(); }
 
 private:
     bool valid_ = true;
@@ -33,7 +36,7 @@ private:
     unsigned char high_ = 0xBF;
 };
 
-// The text of a value in the file's set.
-QString DecodeText(const QByteArray& bytes, FileEncoding encoding);
+// The text of a value in its line's set.
+QString DecodeText(const QByteArray& bytes, TextEncoding encoding);
 
 } // namespace kelvra

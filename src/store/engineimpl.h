@@ -18,11 +18,17 @@
 //     insert, the duplicate check runs before it is touched, and it is written
 //     and flushed before the record is committed: a crash leaves a gap in the
 //     keys, never a duplicate, and a refused key leaves the counter alone.
-//  5. Bulk mode commits every kBulkGroup writes; the counter file is synced
-//     once per group, before the group's COMMIT. A bulk load into an empty
-//     table (a first import) drops the orders' indexes and builds them at
-//     the end: each group then writes the new records only, not a page of
-//     every index per record. A Whole bulk (the conversion) commits once at
+//  5. Bulk mode commits every kBulkGroup writes (kLoadGroup in a load into
+//     an empty table, which writes records only); the counter is still read
+//     at every insert, but the keys given are kept in memory and written and
+//     synced once per group, before the group's COMMIT. A counter file
+//     changed from outside meanwhile counts. A group that is lost, taken
+//     back or killed leaves the file as the last committed group left it (a
+//     commit that fails after the write puts the old value back), so failed
+//     bulk work moves no key on. A bulk load into an empty table (a first
+//     import) drops the orders' indexes and builds them at the end: each
+//     group then writes the new records only, not a page of every index per
+//     record. A Whole bulk (the conversion) commits once at
 //     its end and keeps its indexes: building them would have to commit.
 //  6. The contains index (containsindex.h) is an external-content FTS5 table
 //     "fts" beside the records, kept by triggers on them, so it is written in
@@ -65,6 +71,9 @@
 //     first use, kept with the database) in a thread of its own. What is
 //     stored is committed before, so every part reads the same records; a
 //     part that fails fails the derivation with its reason.
+// 10. Bulk loads make their records in the caller's threads
+//     (InsertFieldTexts: texts ready to bind), leaving the writing thread
+//     to write.
 #pragma once
 
 #include "engine.h"
@@ -88,6 +97,9 @@
 namespace kelvra {
 
 inline constexpr int kBulkGroup = 1000;
+// A load into an empty table writes its records only (its indexes come at
+// the end), so its groups are larger: fewer commits, each a few megabytes.
+inline constexpr int kLoadGroup = 8000;
 
 // Memory that does not grow with the collection. Moves and page reads touch
 // a few pages of an index; scans, searches and exports read the file through
@@ -213,7 +225,16 @@ struct TableState {
     std::uint64_t generation = 1; // bumped by every write, invalidates cached rows
     std::int64_t countCache = -1;
     std::uint64_t countGeneration = 0;
-    int counterFd = -1;           // held open only during bulk work
+    int counterFd = -1; // held open only during bulk work
+    // While it is held: the last key given, kept here and written with each
+    // group before its commit (dirty: not written yet), what the file held
+    // when it was last read or written, and the last key of what was
+    // committed, to which a failed group goes back.
+    std::int32_t counterValue = 0;
+    std::int32_t counterOnDisk = 0;
+    std::int32_t counterCommitted = 0;
+    bool counterKnown = false;
+    bool counterDirty = false;
     bool indexesDeferred = false; // bulk load from empty: orders built at EndBulk
     std::vector<bool> inContains; // per field: in the contains index
     bool containsReady = false;   // the contains index is there and kept with every write
@@ -256,6 +277,7 @@ struct DatabaseState {
     int pendingWrites = 0;
     bool keepWhole = false; // a Whole bulk group is open: nothing commits before EndBulk
     bool groupLost = false; // that group failed: its writes are gone, later ones refused
+    bool loading = false;   // a bulk load into an empty table is open (kLoadGroup)
     // Connections that only read a catalogue table's file, by its schema
     // name: a derivation reads parts of the table on them at once.
     std::map<std::string, std::vector<std::unique_ptr<SqlConnection>>> readers;
@@ -569,6 +591,15 @@ public:
     bool StepWrite(DatabaseState& db, sqlite3_stmt* stmt);
 
     bool Insert(SessionState& s, Cursor& c, const QString& list);
+    bool InsertTexts(SessionState& s, Cursor& c, const std::vector<std::string>& fields);
+    // The checks both inserts start with; false (reported) when the table
+    // takes no record now.
+    bool MayInsert(Cursor& c, const QString& what);
+    // What both inserts do before the record is written: the deferral of a
+    // bulk load's indexes, the new key, the open transaction. False when the
+    // insert cannot go on (reported).
+    bool BeforeInsert(SessionState& s, Cursor& c, const QString& what, std::int64_t* key);
+    sqlite3_stmt* InsertStatement(DatabaseState& db, TableState& t);
 
     // Through a derived table: the change is made to the collection's record
     // (design note 8), and nothing is written when it changes nothing.
@@ -670,14 +701,22 @@ QString FieldText(sqlite3_stmt* stmt, int first, const TableState& t, int field)
 // False with errno set when the file could not be read or written.
 bool ReadCounter(TableState& t, std::int32_t& value);
 bool WriteCounter(TableState& t, std::int32_t value, bool sync);
-// Keeps the counter file open for bulk work (still read at every insert).
+// Keeps the counter file open for bulk work, the keys given in memory
+// (written by SyncCounters before each commit).
 void HoldCounter(TableState& t);
 void CloseCounter(TableState& t);
 // A new counter file holding value, written whole or not at all. On failure
 // *error is the errno.
 bool CreateCounterFile(const QString& path, std::int32_t value, int* error = nullptr);
-// Failures are noted on the connection.
+// Bulk work: writes and syncs the counters that moved since the last commit,
+// before the COMMIT of their records. Failures are noted on the connection.
 bool SyncCounters(DatabaseState& db);
+// After that COMMIT worked.
+void CountersCommitted(DatabaseState& db);
+// After the open group was lost or taken back: the counters go back to what
+// was committed, in memory and in their files.
+void ForgetUncommittedKeys(DatabaseState& db);
+
 } // namespace storage
 
 } // namespace kelvra

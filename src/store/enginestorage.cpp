@@ -3,6 +3,7 @@
 #include "common/chartext.h"
 #include "common/fileutil.h"
 #include "common/safefile.h"
+#include "common/testpoint.h"
 
 #include "containsindex.h"
 #include "fieldcatalogue.h"
@@ -424,9 +425,18 @@ bool CommitOpenGroup(DatabaseState& db, bool endOfBulk)
     }
     // The counters go to disk before the records that use their keys; when
     // they cannot, the records are not committed either.
-    const bool ok = SyncCounters(db) && db.sql.Exec("COMMIT");
-    if (!ok)
+    bool ok = SyncCounters(db);
+    if (ok) {
+        AtTestPoint(TestPoint::EngineCommitting);
+        ok = db.sql.Exec("COMMIT");
+    }
+    if (ok) {
+        AtTestPoint(TestPoint::EngineCommitted);
+        CountersCommitted(db);
+    } else {
         db.sql.Exec("ROLLBACK");
+        ForgetUncommittedKeys(db);
+    }
     db.inTransaction = false;
     db.pendingWrites = 0;
     return ok;
@@ -465,6 +475,7 @@ bool DeferIndexes(DatabaseState& db, TableState& t)
         return false;
     t.containsReady = false;
     t.indexesDeferred = true;
+    db.loading = true;
     return true;
 }
 
@@ -578,15 +589,23 @@ bool ReadCounter(TableState& t, std::int32_t& value)
     }
     value = std::int32_t(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
                          std::uint32_t(b[3]) << 24);
+    if (held) {
+        // The file as bulk work left it: the keys given since are in memory.
+        // Any other value was written from outside, and counts.
+        if (t.counterKnown && value == t.counterOnDisk) {
+            value = t.counterValue;
+        } else {
+            t.counterValue = t.counterOnDisk = t.counterCommitted = value;
+            t.counterKnown = true;
+            t.counterDirty = false;
+        }
+    }
     return true;
 }
 
-bool WriteCounter(TableState& t, std::int32_t value, bool sync)
+namespace {
+bool WriteCounterFile(int fd, std::int32_t value, bool sync)
 {
-    const bool held = t.counterFd >= 0;
-    const int fd = held ? t.counterFd : OpenCounter(t);
-    if (fd < 0)
-        return false;
     const auto u = std::uint32_t(value);
     const unsigned char b[4] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
                                 static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 24)};
@@ -603,17 +622,43 @@ bool WriteCounter(TableState& t, std::int32_t value, bool sync)
     bool ok = done == 4;
     if (ok && sync)
         ok = ::fdatasync(fd) == 0;
-    const int error = ok ? 0 : errno ? errno : EIO;
-    if (!held)
+    errno = ok ? 0 : errno ? errno : EIO;
+    return ok;
+}
+} // namespace
+
+bool WriteCounter(TableState& t, std::int32_t value, bool sync)
+{
+    const bool held = t.counterFd >= 0;
+    // Bulk work writes the counter with each group, before its commit.
+    if (held && !sync) {
+        t.counterValue = value;
+        t.counterKnown = true;
+        t.counterDirty = true;
+        return true;
+    }
+    const int fd = held ? t.counterFd : OpenCounter(t);
+    if (fd < 0)
+        return false;
+    const bool ok = WriteCounterFile(fd, value, sync);
+    const int error = errno;
+    if (!held) {
         ::close(fd);
+    } else if (ok) {
+        t.counterValue = t.counterOnDisk = t.counterCommitted = value;
+        t.counterKnown = true;
+        t.counterDirty = false;
+    }
     errno = error;
     return ok;
 }
 
 void HoldCounter(TableState& t)
 {
-    if (t.counterFd < 0)
+    if (t.counterFd < 0) {
         t.counterFd = OpenCounter(t);
+        t.counterKnown = t.counterDirty = false;
+    }
 }
 
 bool CreateCounterFile(const QString& path, std::int32_t value, int* error)
@@ -625,21 +670,53 @@ bool CreateCounterFile(const QString& path, std::int32_t value, int* error)
 
 void CloseCounter(TableState& t)
 {
+    // Keys still unwritten were given to records that were not committed:
+    // the file keeps the last key of what was.
     if (t.counterFd >= 0)
         ::close(t.counterFd);
     t.counterFd = -1;
+    t.counterKnown = t.counterDirty = false;
 }
 
 bool SyncCounters(DatabaseState& db)
 {
     bool ok = true;
     for (auto& [name, t] : db.tables) {
-        if (t->counterFd >= 0 && ::fdatasync(t->counterFd) != 0) {
+        if (t->counterFd < 0)
+            continue;
+        if ((t->counterDirty && !WriteCounterFile(t->counterFd, t->counterValue, false)) ||
+            ::fdatasync(t->counterFd) != 0) {
             db.sql.NoteFileFailure(errno);
             ok = false;
+            continue;
         }
+        t->counterOnDisk = t->counterValue;
+        t->counterDirty = false;
     }
     return ok;
+}
+
+void CountersCommitted(DatabaseState& db)
+{
+    for (auto& [name, t] : db.tables) {
+        if (t->counterFd >= 0 && t->counterKnown)
+            t->counterCommitted = t->counterValue;
+    }
+}
+
+void ForgetUncommittedKeys(DatabaseState& db)
+{
+    for (auto& [name, t] : db.tables) {
+        if (t->counterFd < 0 || !t->counterKnown)
+            continue;
+        t->counterValue = t->counterCommitted;
+        t->counterDirty = false;
+        // The file may hold the keys of a commit that failed after they were
+        // written. Should it not take the old value, the keys stay given: a
+        // gap, never a duplicate.
+        if (t->counterOnDisk != t->counterCommitted && WriteCounterFile(t->counterFd, t->counterCommitted, true))
+            t->counterOnDisk = t->counterCommitted;
+    }
 }
 
 } // namespace storage

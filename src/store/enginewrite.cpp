@@ -4,6 +4,7 @@
 
 #include "common/systemerror.h"
 #include "common/textformat.h"
+#include "common/windows1252.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +18,40 @@ constexpr std::int32_t kLastKey = 9999999;
 }
 
 namespace {
+
+// A number field's value from its text: 0 when the text is not a number.
+double NumberOfText(const QString& text)
+{
+    bool ok = false;
+    const QString v = TrimBlanks(text);
+    const double d = v.isEmpty() ? 0.0 : v.toDouble(&ok);
+    return ok && std::isfinite(d) ? d : 0.0;
+}
+
+// The first `chars` characters of valid UTF-8 text, as LeftChars counts them
+// in its QString: one per code point.
+std::string_view LeftUtf8(std::string_view text, int chars)
+{
+    if (text.size() <= std::size_t(chars))
+        return text;
+    int count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (count == chars)
+                return text.substr(0, i);
+            ++count;
+        }
+    }
+    return text;
+}
+
+bool IsAscii(std::string_view text)
+{
+    unsigned char any = 0;
+    for (const char c : text)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
 
 // Applies an assignment list to a row. Texts are cut to the field's length;
 // a price that is not a number counts as 0. False for a key that is not one.
@@ -32,11 +67,7 @@ bool ApplyAssignments(const TableState& t, const std::vector<Assignment>& entrie
             row.text[i] = LeftChars(a.value, std::min(f.length, kMaxText));
             break;
         case FieldKind::Number: {
-            bool ok = false;
-            const QString v = TrimBlanks(a.value);
-            double d = v.isEmpty() ? 0.0 : v.toDouble(&ok);
-            if (!ok || !std::isfinite(d))
-                d = 0.0;
+            const double d = NumberOfText(a.value);
             row.number[i] = d;
             row.text[i] = PlainNumber(d);
             break;
@@ -83,7 +114,7 @@ bool EngineImpl::EndWrite(SessionState& s, DatabaseState& db, int* lost)
     *lost = 0;
     if (!s.bulk)
         return CommitGroup(db);
-    if (++db.pendingWrites < kBulkGroup || db.keepWhole)
+    if (++db.pendingWrites < (db.loading ? kLoadGroup : kBulkGroup) || db.keepWhole)
         return true;
     const int group = db.pendingWrites;
     if (CommitGroup(db))
@@ -132,6 +163,7 @@ int EngineImpl::AfterFailedStep(SessionState& s, DatabaseState& db)
     const int lost = db.pendingWrites;
     db.inTransaction = false;
     db.pendingWrites = 0;
+    storage::ForgetUncommittedKeys(db);
     if (db.keepWhole)
         db.groupLost = true;
     return lost;
@@ -256,6 +288,7 @@ bool EngineImpl::IsEmpty(DatabaseState& db, TableState& t)
 
 bool EngineImpl::BuildDeferred(DatabaseState& db)
 {
+    db.loading = false;
     bool ok = true;
     for (auto& [name, t] : db.tables) {
         if (!t->indexesDeferred)
@@ -300,42 +333,62 @@ bool EngineImpl::StepWrite(DatabaseState& db, sqlite3_stmt* stmt)
     return false;
 }
 
-bool EngineImpl::Insert(SessionState& s, Cursor& c, const QString& list)
+bool EngineImpl::BeforeInsert(SessionState& s, Cursor& c, const QString& what, std::int64_t* key)
 {
     TableState& t = *c.table;
     DatabaseState& db = *c.db;
-    db.sql.ClearFailure();
-    const QString what = QStringLiteral("A record could not be added to %1").arg(t.name);
-    if (t.derived)
-        return Fail(what, QStringLiteral("videos are added to the collection, not to a table made from it"));
-    if (db.groupLost)
-        return Fail(what, kBulkLostReason);
-    auto entries = ParseAssignmentList(list, t.fieldNames);
-    RowValues row = storage::EmptyRow(t);
-    if (!entries || !ApplyAssignments(t, *entries, row, false))
-        return Fail(what, QStringLiteral("its assignment list is not valid"));
     if (s.bulk && s.bulkCommit == BulkCommit::InGroups && !t.derived && !t.indexesDeferred && IsEmpty(db, t) &&
         !storage::DeferIndexes(db, t))
         return FailSql(db, what);
-    if (t.keyColumn >= 0) {
-        std::int64_t key = 0;
-        if (!NextKey(s, c, key))
-            return false;
-        row.number[t.keyColumn] = double(key);
-        row.text[t.keyColumn] = QString::number(key);
-    }
+    if (t.keyColumn >= 0 && !NextKey(s, c, *key))
+        return false;
     if (!BeginWrite(db))
         return FailSql(db, what);
-    bool ok = false;
-    bool told = false;
-    std::int64_t rowId = 0;
-    sqlite3_stmt* raw = Slot(db, t, kInsert, -1, [&] {
+    return true;
+}
+
+sqlite3_stmt* EngineImpl::InsertStatement(DatabaseState& db, TableState& t)
+{
+    return Slot(db, t, kInsert, -1, [&] {
         std::string sql = "INSERT INTO " + t.qualified + "(del," + t.Columns() + ") VALUES(0";
         for (size_t i = 0; i < t.def.fields.size(); ++i)
             sql += ",?" + std::to_string(i + 1);
         return sql + ')';
     });
-    if (raw) {
+}
+
+bool EngineImpl::MayInsert(Cursor& c, const QString& what)
+{
+    c.db->sql.ClearFailure();
+    if (c.table->derived)
+        return Fail(what, QStringLiteral("videos are added to the collection, not to a table made from it"));
+    if (c.db->groupLost)
+        return Fail(what, kBulkLostReason);
+    return true;
+}
+
+bool EngineImpl::Insert(SessionState& s, Cursor& c, const QString& list)
+{
+    TableState& t = *c.table;
+    DatabaseState& db = *c.db;
+    const QString what = QStringLiteral("A record could not be added to %1").arg(t.name);
+    if (!MayInsert(c, what))
+        return false;
+    auto entries = ParseAssignmentList(list, t.fieldNames);
+    RowValues row = storage::EmptyRow(t);
+    if (!entries || !ApplyAssignments(t, *entries, row, false))
+        return Fail(what, QStringLiteral("its assignment list is not valid"));
+    std::int64_t key = 0;
+    if (!BeforeInsert(s, c, what, &key))
+        return false;
+    if (t.keyColumn >= 0) {
+        row.number[t.keyColumn] = double(key);
+        row.text[t.keyColumn] = QString::number(key);
+    }
+    bool ok = false;
+    bool told = false;
+    std::int64_t rowId = 0;
+    if (sqlite3_stmt* raw = InsertStatement(db, t)) {
         SqlStatement q(raw);
         storage::BindRow(raw, 1, t, row);
         ok = StepWrite(db, raw);
@@ -350,6 +403,64 @@ bool EngineImpl::Insert(SessionState& s, Cursor& c, const QString& list)
     c.anchorRow = rowId;
     c.row = std::move(row);
     c.rowGeneration = Generation(t);
+    return true;
+}
+
+bool EngineImpl::InsertTexts(SessionState& s, Cursor& c, const std::vector<std::string>& fields)
+{
+    TableState& t = *c.table;
+    DatabaseState& db = *c.db;
+    const QString what = QStringLiteral("A record could not be added to %1").arg(t.name);
+    if (!MayInsert(c, what))
+        return false;
+    if (fields.size() != t.def.fields.size())
+        return Fail(what, QStringLiteral("its fields are not those of the table"));
+    std::int64_t key = 0;
+    if (!BeforeInsert(s, c, what, &key))
+        return false;
+    bool ok = false;
+    bool told = false;
+    if (sqlite3_stmt* raw = InsertStatement(db, t)) {
+        SqlStatement q(raw);
+        for (size_t i = 0; i < t.def.fields.size(); ++i) {
+            const int p = int(i) + 1;
+            const CatalogueField& f = t.def.fields[i];
+            switch (f.kind) {
+            case FieldKind::Text: {
+                const int chars = std::min(f.length, kMaxText);
+                const std::string_view text = fields[i];
+                // Text that is not UTF-8 goes the way a QString reads it.
+                if (IsAscii(text) || IsValidUtf8(QByteArray::fromRawData(text.data(), qsizetype(text.size())))) {
+                    const std::string_view cut = LeftUtf8(text, chars);
+                    sqlite3_bind_text(raw, p, cut.data(), int(cut.size()), SQLITE_STATIC);
+                } else {
+                    const QByteArray u =
+                        LeftChars(QString::fromUtf8(text.data(), qsizetype(text.size())), chars).toUtf8();
+                    sqlite3_bind_text(raw, p, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+                }
+                break;
+            }
+            case FieldKind::Number:
+                sqlite3_bind_double(
+                    raw, p,
+                    fields[i].empty() ? 0.0
+                                      : NumberOfText(QString::fromUtf8(fields[i].data(), qsizetype(fields[i].size()))));
+                break;
+            case FieldKind::Key:
+                if (int(i) == t.keyColumn)
+                    sqlite3_bind_int64(raw, p, key);
+                else
+                    sqlite3_bind_null(raw, p);
+                break;
+            }
+        }
+        ok = StepWrite(db, raw);
+        told = !ok && !db.sql.HasFailure();
+    }
+    if (!FinishWrite(s, db, what, ok, told))
+        return false;
+    Touched(t);
+    c.hasAnchor = c.onRecord = false;
     return true;
 }
 

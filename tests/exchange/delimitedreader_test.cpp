@@ -16,7 +16,7 @@ namespace {
 
 using Lines = std::vector<std::vector<QString>>;
 
-Lines ReadAll(const QByteArray& bytes, int maxValues, FileEncoding* encoding = nullptr)
+Lines ReadAll(const QByteArray& bytes, int maxValues, qint64* windows1252Lines = nullptr)
 {
     QByteArray data = bytes;
     QBuffer buffer(&data);
@@ -28,8 +28,8 @@ Lines ReadAll(const QByteArray& bytes, int maxValues, FileEncoding* encoding = n
     while (reader.ReadLine(values))
         lines.push_back(values);
     EXPECT_FALSE(reader.Failed());
-    if (encoding)
-        *encoding = reader.Encoding();
+    if (windows1252Lines)
+        *windows1252Lines = reader.Windows1252Lines();
     return lines;
 }
 
@@ -90,28 +90,52 @@ TEST(DelimitedReader, HostileFiles)
     }
 }
 
-TEST(DelimitedReader, CharacterSets)
+// Each line is read in its own set: valid UTF-8 as UTF-8, anything else as
+// Windows-1252, so one bad line spoils no other.
+TEST(DelimitedReader, CharacterSetOfEachLine)
 {
-    FileEncoding encoding;
-    // Not valid UTF-8: the bytes are Windows-1252, as older programs wrote.
-    EXPECT_EQ(ReadAll("\"Caf\xe9\",\"\x93quoted\x94\"", 2, &encoding),
-              (Lines{{QStringLiteral("Caf\u00e9"), QStringLiteral("\u201cquoted\u201d")}}));
-    EXPECT_EQ(encoding, FileEncoding::Windows1252);
-    EXPECT_EQ(ReadAll("\"Caf\xc3\xa9\"", 1, &encoding), (Lines{{QStringLiteral("Caf\u00e9")}}));
-    EXPECT_EQ(encoding, FileEncoding::Utf8);
-    // One bad byte far into the file still decides the whole file.
-    QByteArray late = "\"\xc3\xa9\"\r\n";
-    late += QByteArray(3 * 1024 * 1024, 'a') + "\r\n\"\xe9\"\r\n";
-    const Lines lines = ReadAll(late, 1, &encoding);
-    EXPECT_EQ(encoding, FileEncoding::Windows1252);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0][0], QStringLiteral("\u00c3\u00a9"));
-    // The 255-character cut counts characters, not bytes.
+    const QString e = QStringLiteral("\u00e9");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        Lines expected;
+        qint64 windows1252Lines;
+        int maxValues = 2;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-8 file with one bad line",
+         "\"Caf\xc3\xa9\"\r\n\"Caf\xe9\"\r\n\"\xe2\x80\x9cq\xe2\x80\x9d\"\r\n",
+         {{"Caf" + e}, {"Caf" + e}, {QStringLiteral("\u201cq\u201d")}},
+         1},
+        {"Windows-1252 file",
+         "\"Caf\xe9\",\"\x93q\x94\"\r\n\"\x80\"\r\n",
+         {{"Caf" + e, QStringLiteral("\u201cq\u201d")}, {QStringLiteral("\u20ac")}},
+         2},
+        {"byte-order mark", "\xEF\xBB\xBF\"Caf\xc3\xa9\"\r\n\"x\"\r\n", {{"Caf" + e}, {"x"}}, 0},
+        {"byte-order mark and a bad line", "\xEF\xBB\xBF\"\xc3\xa9\"\r\n\"\xe9\"", {{e}, {e}}, 1},
+        // A sequence cut by a comma or a line end is no UTF-8 either.
+        {"sequence cut by a comma", "\"\xc3\",\"\xa9\"", {{QStringLiteral("\u00c3"), QStringLiteral("\u00a9")}}, 1},
+        {"mixed lines in a quoted line break",
+         "\"\xc3\xa9\r\n\xe9\"\r\n\"\xc3\xa9\"",
+         {{QStringLiteral("\u00c3\u00a9\r\n\u00e9")}, {e}},
+         1},
+        // A bad byte in a value beyond the columns still makes the line one
+        // of Windows-1252.
+        {"bad byte in a dropped value", "\"\xc3\xa9\",\"\xe9\"", {{QStringLiteral("\u00c3\u00a9")}}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qint64 windows1252Lines = -1;
+        EXPECT_EQ(ReadAll(c.bytes, c.maxValues, &windows1252Lines), c.expected);
+        EXPECT_EQ(windows1252Lines, c.windows1252Lines);
+    }
+    // The 255-character cut counts the characters of the line's set.
     QByteArray wide = "\"";
     for (int i = 0; i < 300; ++i)
         wide += "\xc3\xa9";
-    const Lines cut = ReadAll(wide + "\"", 1);
-    EXPECT_EQ(cut[0][0], QString(255, QChar(0xe9)));
+    EXPECT_EQ(ReadAll(wide + "\"", 1)[0][0], QString(255, QChar(0xe9)));
+    // Of a Windows-1252 line, 255 bytes: 127 pairs and the first of the next.
+    EXPECT_EQ(ReadAll(wide + "\xff\"", 1)[0][0], QStringLiteral("\u00c3\u00a9").repeated(127) + QChar(0xc3));
 }
 
 // Every value written by the export reads back as its trimmed text, also
@@ -162,7 +186,6 @@ TEST(DelimitedReader, SequentialDeviceInSmallPieces)
     kelvra::test::SequentialDevice device(file, 7); // a few bytes at a time
     DelimitedReader reader(device, 2);
     ASSERT_TRUE(reader.Start());
-    EXPECT_EQ(reader.Encoding(), FileEncoding::Utf8);
     std::vector<QString> values;
     std::size_t n = 0;
     while (reader.ReadLine(values)) {
@@ -175,9 +198,9 @@ TEST(DelimitedReader, SequentialDeviceInSmallPieces)
     kelvra::test::SequentialDevice latin("\"Caf\xe9\"", 7);
     DelimitedReader old(latin, 1);
     ASSERT_TRUE(old.Start());
-    EXPECT_EQ(old.Encoding(), FileEncoding::Windows1252);
     ASSERT_TRUE(old.ReadLine(values));
     EXPECT_EQ(values[0], QStringLiteral("Caf\u00e9"));
+    EXPECT_EQ(old.Windows1252Lines(), 1);
 }
 
 TEST(ExportLine, QuotesEveryValue)

@@ -1,6 +1,7 @@
 #include "enginetestfixture.h"
 
 #include "store/enginecatalogue.h"
+#include "store/engineimpl.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -121,16 +122,15 @@ TEST_F(EngineStorageTest, BulkInsertsCommitInGroupsAndAtEnd)
     ASSERT_TRUE(engine.BeginBulk(session));
     for (int i = 0; i < 2500; ++i)
         ASSERT_TRUE(Add(QStringLiteral("Bulk %1").arg(i)));
-    // A duplicate inside a group is refused alone; the group goes on.
-    SetCounter(10);
+    // A duplicate inside a group is refused alone; the group goes on. The
+    // last record takes the key the counter gives next.
+    ASSERT_TRUE(engine.UpdateRecord(session, table, "KTABKey=2501"));
     EXPECT_FALSE(Add("Duplicate"));
-    SetCounter(2500);
-    ASSERT_TRUE(Add("Last"));
     ASSERT_TRUE(engine.EndBulk(session));
     EXPECT_EQ(errors, QStringList{"Unique Key"});
-    EXPECT_EQ(Counter(), 2501);
+    EXPECT_EQ(Counter(), 2500);
     Reopen();
-    EXPECT_EQ(engine.RecordCount(session, table), 2501);
+    EXPECT_EQ(engine.RecordCount(session, table), 2500);
 }
 
 namespace {
@@ -180,8 +180,10 @@ TEST_F(EngineStorageTest, KilledProcessKeepsCommittedRecordsAndCounterAhead)
         SCOPED_TRACE(bulk ? "bulk" : "single");
         engine.CloseSession(session);
         const std::int32_t start = Counter();
-        const int reported = InsertInChildAndKill(dir.path(), bulk, bulk ? 3500 : 40);
-        ASSERT_GE(reported, bulk ? 3500 : 40);
+        // A bulk load into the empty table commits in groups of kLoadGroup.
+        const int after = bulk ? 2 * kLoadGroup + kLoadGroup / 2 : 40;
+        const int reported = InsertInChildAndKill(dir.path(), bulk, after);
+        ASSERT_GE(reported, after);
         Open();
         ASSERT_TRUE(engine.SetOrder(session, table, "KTABKey"));
         // A leading part of the inserts, every record whole, keys in a row.
@@ -199,7 +201,7 @@ TEST_F(EngineStorageTest, KilledProcessKeepsCommittedRecordsAndCounterAhead)
         EXPECT_EQ(n, engine.RecordCount(session, table));
         // One by one, everything reported is there; in bulk, at least the
         // groups committed before the kill.
-        EXPECT_GE(n, bulk ? (reported / 1000) * 1000 : reported);
+        EXPECT_GE(n, bulk ? (reported / kLoadGroup) * kLoadGroup : reported);
         EXPECT_GE(Counter(), key);
         // Orders left unbuilt by the killed bulk load were built at open.
         EXPECT_TRUE(QFileInfo::exists(dir.file("K2TAB001.NDX")));

@@ -341,6 +341,12 @@ void DoReportsWindow::closeEvent(QCloseEvent* event)
         }
         delete display_;
     }
+    // Likewise while the user report editor has it disabled: the editor
+    // closes first and gives this window back as it goes.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
 }
 

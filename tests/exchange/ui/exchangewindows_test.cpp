@@ -81,6 +81,17 @@ protected:
         EXPECT_EQ(CutOrOutside(w), QStringList()) << name;
     }
 
+    // The import window with only the title in use, the file chooser to
+    // answer with path.
+    QWidget* OpenTitleImport(const QString& path)
+    {
+        app.settings.config.ImportUse.fill(0);
+        app.settings.config.ImportUse[0] = 1;
+        OpenImport(app.collection, app.settings, prompts, main);
+        prompts.ExpectFile(path);
+        return Window("DoImport");
+    }
+
     ScriptedPrompts prompts;
     MainWindowStandIn main;
 };
@@ -252,6 +263,27 @@ TEST_F(ExchangeWindows, ImportFillsAnEmptyCollection)
     EXPECT_EQ(saved.ImportOrder[8], 2);
 }
 
+// A UTF-8 file with one line of Windows-1252: every line keeps its text, and
+// the window says after "Import Complete" how many lines were not UTF-8.
+TEST_F(ExchangeWindows, ImportTellsTheLinesReadAsWindows1252)
+{
+    const QString path = dir.file(QStringLiteral("in.txt"));
+    ASSERT_TRUE(WriteBytes(path, "\"Am\xc3\xa9lie\"\r\n\"Caf\xe9\"\r\n\"\xe2\x80\x9cM\xe2\x80\x9d\"\r\n"));
+    QWidget* w = OpenTitleImport(path);
+    ASSERT_NE(w, nullptr);
+    prompts.Expect(QStringLiteral("Import Complete"), PromptAnswer::Ok, QStringLiteral("Import Status"));
+    prompts.Expect(QStringLiteral("1 line was read as Windows-1252 text.  It was not valid UTF-8."), PromptAnswer::Ok,
+                   QStringLiteral("Import Status"));
+    QTest::mouseClick(Control<QPushButton>(w, QStringLiteral("DoImport_Ok")), Qt::LeftButton);
+
+    QStringList titles;
+    for (const VideoRecord& r : AllRecords(app, app.collection.CollectionTable()))
+        titles << r.Title;
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Am\u00e9lie"), QStringLiteral("Caf\u00e9"),
+                                   QStringLiteral("\u201cM\u201d")}));
+}
+
 TEST_F(ExchangeWindows, ImportInSearchModeShowsTheSearchResultAgain)
 {
     Add(SampleVideos()[0]);
@@ -262,12 +294,8 @@ TEST_F(ExchangeWindows, ImportInSearchModeShowsTheSearchResultAgain)
     app.collection.SetSearchMode(true);
     const QString path = dir.file(QStringLiteral("in.txt"));
     ASSERT_TRUE(WriteBytes(path, "\"New one\"\r\n"));
-    app.settings.config.ImportUse.fill(0);
-    app.settings.config.ImportUse[0] = 1;
-    OpenImport(app.collection, app.settings, prompts, main);
-    QWidget* w = Window("DoImport");
+    QWidget* w = OpenTitleImport(path);
     ASSERT_NE(w, nullptr);
-    prompts.ExpectFile(path);
     prompts.Expect(QStringLiteral("Import Complete"), PromptAnswer::Ok, QStringLiteral("Import Status"));
     QTest::mouseClick(Control<QPushButton>(w, QStringLiteral("DoImport_Ok")), Qt::LeftButton);
     EXPECT_EQ(app.collection.engine().RecordCount(app.collection.Session(), app.collection.CollectionTable()), 2);

@@ -1,5 +1,7 @@
 #include "reportswindowfixture.h"
 
+#include "reports/ui/modifyreport.h"
+
 #include "mainwin/layer/controlservices.h"
 #include "mainwin/layer/windowlayer.h"
 #include "reports/reportfile.h"
@@ -8,6 +10,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPointer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -221,6 +225,30 @@ TEST_F(ReportsWindow, ModifyReadsTheSelectedReportOrStartsANewOne)
     QTest::mouseClick(Button("Modify"), Qt::LeftButton);
     EXPECT_EQ(Window()->CurrentDefinition(), NewReportDefinition());
     EXPECT_EQ(opened, (std::vector<std::pair<bool, int>>{{false, 3}, {true, 0}}));
+}
+
+// The window manager's close (Alt+F4, the close box) reaches the disabled
+// window too: while the editor is open it does nothing; once the editor has
+// gone, it closes the window as Cancel does.
+TEST_F(ReportsWindow, ClosingTheDisabledReportsWindowWhileTheEditorIsOpenDoesNothing)
+{
+    Open(OpenUserReportsFrom);
+    SetSelectedIndex(List(), 2);
+    QTest::mouseClick(Button("Modify"), Qt::LeftButton);
+    QPointer<QWidget> editor = Window()->findChild<QWidget*>("UserReports");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_FALSE(Window()->isEnabled());
+
+    EXPECT_FALSE(Window()->windowHandle()->close()) << "refused";
+    EXPECT_FALSE(Closed());
+    EXPECT_TRUE(editor && editor->isVisible()) << "the editor stays";
+
+    editor->close();
+    test::LetClosedWindowsGo();
+    EXPECT_TRUE(Window()->isEnabled());
+    EXPECT_TRUE(Window()->windowHandle()->close());
+    EXPECT_TRUE(Closed());
+    EXPECT_TRUE(main.Window()->isEnabled());
 }
 
 TEST_F(ReportsWindow, ModifyOfAReportThatCannotBeReadSaysSoAndOpensNoEditor)
