@@ -12,6 +12,7 @@ packages=(
     xvfb x11vnc xauth openbox
     python3 x11-utils openssl
     clang-format
+    clang libclang-rt-14-dev
     poppler-utils
     dpkg-dev file desktop-file-utils appstream lintian
 )

@@ -2,7 +2,9 @@
 # Installs what is missing, builds, and runs every test through CTest: once in
 # the ordinary build (build/), then once more in a build with AddressSanitizer
 # and UndefinedBehaviorSanitizer (build-asan/, without the benchmarks), where
-# a memory fault, a leak or undefined behaviour fails its test.
+# a memory fault, a leak or undefined behaviour fails its test. Last, every
+# fuzz target runs for a few seconds (scripts/fuzz.sh), so one that no longer
+# builds or crashes at once fails the run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -20,3 +22,6 @@ for dir in "$build" "$sanitized"; do
     echo "== Tests in $dir"
     (cd "$dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
 done
+
+echo "== Fuzz targets, ${KELVRA_FUZZ_SECONDS:-3} seconds each"
+"$root/scripts/fuzz.sh" "${KELVRA_FUZZ_SECONDS:-3}"

@@ -4,6 +4,7 @@
 #include "mainwin/layer/prompts.h"
 #include "program.h"
 #include "reports/reportfile.h"
+#include "store/conversion.h"
 #include "store/engineerrors.h"
 #include "store/fieldcatalogue.h"
 
@@ -196,8 +197,12 @@ QString OpenCollectionAtStart(Program& app)
     {
         // Told once, as why the program cannot go on.
         const EngineErrorCapture errors(app.collection.engine());
-        if (app.collection.Open(app.settings.WorkDir) == OpenOutcome::Opened)
+        if (app.collection.Open(app.settings.WorkDir) == OpenOutcome::Opened) {
+            // A run that ended while a converted old collection was deleted
+            // left some of its files.
+            (void)FinishConvertedRemoval(app.collection, app.settings);
             return {};
+        }
         failure = errors.First();
     }
     const QString reason = !failure            ? QStringLiteral("the reason is not known")

@@ -1,5 +1,7 @@
 #include "common/safefile.h"
 
+#include "common/testpoint.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -10,6 +12,7 @@ namespace kelvra {
 
 bool CommitSafely(QSaveFile& file, const FileSync& sync)
 {
+    AtTestPoint(TestPoint::SafeFileWriting);
     if (!file.flush() || (sync ? sync(file.handle()) : ::fsync(file.handle())) != 0) {
         // The caller may ask errno why; throwing the new file away must not
         // change the answer.
@@ -19,7 +22,11 @@ bool CommitSafely(QSaveFile& file, const FileSync& sync)
         errno = error;
         return false;
     }
-    return file.commit();
+    AtTestPoint(TestPoint::SafeFileSynced);
+    if (!file.commit())
+        return false;
+    AtTestPoint(TestPoint::SafeFileReplaced);
+    return true;
 }
 
 bool WriteFileSafely(const QString& path, const QByteArray& data, int* error, const FileSync& sync)

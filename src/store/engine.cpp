@@ -6,6 +6,7 @@
 #include "common/fileutil.h"
 #include "common/safefile.h"
 #include "common/systemerror.h"
+#include "common/testpoint.h"
 #include "common/textformat.h"
 #include "fieldcatalogue.h"
 #include "restriction.h"
@@ -447,11 +448,15 @@ bool Engine::PackTable(int session, int table)
     if (!d->CommitGroup(db))
         return d->FailWithGroup(db, what, 0);
     d->AfterBasePack(db, t);
+    AtTestPoint(TestPoint::PackPurged);
     // The rebuilt file goes through the write-ahead log; checkpointing it
     // at once is what actually hands the space back. VACUUM needs room for
     // a copy of the table: on a full disk the deleted records are gone all
     // the same, only the file keeps its size.
-    if (!db.sql.Exec("VACUUM " + t.schema) || !db.sql.Exec("PRAGMA " + t.schema + ".wal_checkpoint(TRUNCATE)"))
+    const bool vacuumed = db.sql.Exec("VACUUM " + t.schema);
+    if (vacuumed)
+        AtTestPoint(TestPoint::PackVacuumed);
+    if (!vacuumed || !db.sql.Exec("PRAGMA " + t.schema + ".wal_checkpoint(TRUNCATE)"))
         d->FailSql(db, QStringLiteral("The deleted records of %1 were removed, but its file could not be made smaller")
                            .arg(t.name));
     return true;

@@ -12,7 +12,8 @@
 //    <name>.DBB (signed little-endian, the last key given). It is read at
 //    every insert and written before the record is stored (in bulk work,
 //    before the group of records is committed), so a crash leaves a gap in
-//    the keys, never a duplicate.
+//    the keys, never a duplicate. Bulk work that fails, is taken back or is
+//    killed leaves it as its last committed group left it.
 //  * Deleted records are only marked: moves, finds and derivations skip them
 //    until PackTable purges them.
 //  * A derived table is the set of a catalogue table's records that matched
@@ -37,6 +38,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -200,7 +202,8 @@ public:
     // the end could not be built (the next OpenTable builds them).
     [[nodiscard]] bool EndBulk(int session);
     // Ends bulk work without committing its open group: in Whole mode none
-    // of its writes stay. Keys it gave are not given again.
+    // of its writes stay. The key counter goes back to the last key of what
+    // was kept.
     [[nodiscard]] bool AbandonBulk(int session);
 
     // Expression: "Source" (a copy) or "Source RESTRICT (condition)". The new
@@ -214,6 +217,16 @@ public:
     // is not required: they become invalid. False (and reported) when there is
     // no such derived table or it could not be removed.
     [[nodiscard]] bool DropTable(int session, const QString& tableName);
+
+    // A short named text kept in a catalogue table's file beside its records
+    // (what was done to the table once, such as a conversion into it). It is
+    // written as one of the table's writes: inside bulk work it is stored
+    // with the records of its group, or in Whole mode with all of the bulk
+    // work, or not at all. False on failure (reported).
+    [[nodiscard]] bool SetTableNote(int session, int table, const QString& name, const QString& value);
+    // The note of that name, empty when there is none; nullopt when it could
+    // not be read (reported).
+    std::optional<QString> TableNote(int session, int table, const QString& name) const;
 
     // Table view support: the current record's position, a jump back to a
     // position (false when that record is gone: then the next record after

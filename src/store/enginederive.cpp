@@ -450,6 +450,7 @@ bool EngineImpl::Abandon(SessionState& s)
             db->inTransaction = false;
             db->pendingWrites = 0;
         }
+        storage::ForgetUncommittedKeys(*db);
         db->keepWhole = false;
         db->groupLost = false;
         // Orders left for the end of a load are built over what stayed.
@@ -470,6 +471,7 @@ void EngineImpl::CloseDatabase(DatabaseState& db)
     if (db.keepWhole) {
         if (db.inTransaction && !db.sql.TransactionEnded())
             (void)db.sql.Exec("ROLLBACK");
+        storage::ForgetUncommittedKeys(db);
     } else if (!CommitGroup(db)) {
         FailSql(db, QStringLiteral("The last records written to the database %1 could not be stored").arg(db.name));
     }

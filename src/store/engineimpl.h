@@ -21,12 +21,14 @@
 //  5. Bulk mode commits every kBulkGroup writes (kLoadGroup in a load into
 //     an empty table, which writes records only); the counter is still read
 //     at every insert, but the keys given are kept in memory and written and
-//     synced once per group, before the group's COMMIT (and when the bulk
-//     work ends, so that keys given to a group that was not committed are
-//     not given again). A counter file changed from outside meanwhile
-//     counts. A bulk load into an empty table (a first import) drops the
-//     orders' indexes and builds them at the end: each group then writes the
-//     new records only, not a page of every index per record. A Whole bulk (the conversion) commits once at
+//     synced once per group, before the group's COMMIT. A counter file
+//     changed from outside meanwhile counts. A group that is lost, taken
+//     back or killed leaves the file as the last committed group left it (a
+//     commit that fails after the write puts the old value back), so failed
+//     bulk work moves no key on. A bulk load into an empty table (a first
+//     import) drops the orders' indexes and builds them at the end: each
+//     group then writes the new records only, not a page of every index per
+//     record. A Whole bulk (the conversion) commits once at
 //     its end and keeps its indexes: building them would have to commit.
 //  6. The contains index (containsindex.h) is an external-content FTS5 table
 //     "fts" beside the records, kept by triggers on them, so it is written in
@@ -207,10 +209,12 @@ struct TableState {
     std::uint64_t countGeneration = 0;
     int counterFd = -1; // held open only during bulk work
     // While it is held: the last key given, kept here and written with each
-    // group before its commit (dirty: not written yet), and what the file
-    // held when it was last read or written.
+    // group before its commit (dirty: not written yet), what the file held
+    // when it was last read or written, and the last key of what was
+    // committed, to which a failed group goes back.
     std::int32_t counterValue = 0;
     std::int32_t counterOnDisk = 0;
+    std::int32_t counterCommitted = 0;
     bool counterKnown = false;
     bool counterDirty = false;
     bool indexesDeferred = false; // bulk load from empty: orders built at EndBulk
@@ -639,14 +643,21 @@ void BindRow(sqlite3_stmt* stmt, int first, const TableState& t, const RowValues
 bool ReadCounter(TableState& t, std::int32_t& value);
 bool WriteCounter(TableState& t, std::int32_t value, bool sync);
 // Keeps the counter file open for bulk work, the keys given in memory
-// (written by SyncCounters and CloseCounter).
+// (written by SyncCounters before each commit).
 void HoldCounter(TableState& t);
 void CloseCounter(TableState& t);
 // A new counter file holding value, written whole or not at all. On failure
 // *error is the errno.
 bool CreateCounterFile(const QString& path, std::int32_t value, int* error = nullptr);
-// Failures are noted on the connection.
+// Bulk work: writes and syncs the counters that moved since the last commit,
+// before the COMMIT of their records. Failures are noted on the connection.
 bool SyncCounters(DatabaseState& db);
+// After that COMMIT worked.
+void CountersCommitted(DatabaseState& db);
+// After the open group was lost or taken back: the counters go back to what
+// was committed, in memory and in their files.
+void ForgetUncommittedKeys(DatabaseState& db);
+
 } // namespace storage
 
 } // namespace kelvra

@@ -2,6 +2,7 @@
 
 #include "common/fileutil.h"
 #include "common/safefile.h"
+#include "common/testpoint.h"
 
 #include "containsindex.h"
 #include "fieldcatalogue.h"
@@ -423,9 +424,18 @@ bool CommitOpenGroup(DatabaseState& db, bool endOfBulk)
     }
     // The counters go to disk before the records that use their keys; when
     // they cannot, the records are not committed either.
-    const bool ok = SyncCounters(db) && db.sql.Exec("COMMIT");
-    if (!ok)
+    bool ok = SyncCounters(db);
+    if (ok) {
+        AtTestPoint(TestPoint::EngineCommitting);
+        ok = db.sql.Exec("COMMIT");
+    }
+    if (ok) {
+        AtTestPoint(TestPoint::EngineCommitted);
+        CountersCommitted(db);
+    } else {
         db.sql.Exec("ROLLBACK");
+        ForgetUncommittedKeys(db);
+    }
     db.inTransaction = false;
     db.pendingWrites = 0;
     return ok;
@@ -565,7 +575,7 @@ bool ReadCounter(TableState& t, std::int32_t& value)
         if (t.counterKnown && value == t.counterOnDisk) {
             value = t.counterValue;
         } else {
-            t.counterValue = t.counterOnDisk = value;
+            t.counterValue = t.counterOnDisk = t.counterCommitted = value;
             t.counterKnown = true;
             t.counterDirty = false;
         }
@@ -615,7 +625,7 @@ bool WriteCounter(TableState& t, std::int32_t value, bool sync)
     if (!held) {
         ::close(fd);
     } else if (ok) {
-        t.counterValue = t.counterOnDisk = value;
+        t.counterValue = t.counterOnDisk = t.counterCommitted = value;
         t.counterKnown = true;
         t.counterDirty = false;
     }
@@ -640,12 +650,10 @@ bool CreateCounterFile(const QString& path, std::int32_t value, int* error)
 
 void CloseCounter(TableState& t)
 {
-    if (t.counterFd >= 0) {
-        // Keys given in a group that was not committed are not given again.
-        if (t.counterDirty && t.counterKnown)
-            (void)WriteCounterFile(t.counterFd, t.counterValue, false);
+    // Keys still unwritten were given to records that were not committed:
+    // the file keeps the last key of what was.
+    if (t.counterFd >= 0)
         ::close(t.counterFd);
-    }
     t.counterFd = -1;
     t.counterKnown = t.counterDirty = false;
 }
@@ -666,6 +674,29 @@ bool SyncCounters(DatabaseState& db)
         t->counterDirty = false;
     }
     return ok;
+}
+
+void CountersCommitted(DatabaseState& db)
+{
+    for (auto& [name, t] : db.tables) {
+        if (t->counterFd >= 0 && t->counterKnown)
+            t->counterCommitted = t->counterValue;
+    }
+}
+
+void ForgetUncommittedKeys(DatabaseState& db)
+{
+    for (auto& [name, t] : db.tables) {
+        if (t->counterFd < 0 || !t->counterKnown)
+            continue;
+        t->counterValue = t->counterCommitted;
+        t->counterDirty = false;
+        // The file may hold the keys of a commit that failed after they were
+        // written. Should it not take the old value, the keys stay given: a
+        // gap, never a duplicate.
+        if (t->counterOnDisk != t->counterCommitted && WriteCounterFile(t->counterFd, t->counterCommitted, true))
+            t->counterOnDisk = t->counterCommitted;
+    }
 }
 
 } // namespace storage

@@ -163,6 +163,7 @@ int EngineImpl::AfterFailedStep(SessionState& s, DatabaseState& db)
     const int lost = db.pendingWrites;
     db.inTransaction = false;
     db.pendingWrites = 0;
+    storage::ForgetUncommittedKeys(db);
     if (db.keepWhole)
         db.groupLost = true;
     return lost;

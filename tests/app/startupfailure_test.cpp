@@ -110,6 +110,33 @@ TEST(StartupFailure, SettingsAndReportFilesThatCannotBeWrittenAreTold)
                                  " could not be written: the disk is full.  It keeps the settings it had before."});
 }
 
+// A settings save at the end on a disk that stays full while the collection
+// closes: told, and the settings file keeps the settings it had.
+TEST(StartupFailure, SettingsSavedOnADiskThatStaysFullKeepTheOldFile)
+{
+    TempWorkDir dir;
+    Program app;
+    app.settings.WorkDir = dir.path();
+    ASSERT_EQ(OpenCollectionAtStart(app), QString());
+    ASSERT_EQ(LoadSettings(app), QStringList());
+    QFile file(dir.file("Kelvra2.CFG"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    app.settings.config.PageSize = 77;
+    QStringList atEnd;
+    {
+        const FileSizeLimit full(100); // room for no settings record, from before the close to after the save
+        atEnd = EndProgram(app);
+    }
+    EXPECT_EQ(atEnd, QStringList{"The settings file " + dir.file("Kelvra2.CFG") +
+                                 " could not be written: the disk is full.  It keeps the settings it had before."});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList({"Kelvra2.CFG*"}, QDir::Files), QStringList{"Kelvra2.CFG"})
+        << "the new copy is thrown away";
+}
+
 // An existing report file that cannot be read is told and kept as it is.
 TEST(StartupFailure, UnreadableReportFileIsToldAndKept)
 {

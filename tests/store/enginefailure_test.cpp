@@ -63,6 +63,7 @@ struct WriteCase {
     std::function<bool(Collection&)> write;   // the call that must fail
     const char* message;
     QStringList after; // what is stored afterwards
+    int nextKey = 0;   // the key of the next insert, when the counter must be as it was
 };
 
 const QStringList kThree = {"Alien", "Brazil", "Casablanca", "count 3"};
@@ -95,7 +96,7 @@ TEST(EngineFailure, WritesOnAFullDiskFailWithTheirReasonAndChangeNothing)
              return c.engine.BeginBulk(c.session) && c.Add("Xanadu") && c.Add("Yentl") && c.Add("Zelig");
          },
          [](Collection& c) { return c.engine.EndBulk(c.session); },
-         "The last 3 records written to the database Kelvra2 could not be stored: database or disk is full", kThree},
+         "The last 3 records written to the database Kelvra2 could not be stored: database or disk is full", kThree, 4},
         {"whole bulk",
          [](Collection& c) {
              bool ok = c.engine.BeginBulk(c.session, BulkCommit::Whole);
@@ -104,8 +105,8 @@ TEST(EngineFailure, WritesOnAFullDiskFailWithTheirReasonAndChangeNothing)
              return ok;
          },
          [](Collection& c) { return c.engine.EndBulk(c.session); },
-         "The last 1,500 records written to the database Kelvra2 could not be stored: database or disk is full",
-         kThree},
+         "The last 1,500 records written to the database Kelvra2 could not be stored: database or disk is full", kThree,
+         4},
     };
     for (const WriteCase& k : cases) {
         SCOPED_TRACE(k.name);
@@ -127,12 +128,15 @@ TEST(EngineFailure, WritesOnAFullDiskFailWithTheirReasonAndChangeNothing)
         EXPECT_EQ(c.StoredAfresh(), k.after);
         c.errors.clear();
         ASSERT_TRUE(c.Add("Room again"));
-        EXPECT_GT(c.engine.GetFieldText(c.session, c.table, "KTABKey").toInt(), 3);
+        if (k.nextKey)
+            EXPECT_EQ(c.engine.GetFieldText(c.session, c.table, "KTABKey").toInt(), k.nextKey);
+        else
+            EXPECT_GT(c.engine.GetFieldText(c.session, c.table, "KTABKey").toInt(), 3);
         EXPECT_TRUE(c.errors.isEmpty()) << c.errors.join('|').toStdString();
     }
 }
 
-TEST_F(EngineFailureTest, AbandonedWholeBulkLeavesNothingAndGivesNoKeyTwice)
+TEST_F(EngineFailureTest, AbandonedWholeBulkLeavesNothingAndTheCounterAsItWas)
 {
     ASSERT_TRUE(Add("Alien"));
     ASSERT_TRUE(engine.BeginBulk(session, BulkCommit::Whole));
@@ -143,10 +147,11 @@ TEST_F(EngineFailureTest, AbandonedWholeBulkLeavesNothingAndGivesNoKeyTwice)
     EXPECT_EQ(errors, QStringList{"The deleted records of K2TAB could not be removed: records are being added that "
                                   "must be stored all together"});
     ASSERT_TRUE(engine.AbandonBulk(session));
+    EXPECT_EQ(Counter(), 1);
     EXPECT_EQ(engine.RecordCount(session, table), 1);
     EXPECT_EQ(Walk(), QStringList{"Alien"});
     ASSERT_TRUE(Add("Brazil"));
-    EXPECT_EQ(engine.GetFieldText(session, table, "KTABKey"), "2502");
+    EXPECT_EQ(engine.GetFieldText(session, table, "KTABKey"), "2");
     Reopen();
     EXPECT_EQ(Walk(), (QStringList{"Alien", "Brazil"}));
     // Closing the session while a Whole group is open abandons it too.
@@ -154,6 +159,7 @@ TEST_F(EngineFailureTest, AbandonedWholeBulkLeavesNothingAndGivesNoKeyTwice)
     ASSERT_TRUE(Add("Casablanca"));
     Reopen();
     EXPECT_EQ(Walk(), (QStringList{"Alien", "Brazil"}));
+    EXPECT_EQ(Counter(), 2);
 }
 
 // Working files whose names are taken, and a counter that cannot be

@@ -122,16 +122,15 @@ TEST_F(EngineStorageTest, BulkInsertsCommitInGroupsAndAtEnd)
     ASSERT_TRUE(engine.BeginBulk(session));
     for (int i = 0; i < 2500; ++i)
         ASSERT_TRUE(Add(QStringLiteral("Bulk %1").arg(i)));
-    // A duplicate inside a group is refused alone; the group goes on.
-    SetCounter(10);
+    // A duplicate inside a group is refused alone; the group goes on. The
+    // last record takes the key the counter gives next.
+    ASSERT_TRUE(engine.UpdateRecord(session, table, "KTABKey=2501"));
     EXPECT_FALSE(Add("Duplicate"));
-    SetCounter(2500);
-    ASSERT_TRUE(Add("Last"));
     ASSERT_TRUE(engine.EndBulk(session));
     EXPECT_EQ(errors, QStringList{"Unique Key"});
-    EXPECT_EQ(Counter(), 2501);
+    EXPECT_EQ(Counter(), 2500);
     Reopen();
-    EXPECT_EQ(engine.RecordCount(session, table), 2501);
+    EXPECT_EQ(engine.RecordCount(session, table), 2500);
 }
 
 namespace {

@@ -130,6 +130,8 @@ void MainWindow::RunConversion()
         EndWait();
     };
     const ConversionOutcome outcome = ConvertOldCollection(collection_, settings_, progress);
+    if (!outcome.unreadable.isEmpty())
+        prompts_.Warn(this, OldCollectionUnreadableText(settings_, outcome), QStringLiteral("Update Status"));
     if (!outcome.opened)
         return;
     // Told once the outcome is known: the records are kept only when their

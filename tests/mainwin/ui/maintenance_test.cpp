@@ -4,6 +4,7 @@
 
 #include "mainwin/layer/p3table.h"
 #include "support/collectionfixture.h"
+#include "support/files.h"
 #include "support/filesizelimit.h"
 #include "support/qtprinting.h"
 #include "support/scriptedprompts.h"
@@ -344,24 +345,6 @@ TEST(ConversionTest, EmptyOldTableOnlyRemovesTheOldFiles)
     EXPECT_FALSE(QFile::exists(f.dir.file("KTAB.DBF")));
 }
 
-TEST(ConversionTest, UnreadableOldCollectionChangesNothing)
-{
-    CollectionFixture f;
-    QFile file(f.dir.file("KELDAT.SC"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a catalogue");
-    file.close();
-    QFile dbf(f.dir.file("KTAB.DBF"));
-    ASSERT_TRUE(dbf.open(QIODevice::WriteOnly));
-    dbf.close();
-    f.app.settings.ConversionPending = true;
-    const ConversionOutcome outcome = ConvertOldCollection(f.app.collection, f.app.settings, {});
-    EXPECT_FALSE(outcome.opened);
-    EXPECT_FALSE(f.app.settings.ConversionPending);
-    EXPECT_TRUE(QFile::exists(f.dir.file("KELDAT.SC")));
-    EXPECT_TRUE(QFile::exists(f.dir.file("KTAB.DBF")));
-}
-
 // Every field of every old record, distinct per record: Title "Old 1",
 // Star1 "Star1 1", Year "1901", ...
 std::vector<std::pair<QString, QString>> OldFields(int n)
@@ -464,6 +447,52 @@ TEST(ConversionTest, EveryFieldOfEveryOldRecordArrives)
         EXPECT_FALSE(QFile::exists(f.dir.file(name))) << name;
 }
 
+// An old collection that cannot be opened changes nothing and is told once,
+// with the reason, at the first paint of every start.
+TEST(ConversionTest, UnreadableOldCollectionIsToldAndKept)
+{
+    struct Case {
+        const char* name;
+        const char* file;   // overwritten by the bytes below
+        const char* reason; // what the engine says, in the message
+    };
+    const Case cases[] = {
+        {"damaged table", "KTAB.DBF", "The table KTAB could not be opened in {dir}: file is not a database"},
+        {"damaged catalogue", "KELDAT.SC",
+         "The database KELDAT could not be opened: its catalogue {dir}/KELDAT.SC cannot be read or is damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Main m(1);
+        MakeFullOldCollection(m.f, 2);
+        {
+            QFile file(m.f.dir.file(c.file));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(8192, 'x'));
+        }
+        QMap<QString, QByteArray> oldBytes;
+        for (const char* name : kOldFiles)
+            oldBytes[name] = test::ReadAll(m.f.dir.file(name));
+        const QString reason = QString::fromLatin1(c.reason).replace("{dir}", m.f.dir.path());
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            m.f.app.settings.ConversionPending = true;
+            m.prompts.Expect("The old database in " + m.f.dir.path() +
+                                 " could not be read, so it was not converted.  " + reason + ".  Its files were kept.",
+                             PromptAnswer::Ok, "Update Status");
+            m.Open();
+            QApplication::processEvents();
+            QApplication::processEvents();
+            EXPECT_TRUE(m.prompts.Done());
+            EXPECT_FALSE(m.f.app.settings.ConversionPending);
+            EXPECT_EQ(m.f.Count(), 1);
+            for (const char* name : kOldFiles)
+                EXPECT_EQ(test::ReadAll(m.f.dir.file(name)), oldBytes[name]) << name;
+            m.w.reset();
+        }
+    }
+}
+
 // All or nothing: after any failure no converted record stays, the old
 // files stay whole, and a later start converts everything.
 TEST(ConversionTest, AFailureKeepsTheOldFilesAndConvertsNothing)
@@ -501,6 +530,7 @@ TEST(ConversionTest, AFailureKeepsTheOldFilesAndConvertsNothing)
             oldBytes[name] = file.readAll();
         }
         const std::vector<VideoRecord> before = CollectionInKeyOrder(a);
+        const QByteArray counterBefore = CounterBytes(f);
 
         std::optional<FileSizeLimit> full;
         ConversionProgress progress;
@@ -534,6 +564,7 @@ TEST(ConversionTest, AFailureKeepsTheOldFilesAndConvertsNothing)
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
             EXPECT_EQ(file.readAll(), oldBytes[name]) << name;
         }
+        EXPECT_EQ(CounterBytes(f), counterBefore) << "the key counter moved on";
 
         // The next start tries again, and with the cause gone converts all.
         if (c.refusedKey) {
@@ -547,8 +578,67 @@ TEST(ConversionTest, AFailureKeepsTheOldFilesAndConvertsNothing)
         EXPECT_TRUE(again.failure.isEmpty()) << again.failure.toStdString();
         EXPECT_EQ(again.inserted, 3);
         EXPECT_EQ(f.Count(), qint64(before.size()) + 3);
+        EXPECT_EQ(CollectionInKeyOrder(a).back().KTABKey, "5") << "the converted videos take the next keys";
         EXPECT_FALSE(QFile::exists(f.dir.file("KTAB.DBF")));
     }
+}
+
+// Which old collection was converted is noted with its videos: a start
+// that finds the same old files (a run ended before or while they were
+// deleted) only deletes what is left of them; another old collection put in
+// the folder later is converted in turn.
+TEST(ConversionTest, ANotedOldCollectionIsDeletedNotConvertedAgain)
+{
+    CollectionFixture f;
+    MakeFullOldCollection(f, 3);
+    QMap<QString, QByteArray> oldBytes;
+    for (const char* name : kOldFiles)
+        oldBytes[name] = test::ReadAll(f.dir.file(name));
+    QMap<QString, QDateTime> times;
+    for (const char* name : {"KTAB.DBF", "KELDAT.SC"})
+        times[name] = QFileInfo(f.dir.file(name)).lastModified();
+    f.app.settings.ConversionPending = true;
+    ASSERT_TRUE(ConvertOldCollection(f.app.collection, f.app.settings, {}).failure.isEmpty());
+    ASSERT_EQ(f.Count(), 3);
+
+    // The same files again, as a run killed before the deletions left them.
+    auto putBack = [&](std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            QFile file(f.dir.file(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(oldBytes[name]), oldBytes[name].size());
+            file.close();
+            if (times.contains(name))
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite) &&
+                            file.setFileTime(times[name], QFileDevice::FileModificationTime));
+        }
+    };
+    putBack({"KELDAT.SC", "KELDAT.SCO", "KTAB.DBF", "KTAB.DBB", "KTAB001.NDX", "KTAB006.NDX"});
+    f.app.settings.ConversionPending = true;
+    const ConversionOutcome again = ConvertOldCollection(f.app.collection, f.app.settings, {});
+    EXPECT_TRUE(again.finished);
+    EXPECT_EQ(again.records, 0);
+    EXPECT_TRUE(again.failure.isEmpty() && again.unreadable.isEmpty());
+    EXPECT_EQ(f.Count(), 3);
+    for (const char* name : kOldFiles)
+        EXPECT_FALSE(QFile::exists(f.dir.file(name))) << name;
+
+    // What a run killed after deleting KTAB.DBF left: no conversion is due,
+    // and the start deletes the rest.
+    putBack({"KELDAT.SC", "KELDAT.SCO", "KTAB.DBB"});
+    EXPECT_TRUE(FinishConvertedRemoval(f.app.collection, f.app.settings));
+    for (const char* name : kOldFiles)
+        EXPECT_FALSE(QFile::exists(f.dir.file(name))) << name;
+    EXPECT_FALSE(FinishConvertedRemoval(f.app.collection, f.app.settings)) << "nothing is left to delete";
+
+    // Another old collection is no leftover.
+    MakeFullOldCollection(f, 2);
+    EXPECT_FALSE(FinishConvertedRemoval(f.app.collection, f.app.settings));
+    f.app.settings.ConversionPending = true;
+    const ConversionOutcome other = ConvertOldCollection(f.app.collection, f.app.settings, {});
+    EXPECT_FALSE(other.finished);
+    EXPECT_EQ(other.inserted, 2);
+    EXPECT_EQ(f.Count(), 5);
 }
 
 TEST(ConversionTest, TheWindowSaysWhyAndEnablesNothing)
