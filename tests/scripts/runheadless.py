@@ -295,13 +295,9 @@ def case_ctrl_c(run, signal_number=signal.SIGINT):
     check(info.st_mtime_ns > before and info.st_size == 550, "the settings were not saved at the end")
     leftovers = [n for n in os.listdir(run.collection) if n.endswith(("-wal", "-shm", "-journal"))]
     check(not leftovers, f"the collection was not closed: {leftovers}")
-    # And the servers went after the program.
+    # And the servers went after the program. (Whether the port still
+    # answers proves nothing: another run's server may take it at once.)
     check(not pids_of_display(run.display), f"servers of {run.display} still run")
-    try:
-        socket.create_connection(("127.0.0.1", run.port), timeout=5).close()
-        raise Failure("the VNC server still listens")
-    except ConnectionRefusedError:
-        pass
 
 
 CASES = {"vnc": case_vnc, "ctrl-c": case_ctrl_c, "hangup": lambda run: case_ctrl_c(run, signal.SIGHUP)}
