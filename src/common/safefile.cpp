@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace kelvra {
@@ -115,6 +116,15 @@ bool SafeFileStream::Commit()
         return false;
     }
     return true;
+}
+
+void StartWriteBehind(QFileDevice& file, qint64 written, qint64* from)
+{
+    constexpr qint64 kStep = 16 * 1024 * 1024;
+    if (written - *from < kStep || !file.flush())
+        return;
+    (void)::sync_file_range(file.handle(), *from, written - *from, SYNC_FILE_RANGE_WRITE);
+    *from = written;
 }
 
 } // namespace kelvra

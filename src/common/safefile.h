@@ -29,6 +29,13 @@ using FileSync = std::function<int(int fd)>;
 // commit() alone misses a failed write of data still in Qt's buffer.
 [[nodiscard]] bool CommitSafely(QSaveFile& file, const FileSync& sync = {});
 
+// Starts the system writing a long file's data while more is being made,
+// so that the sync at its end finds little left to do. Call after each
+// write: once 16 MiB have been handed to the file since the last start, the
+// file is flushed and the system asked to write them, and *from moves on to
+// written. Only a start: a failure shows at the sync, with its reason.
+void StartWriteBehind(QFileDevice& file, qint64 written, qint64* from);
+
 // The streaming form of WriteFileSafely, for a file too long to be held in
 // memory whole (a printed report): a device whose pieces go to a new file in
 // path's folder, which replaces path only at a successful Commit(). Until

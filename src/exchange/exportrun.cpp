@@ -65,12 +65,16 @@ ExportResult RunExport(Engine& engine, int session, int table, const QString& pa
     };
     RecordPosition from;
     int error = 0;
+    qint64 handed = 0, writeBehindFrom = 0;
     auto write = [&] {
         errno = 0;
-        if (file.write(pending) == pending.size())
-            return true;
-        error = errno;
-        return false;
+        if (file.write(pending) != pending.size()) {
+            error = errno;
+            return false;
+        }
+        handed += pending.size();
+        StartWriteBehind(file, handed, &writeBehindFrom);
+        return true;
     };
     bool read = true;
     while (written) {

@@ -2,8 +2,6 @@
 
 #include "common/safefile.h"
 
-#include <fcntl.h>
-
 namespace kelvra {
 
 namespace {
@@ -12,9 +10,6 @@ namespace {
 constexpr qsizetype kWriteChunk = 1024 * 1024;
 // Room past a chunk for the line that fills it (most lines are far shorter).
 constexpr qsizetype kLineRoom = 64 * 1024;
-// The system is asked to start writing every this many bytes, so that the
-// sync at the end finds little left to write.
-constexpr qint64 kWritebackStep = 16 * 1024 * 1024;
 } // namespace
 
 TextFileTarget::TextFileTarget(const QString& path) : path_(path), file_(path) {}
@@ -86,11 +81,7 @@ bool TextFileTarget::Flush()
     }
     written_ += done;
     used_ = 0;
-    if (written_ - writebackFrom_ >= kWritebackStep && file_.flush()) {
-        // Only a start: a failure shows at the sync, with its reason.
-        (void)::sync_file_range(file_.handle(), writebackFrom_, written_ - writebackFrom_, SYNC_FILE_RANGE_WRITE);
-        writebackFrom_ = written_;
-    }
+    StartWriteBehind(file_, written_, &writebackFrom_);
     return true;
 }
 
