@@ -681,7 +681,7 @@ int Browse(std::int64_t videos, const Paths& p, int runs, int slowRuns)
     }
 
     // Export: every field of every video in title order, against the shell's
-    // CSV output of its table in title order.
+    // CSV output of its table in title order, synced to the disk as ours is.
     if (Wanted("export")) {
         const QString ours = p.scratch + QStringLiteral("/export.csv");
         const QString base = p.scratch + QStringLiteral("/baseline.csv");
@@ -696,6 +696,7 @@ int Browse(std::int64_t videos, const Paths& p, int runs, int slowRuns)
             },
             [&] {
                 RunShell(p.baseline, {QStringLiteral(".mode csv"), QStringLiteral(".output ") + base, select});
+                SyncFile(base);
             },
             false);
         EmitRow("export (28 fields, CSV)", f,
@@ -1035,8 +1036,7 @@ int Parent(const QString& data, const std::vector<std::int64_t>& sizes, int runs
              times(ratio(*worst)) + QStringLiteral(" at worst (") + worst->op.section(QLatin1String(" ["), 0, 0) +
                  QLatin1Char(')'));
     if (const Row* r = find(big, QStringLiteral("export")))
-        goal(QStringLiteral("export within 1.2x the shell's CSV output (1.10x before)"), ratio(*r) <= 1.2,
-             times(ratio(*r)));
+        goal(QStringLiteral("export within 1.2x the shell's CSV output, synced"), ratio(*r) <= 1.2, times(ratio(*r)));
     if (const Row* r = find(big, QStringLiteral("summary report"))) {
         goal(QStringLiteral("summary report's first page under 1 s"), r->f.ours < 1000,
              QStringLiteral("%1 ms").arg(Ms(r->f.ours)));

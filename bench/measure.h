@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace kelvra::bench {
 
 // Starts a new peak: VmHWM falls back to the resident set.
@@ -64,6 +67,17 @@ inline double RunShell(const QString& database, const QStringList& commands)
         std::fprintf(stderr, "sqlite3 failed: %s\n", p.readAllStandardError().constData());
     p.readAllStandardOutput();
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Puts a file written by a baseline on the disk, as our safe writer does
+// before it renames a file into place: the same work, not less.
+inline void SyncFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0)
+        std::fprintf(stderr, "could not sync %s\n", qPrintable(path));
+    if (fd >= 0)
+        ::close(fd);
 }
 
 // Whether a database has a journal beside it that a later open would read:
