@@ -20,9 +20,11 @@
 //     keys, never a duplicate, and a refused key leaves the counter alone.
 //  5. Bulk mode commits every kBulkGroup writes (kLoadGroup in a load into
 //     an empty table, which writes records only); the counter is still read
-//     at every insert, but the keys given are kept in memory and written and
-//     synced once per group, before the group's COMMIT. A counter file
-//     changed from outside meanwhile counts. A group that is lost, taken
+//     at every insert (in a load, at each group's first, the key's unique
+//     index refusing a key given already), but the keys given are kept in
+//     memory and written and synced once per group, before the group's
+//     COMMIT; a key given to a record that was not written is given back.
+//     A counter file changed from outside meanwhile counts. A group that is lost, taken
 //     back or killed leaves the file as the last committed group left it (a
 //     commit that fails after the write puts the old value back), so failed
 //     bulk work moves no key on. A bulk load into an empty table (a first
@@ -704,6 +706,8 @@ bool WriteCounter(TableState& t, std::int32_t value, bool sync);
 // Keeps the counter file open for bulk work, the keys given in memory
 // (written by SyncCounters before each commit).
 void HoldCounter(TableState& t);
+// A key given in bulk work to a record that was not written, given back.
+void GiveBackKey(TableState& t, std::int64_t key);
 void CloseCounter(TableState& t);
 // A new counter file holding value, written whole or not at all. On failure
 // *error is the errno.

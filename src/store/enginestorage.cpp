@@ -570,6 +570,20 @@ int OpenCounter(const TableState& t)
     // An existing file only: the counter is never made up behind a table.
     return ::open(path.constData(), O_RDWR | O_CLOEXEC);
 }
+
+// The four bytes of the counter as a signed little-endian number.
+bool ReadCounterFile(int fd, std::int32_t& value)
+{
+    unsigned char b[4];
+    errno = 0;
+    if (::pread(fd, b, 4, 0) != 4) {
+        errno = errno ? errno : EIO; // a short file reads as an I/O error
+        return false;
+    }
+    value = std::int32_t(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+                         std::uint32_t(b[3]) << 24);
+    return true;
+}
 } // namespace
 
 bool ReadCounter(TableState& t, std::int32_t& value)
@@ -578,17 +592,14 @@ bool ReadCounter(TableState& t, std::int32_t& value)
     const int fd = held ? t.counterFd : OpenCounter(t);
     if (fd < 0)
         return false;
-    unsigned char b[4];
-    const bool ok = ::pread(fd, b, 4, 0) == 4;
-    const int error = ok ? 0 : errno ? errno : EIO; // a short file reads as an I/O error
+    const bool ok = ReadCounterFile(fd, value);
+    const int error = errno;
     if (!held)
         ::close(fd);
     if (!ok) {
         errno = error;
         return false;
     }
-    value = std::int32_t(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
-                         std::uint32_t(b[3]) << 24);
     if (held) {
         // The file as bulk work left it: the keys given since are in memory.
         // Any other value was written from outside, and counts.
@@ -653,6 +664,16 @@ bool WriteCounter(TableState& t, std::int32_t value, bool sync)
     return ok;
 }
 
+void GiveBackKey(TableState& t, std::int64_t key)
+{
+    // Only a key kept in memory goes back: one in the file stays given (a
+    // gap, never a duplicate).
+    if (t.counterFd >= 0 && t.counterKnown && t.counterDirty && t.counterValue == key) {
+        t.counterValue = std::int32_t(key - 1);
+        t.counterDirty = t.counterValue != t.counterOnDisk;
+    }
+}
+
 void HoldCounter(TableState& t)
 {
     if (t.counterFd < 0) {
@@ -684,6 +705,13 @@ bool SyncCounters(DatabaseState& db)
     for (auto& [name, t] : db.tables) {
         if (t->counterFd < 0)
             continue;
+        // A value written from outside since the keys of this group were
+        // read counts when it is higher: a load reads the file at its
+        // groups' first inserts only.
+        std::int32_t outside = 0;
+        if (t->counterDirty && ReadCounterFile(t->counterFd, outside) && outside != t->counterOnDisk &&
+            outside > t->counterValue)
+            t->counterValue = outside;
         if ((t->counterDirty && !WriteCounterFile(t->counterFd, t->counterValue, false)) ||
             ::fdatasync(t->counterFd) != 0) {
             db.sql.NoteFileFailure(errno);

@@ -242,8 +242,13 @@ bool EngineImpl::NextKey(SessionState& s, Cursor& c, std::int64_t& key)
     if (!t.def.counterFile.isEmpty()) {
         if (s.bulk)
             storage::HoldCounter(t);
-        std::int32_t last = 0;
-        if (!storage::ReadCounter(t, last)) {
+        // A load into an empty table reads the file at its groups' first
+        // inserts only; its other keys follow the last one given, and the
+        // key's unique index refuses one given already (design note 5).
+        const bool inLoad = s.bulk && c.db->loading && t.indexesDeferred && c.db->inTransaction &&
+                            c.db->pendingWrites > 0 && t.counterFd >= 0 && t.counterKnown;
+        std::int32_t last = inLoad ? t.counterValue : 0;
+        if (!inLoad && !storage::ReadCounter(t, last)) {
             const bool absent = errno == ENOENT;
             if (!RecoverCounter(s, c, last)) {
                 const SqlFailure f = c.db->sql.TakeFailure();
@@ -260,7 +265,7 @@ bool EngineImpl::NextKey(SessionState& s, Cursor& c, std::int64_t& key)
             return false;
         }
         key = std::int64_t(last) + 1;
-        const std::optional<bool> taken = KeyTaken(c, key, 0);
+        const std::optional<bool> taken = inLoad ? std::optional<bool>(false) : KeyTaken(c, key, 0);
         if (!taken)
             return FailSql(*c.db, what);
         if (*taken) {
@@ -395,6 +400,8 @@ bool EngineImpl::Insert(SessionState& s, Cursor& c, const QString& list)
         told = !ok && !db.sql.HasFailure();
         rowId = sqlite3_last_insert_rowid(db.sql.handle());
     }
+    if (!ok && t.keyColumn >= 0)
+        storage::GiveBackKey(t, key);
     if (!FinishWrite(s, db, what, ok, told))
         return false;
     Touched(t);
@@ -457,6 +464,8 @@ bool EngineImpl::InsertTexts(SessionState& s, Cursor& c, const std::vector<std::
         ok = StepWrite(db, raw);
         told = !ok && !db.sql.HasFailure();
     }
+    if (!ok && t.keyColumn >= 0)
+        storage::GiveBackKey(t, key);
     if (!FinishWrite(s, db, what, ok, told))
         return false;
     Touched(t);

@@ -1,5 +1,7 @@
 #include "enginetestfixture.h"
 
+#include "store/engineimpl.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -273,4 +275,32 @@ TEST_F(EngineTest, ErrorCallbackCanBeTakenAndPutBack)
     EXPECT_FALSE(Add("Three"));
     EXPECT_EQ(quiet, QStringList{"Unique Key"});
     EXPECT_EQ(errors, QStringList{"Unique Key"});
+}
+
+// A load into an empty table reads the counter at its groups' first inserts
+// only: its keys still follow one another across the groups, and a counter
+// raised from outside in the middle of a group counts from its commit on.
+TEST_F(EngineTest, ALoadGivesConsecutiveKeysAndACounterRaisedMeanwhileCounts)
+{
+    SetCounter(41);
+    ASSERT_TRUE(engine.BeginBulk(session));
+    const int before = kLoadGroup + 10;
+    for (int i = 0; i < before; ++i)
+        ASSERT_TRUE(Add(QStringLiteral("Video %1").arg(i)));
+    SetCounter(100000);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(Add(QStringLiteral("Late %1").arg(i)));
+    ASSERT_TRUE(engine.EndBulk(session));
+    EXPECT_EQ(Counter(), 100000);
+    ASSERT_TRUE(Add("After"));
+    EXPECT_EQ(engine.GetFieldText(session, table, "KTABKey"), "100001");
+
+    ASSERT_TRUE(engine.SetOrder(session, table, "KTABKey"));
+    ASSERT_TRUE(engine.FirstRecord(session, table));
+    for (int key = 42; key < 42 + before + 5; ++key) {
+        ASSERT_EQ(engine.GetFieldText(session, table, "KTABKey"), QString::number(key));
+        ASSERT_TRUE(engine.NextRecord(session, table));
+    }
+    EXPECT_EQ(engine.GetFieldText(session, table, "Title"), "After");
+    EXPECT_TRUE(errors.isEmpty());
 }
