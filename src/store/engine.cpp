@@ -12,8 +12,10 @@
 #include "restriction.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <cstring>
 
 namespace kelvra {
 
@@ -659,31 +661,49 @@ std::vector<RowData> Engine::ReadRows(int session, int table, const RecordPositi
                                       const QStringList& fieldNames) const
 {
     std::vector<RowData> rows;
+    ReadRowsInto(session, table, from, count, forward, fieldNames, rows);
+    return rows;
+}
+
+void Engine::ReadRowsInto(int session, int table, const RecordPosition& from, int count, bool forward,
+                          const QStringList& fieldNames, std::vector<RowData>& rows) const
+{
+    size_t read = 0;
+    const auto done = qScopeGuard([&] { rows.resize(read); });
     const Cursor* c = d->Table(session, table);
     if (!c || count <= 0)
-        return rows;
+        return;
     std::vector<int> fields;
     for (const QString& name : fieldNames)
         fields.push_back(c->table->def.FieldIndex(name));
-    const QString what = QStringLiteral("%1 could not be read").arg(c->table->name);
     c->db->sql.ClearFailure();
     RowStream stream(*d, *c, forward, from, count);
     // Only the fields asked for are made text: a page of the table view
-    // shows some of them, and a probe for one more record none.
+    // shows some of them, and a probe for one more record none. The rows
+    // given are written over, so a page turn reuses the last page's strings.
     rows.reserve(size_t(std::min(count, 256)));
     while (stream.Next()) {
-        RowData& r = rows.emplace_back();
+        if (read == rows.size())
+            rows.emplace_back();
+        RowData& r = rows[read++];
         const std::string_view key = stream.Key();
-        r.position = RecordPosition{QByteArray(key.data(), qsizetype(key.size())), stream.Id(), true};
-        r.fields.reserve(qsizetype(fields.size()));
-        for (int f : fields)
-            r.fields << (f >= 0 ? storage::FieldText(stream.Fields(), 2, *c->table, f) : QString());
+        r.position.orderKey.resize(qsizetype(key.size()));
+        std::memcpy(r.position.orderKey.data(), key.data(), key.size());
+        r.position.rowId = stream.Id();
+        r.position.valid = true;
+        r.fields.resize(qsizetype(fields.size()));
+        for (size_t k = 0; k < fields.size(); ++k) {
+            QString& text = r.fields[qsizetype(k)];
+            if (fields[k] >= 0)
+                storage::FieldTextInto(stream.Fields(), 2, *c->table, fields[k], text);
+            else
+                text.clear();
+        }
     }
     if (!stream.Ready() || stream.Failed())
-        d->FailSql(*c->db, what);
+        d->FailSql(*c->db, QStringLiteral("%1 could not be read").arg(c->table->name));
     if (!forward)
-        std::reverse(rows.begin(), rows.end());
-    return rows;
+        std::reverse(rows.begin(), rows.begin() + std::ptrdiff_t(read));
 }
 
 bool Engine::HasRecord(int session, int table, const RecordPosition& from, bool forward) const

@@ -240,6 +240,10 @@ public:
     [[nodiscard]] bool GotoPosition(int session, int table, const RecordPosition& position);
     std::vector<RowData> ReadRows(int session, int table, const RecordPosition& from, int count, bool forward,
                                   const QStringList& fieldNames) const;
+    // The same into rows, whose records are written over (their strings'
+    // room used again) and which ends with the records read.
+    void ReadRowsInto(int session, int table, const RecordPosition& from, int count, bool forward,
+                      const QStringList& fieldNames, std::vector<RowData>& rows) const;
     // Whether a record lies after (forward) or before a position, as ReadRows
     // would read it; none is read.
     bool HasRecord(int session, int table, const RecordPosition& from, bool forward) const;

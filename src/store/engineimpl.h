@@ -699,6 +699,8 @@ void BindRow(sqlite3_stmt* stmt, int first, const TableState& t, const RowValues
 // One field (index into the catalogue's fields) of a statement's current row
 // whose field c0 is at column first, as ReadRow gives its text.
 QString FieldText(sqlite3_stmt* stmt, int first, const TableState& t, int field);
+// The same into text, whose room is used again when it has enough.
+void FieldTextInto(sqlite3_stmt* stmt, int first, const TableState& t, int field, QString& text);
 
 // False with errno set when the file could not be read or written.
 bool ReadCounter(TableState& t, std::int32_t& value);

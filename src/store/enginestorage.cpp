@@ -521,23 +521,33 @@ void ReadRow(sqlite3_stmt* stmt, int first, const TableState& t, RowValues& row)
     }
 }
 
-QString FieldText(sqlite3_stmt* stmt, int first, const TableState& t, int field)
+void FieldTextInto(sqlite3_stmt* stmt, int first, const TableState& t, int field, QString& text)
 {
     const int col = first + field;
     switch (t.def.fields[size_t(field)].kind) {
     case FieldKind::Text: {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-        QString text;
         Utf8Into(std::string_view(p ? p : "", size_t(sqlite3_column_bytes(stmt, col))), text);
-        return text;
+        return;
     }
     case FieldKind::Number:
-        return PlainNumber(sqlite3_column_double(stmt, col));
+        text = PlainNumber(sqlite3_column_double(stmt, col));
+        return;
     case FieldKind::Key:
-        return sqlite3_column_type(stmt, col) == SQLITE_NULL ? QString()
-                                                             : QString::number(sqlite3_column_int64(stmt, col));
+        if (sqlite3_column_type(stmt, col) == SQLITE_NULL)
+            text.clear();
+        else
+            text.setNum(sqlite3_column_int64(stmt, col));
+        return;
     }
-    return {};
+    text.clear();
+}
+
+QString FieldText(sqlite3_stmt* stmt, int first, const TableState& t, int field)
+{
+    QString text;
+    FieldTextInto(stmt, first, t, field, text);
+    return text;
 }
 
 void BindRow(sqlite3_stmt* stmt, int first, const TableState& t, const RowValues& row)

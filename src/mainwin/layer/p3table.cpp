@@ -71,7 +71,7 @@ void P3TablePage::SetHeading(int column, const QString& text)
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
-void P3TablePage::SetRows(std::vector<RowData> rows)
+void P3TablePage::SetRows(std::vector<RowData> rows, std::vector<RowData>* previous)
 {
     // The engine gives a price as its plain number ("12.5"); the user reads
     // it with two decimals, as the entry form shows it.
@@ -80,8 +80,10 @@ void P3TablePage::SetRows(std::vector<RowData> rows)
             if (c < row.fields.size())
                 row.fields[c] = NumberText(row.fields.at(c).toDouble(), 1, 2);
     beginResetModel();
-    rows_ = std::move(rows);
+    std::swap(rows_, rows);
     endResetModel();
+    if (previous)
+        *previous = std::move(rows);
 }
 
 P3Table::P3Table(QWidget* parent) : QTableView(parent), page_(this)
@@ -189,7 +191,10 @@ std::vector<RowData> P3Table::Read(const RecordPosition& from, int count, bool f
 {
     if (!engine_ || table_ == 0)
         return {};
-    return engine_->ReadRows(session_, table_, from, count, forward, page_.Fields());
+    std::vector<RowData> rows = std::move(spare_);
+    spare_.clear();
+    engine_->ReadRowsInto(session_, table_, from, count, forward, page_.Fields(), rows);
+    return rows;
 }
 
 void P3Table::PageForward(int pageSize)
@@ -201,7 +206,7 @@ void P3Table::PageForward(int pageSize)
     if (next.empty())
         return;
     startsAtFirst_ = !from.valid;
-    page_.SetRows(std::move(next));
+    page_.SetRows(std::move(next), &spare_);
     Highlight(0);
 }
 
@@ -212,7 +217,7 @@ void P3Table::PageBack(int pageSize)
     std::vector<RowData> prev = ReadPageBefore(rows.empty() ? RecordPosition{} : rows.front().position, n);
     if (prev.empty())
         return;
-    page_.SetRows(std::move(prev));
+    page_.SetRows(std::move(prev), &spare_);
     Highlight(PageRowCount() - 1);
 }
 
@@ -249,7 +254,7 @@ void P3Table::ReloadPage(int pageSize)
         page = ReadPageBefore({}, n);
     else
         startsAtFirst_ = !from.valid;
-    page_.SetRows(std::move(page));
+    page_.SetRows(std::move(page), &spare_);
     if (PageRowCount() == 0)
         Highlight(-1);
     else

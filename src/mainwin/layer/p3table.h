@@ -32,7 +32,8 @@ public:
 
     void SetColumns(const QStringList& fields);
     void SetHeading(int column, const QString& text);
-    void SetRows(std::vector<RowData> rows);
+    // The rows shown before go to *previous when one is given.
+    void SetRows(std::vector<RowData> rows, std::vector<RowData>* previous = nullptr);
     const std::vector<RowData>& Rows() const { return rows_; }
     const QStringList& Fields() const { return fields_; }
 
@@ -114,6 +115,9 @@ private:
     int VisibleRows() const;
 
     P3TablePage page_;
+    // The page shown before the current one, whose strings the next read
+    // writes over rather than allocating its own.
+    mutable std::vector<RowData> spare_;
     // Where the next PageForward starts while the page is empty.
     RecordPosition anchor_;
     // The page began at the first record of the order when it was read.

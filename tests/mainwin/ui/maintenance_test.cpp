@@ -608,9 +608,10 @@ TEST(ConversionTest, ANotedOldCollectionIsDeletedNotConvertedAgain)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             ASSERT_EQ(file.write(oldBytes[name]), oldBytes[name].size());
             file.close();
-            if (times.contains(name))
+            if (times.contains(name)) {
                 ASSERT_TRUE(file.open(QIODevice::ReadWrite) &&
                             file.setFileTime(times[name], QFileDevice::FileModificationTime));
+            }
         }
     };
     putBack({"KELDAT.SC", "KELDAT.SCO", "KTAB.DBF", "KTAB.DBB", "KTAB001.NDX", "KTAB006.NDX"});
