@@ -12,6 +12,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <memory>
 
 namespace kelvra {
 namespace {
@@ -76,9 +77,13 @@ ExportResult RunExport(Engine& engine, int session, int table, const QString& pa
         StartWriteBehind(file, handed, &writeBehindFrom);
         return true;
     };
+    // The videos are read on a thread of their own ahead of the lines made
+    // of them, where the table allows it.
+    const std::unique_ptr<ReadAhead> ahead = engine.StartReadAhead(session, table, from, names);
     bool read = true;
     while (written) {
-        const int visited = engine.VisitRows(session, table, from, kRowsPerRead, names, writeLine, &from);
+        const int visited = ahead ? ahead->Visit(kRowsPerRead, writeLine, &from)
+                                  : engine.VisitRows(session, table, from, kRowsPerRead, names, writeLine, &from);
         if (visited < 0) {
             read = false;
             break;
