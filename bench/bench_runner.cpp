@@ -936,18 +936,29 @@ Row MeasureStart(std::int64_t videos, const Paths& p, const QString& data, int r
     return r;
 }
 
+// A start or a slow operation on a smaller collection takes little time and
+// varies the most from run to run: more runs of it keep its median steady.
+constexpr int kStartRuns = 15;
+constexpr int kSmallSlowRuns = 5;
+int SlowRunsAt(std::int64_t videos, int slowRuns)
+{
+    return videos < 1000000 ? std::max(slowRuns, kSmallSlowRuns) : slowRuns;
+}
+
 int Parent(const QString& data, const std::vector<std::int64_t>& sizes, int runs, int slowRuns)
 {
     QDir().mkpath(data);
     QElapsedTimer total;
     total.start();
-    std::printf("Kelvra Videos benchmark: medians of %d runs (%d for export, import and the report);\n"
+    std::printf("Kelvra Videos benchmark: medians of %d runs (%d for the start; %d for export, import and the\n"
+                "reports, %d below a million videos);\n"
                 "ratio = ours / baseline. The baseline is plain sqlite3 doing the same work, except for the report\n"
                 "to a file, whose baseline is our own export of the same videos. Rows marked [trigram] count the\n"
                 "search's videos through an FTS5 trigram table over Title and KeyWords, the others by a full scan.\n"
                 "peak = VmHWM of our process read after each run of an operation, reset before it, in MB.\n"
                 "Data: %s\n\n",
-                runs, slowRuns, qPrintable(QDir(data).absolutePath()));
+                runs, std::max(runs, kStartRuns), slowRuns, SlowRunsAt(0, slowRuns),
+                qPrintable(QDir(data).absolutePath()));
     std::printf("%-10s %-52s %11s %11s %8s %8s  %s\n", "videos", "operation", "ours ms", "base ms", "ratio", "peak MB",
                 "");
     std::vector<Row> all;
@@ -958,7 +969,7 @@ int Parent(const QString& data, const std::vector<std::int64_t>& sizes, int runs
         QStringList common{QStringLiteral("--size"),      QString::number(videos),
                            QStringLiteral("--data"),      data,
                            QStringLiteral("--runs"),      QString::number(runs),
-                           QStringLiteral("--slow-runs"), QString::number(slowRuns)};
+                           QStringLiteral("--slow-runs"), QString::number(SlowRunsAt(videos, slowRuns))};
         bool ok = false;
         RunWorker(QStringList{QStringLiteral("--worker"), QStringLiteral("prepare")} + common, videos, ok);
         if (!ok) {
@@ -966,7 +977,7 @@ int Parent(const QString& data, const std::vector<std::int64_t>& sizes, int runs
             continue;
         }
         if (Wanted("start")) {
-            all.push_back(MeasureStart(videos, p, data, runs, ok));
+            all.push_back(MeasureStart(videos, p, data, std::max(runs, kStartRuns), ok));
             allOk = allOk && ok;
         }
         // The reports run in a process of their own, as a user starts the
