@@ -1054,8 +1054,10 @@ int Parent(const QString& data, const std::vector<std::int64_t>& sizes, int runs
         goal(QStringLiteral("summary report's first page within 1.5x the GROUP BY"), ratio(*r) <= 1.5,
              times(ratio(*r)));
     }
-    if (const Row* r = find(big, QStringLiteral("report to a text file")))
-        goal(QStringLiteral("whole report to a file within 1.25x our export"), ratio(*r) <= 1.25, times(ratio(*r)));
+    // Both ways: the report run alone, and the display's Send Report to File.
+    if (const Row* worst = worstOf([](const QString& op) { return op.startsWith(QLatin1String("report to a")); }))
+        goal(QStringLiteral("whole report to a file within 1.25x our export"), ratio(*worst) <= 1.25,
+             QStringLiteral("%1 at worst (%2)").arg(times(ratio(*worst)), worst->op));
     for (std::int64_t videos : sizes) {
         if (videos < 100000)
             continue;
