@@ -5,6 +5,7 @@
 #include "enginevfs.h"
 #include "fieldcatalogue.h"
 #include "sortkey.h"
+#include "textkeymemo.h"
 
 #include "common/systemerror.h"
 
@@ -54,7 +55,7 @@ void MatchFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 // the stored fields; inserts compute the same key in C++.
 void OrderKeyFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    const auto* collator = static_cast<const SortCollator*>(sqlite3_user_data(ctx));
+    auto* memo = static_cast<TextKeyMemo*>(sqlite3_user_data(ctx));
     const auto* kinds = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     if (!kinds || int(strlen(kinds)) != argc - 1) {
         sqlite3_result_error(ctx, "korderkey: kinds do not match the values", -1);
@@ -74,7 +75,7 @@ void OrderKeyFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             break;
         default: {
             const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            key += collator->TextKeyUtf8(t ? t : "", sqlite3_value_bytes(v));
+            memo->Append(std::string_view(t ? t : "", size_t(sqlite3_value_bytes(v))), key);
         }
         }
     }
@@ -90,6 +91,13 @@ void MemberFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 } // namespace
 
+SqlConnection::SqlConnection() = default;
+
+SqlConnection::~SqlConnection()
+{
+    Close();
+}
+
 bool SqlConnection::Open(const SortCollator* collator)
 {
     Close();
@@ -97,6 +105,7 @@ bool SqlConnection::Open(const SortCollator* collator)
         NoteFailure(QStringLiteral("the orders have no collation"));
         return false;
     }
+    keys_ = std::make_unique<TextKeyMemo>(*collator);
     // The table files attached later use the connection's file layer.
     if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         EngineVfsName()) != SQLITE_OK) {
@@ -108,8 +117,8 @@ bool SqlConnection::Open(const SortCollator* collator)
     sqlite3_extended_result_codes(db_, 1);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     if (sqlite3_create_function(db_, "kmatch", 2, flags, nullptr, MatchFunction, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_create_function(db_, "korderkey", -1, flags, const_cast<SortCollator*>(collator), OrderKeyFunction,
-                                nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function(db_, "korderkey", -1, flags, keys_.get(), OrderKeyFunction, nullptr, nullptr) !=
+            SQLITE_OK ||
         sqlite3_create_function(db_, "kmember", 2, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, MemberFunction, nullptr,
                                 nullptr) != SQLITE_OK) {
         NoteFailure();

@@ -12,11 +12,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace kelvra {
 
 class SortCollator;
+class TextKeyMemo;
 
 // What kmember(?, id) asks, bound as a pointer of type kRowFilterType: whether
 // a derived table holds the record id. A scan of the collection's own order
@@ -78,8 +80,8 @@ struct SqlFailure {
 
 class SqlConnection {
 public:
-    SqlConnection() = default;
-    ~SqlConnection() { Close(); }
+    SqlConnection();
+    ~SqlConnection();
     SqlConnection(const SqlConnection&) = delete;
     SqlConnection& operator=(const SqlConnection&) = delete;
 
@@ -130,6 +132,8 @@ public:
 private:
     sqlite3* db_ = nullptr;
     bool trigrams_ = false;
+    std::unique_ptr<TextKeyMemo> keys_; // korderkey's, for this connection's thread
+
     SqlFailure failure_;
     bool noted_ = false;
     struct Entry {

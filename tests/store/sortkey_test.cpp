@@ -1,4 +1,5 @@
 #include "store/sortkey.h"
+#include "store/textkeymemo.h"
 
 #include "common/regionalsettings.h"
 
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 using namespace kelvra;
@@ -191,5 +193,29 @@ TEST(SortKey, PatternsUseStarsAsAnyText)
     for (const Case& c : cases) {
         const FoldedPattern p(QString::fromUtf8(c.pattern));
         EXPECT_EQ(p.Matches(c.text), c.match) << c.pattern << " / " << c.text;
+    }
+}
+
+// The memo of short texts' keys gives the collator's own key for every text:
+// when a slot is taken by another text, when a text is met again after that,
+// and for texts too long to be kept.
+TEST(SortKey, TheMemoOfShortTextsGivesTheCollatorsKeys)
+{
+    const SortCollator collator(QString{});
+    TextKeyMemo memo(collator);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 2000; ++i)
+        texts.push_back("Drama " + std::to_string(i % 700));
+    texts.push_back("");
+    texts.push_back("Stra\xC3\x9F"
+                    "e");
+    texts.push_back(std::string(25, 'x'));
+    texts.push_back("A title far longer than any short text");
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const std::string& text : texts) {
+            QByteArray key("prefix");
+            memo.Append(text, key);
+            ASSERT_EQ(key, "prefix" + collator.TextKeyUtf8(text.data(), qsizetype(text.size()))) << text;
+        }
     }
 }
