@@ -901,12 +901,29 @@ std::vector<Row> RunWorker(const QStringList& args, std::int64_t videos, bool& o
     return rows;
 }
 
+// One start of the program over the collection of that size, timed as a
+// whole process; its peak in *peakKiB. Negative when it failed.
+double StartProcessMs(std::int64_t videos, const QString& data, long* peakKiB)
+{
+    const QStringList args{QStringLiteral("--worker"), QStringLiteral("start"),  QStringLiteral("--size"),
+                           QString::number(videos),    QStringLiteral("--data"), data};
+    QProcess w;
+    const double ms = ElapsedMs([&] {
+        w.start(QCoreApplication::applicationFilePath(), args);
+        w.waitForFinished(-1);
+    });
+    const QList<QByteArray> parts = w.readAllStandardOutput().trimmed().split('\t');
+    if (w.exitCode() != 0 || parts.size() < 3)
+        return -1;
+    if (peakKiB)
+        *peakKiB = parts[2].toLong();
+    return ms;
+}
+
 // Start to the first page: the whole program process against the whole shell
 // process reading the same first page.
 Row MeasureStart(std::int64_t videos, const Paths& p, const QString& data, int runs, bool& ok)
 {
-    const QStringList args{QStringLiteral("--worker"), QStringLiteral("start"),  QStringLiteral("--size"),
-                           QString::number(videos),    QStringLiteral("--data"), data};
     const QString firstPage = QStringLiteral("SELECT rowid, * FROM videos ORDER BY Title COLLATE NOCASE, rowid LIMIT "
                                              "%1;")
                                   .arg(EffectivePageSize(DefaultConfig()));
@@ -914,13 +931,9 @@ Row MeasureStart(std::int64_t videos, const Paths& p, const QString& data, int r
     long peak = -1;
     ok = true;
     for (int i = 0; i <= runs; ++i) {
-        QProcess w;
-        const double ms = ElapsedMs([&] {
-            w.start(QCoreApplication::applicationFilePath(), args);
-            w.waitForFinished(-1);
-        });
-        const QList<QByteArray> parts = w.readAllStandardOutput().trimmed().split('\t');
-        if (w.exitCode() != 0 || parts.size() < 3) {
+        long runPeak = -1;
+        const double ms = StartProcessMs(videos, data, &runPeak);
+        if (ms < 0) {
             ok = false;
             break;
         }
@@ -929,9 +942,41 @@ Row MeasureStart(std::int64_t videos, const Paths& p, const QString& data, int r
             continue; // warm-up
         ours.push_back(ms);
         base.push_back(b);
-        peak = std::max(peak, parts[2].toLong());
+        peak = std::max(peak, runPeak);
     }
     Row r{videos, QStringLiteral("start to the first page (whole process)"), {Median(ours), Median(base), peak}, {}};
+    PrintRow(r);
+    return r;
+}
+
+// The start at the largest size against the start at the smallest, the two
+// taking turns: sizes measured minutes apart differ by what the machine did
+// meanwhile, more than by their size.
+Row MeasureStartAgainstSmallest(std::int64_t big, std::int64_t small, const QString& data, int runs, bool& ok)
+{
+    std::vector<double> large, little;
+    ok = true;
+    for (int i = 0; i <= runs && ok; ++i) {
+        // Which goes first changes from pair to pair, so neither always
+        // follows the other.
+        double a = 0, b = 0;
+        if (i % 2) {
+            b = StartProcessMs(small, data, nullptr);
+            a = StartProcessMs(big, data, nullptr);
+        } else {
+            a = StartProcessMs(big, data, nullptr);
+            b = StartProcessMs(small, data, nullptr);
+        }
+        ok = a >= 0 && b >= 0;
+        if (ok && i > 0) {
+            large.push_back(a);
+            little.push_back(b);
+        }
+    }
+    Row r{big,
+          QStringLiteral("start, against the start at %1 (in turns)").arg(Grouped(small)),
+          {Median(large), Median(little), -1},
+          {}};
     PrintRow(r);
     return r;
 }
@@ -1004,6 +1049,13 @@ int Parent(const QString& data, const std::vector<std::int64_t>& sizes, int runs
         std::printf("\n");
     }
 
+    if (Wanted("start") && sizes.size() > 1) {
+        bool ok = false;
+        all.push_back(MeasureStartAgainstSmallest(sizes.back(), sizes.front(), data, std::max(runs, kStartRuns), ok));
+        allOk = allOk && ok;
+        std::printf("\n");
+    }
+
     // The goals, from the rows above.
     auto find = [&](std::int64_t videos, const QString& prefix) -> const Row* {
         for (const Row& r : all) {
@@ -1021,9 +1073,10 @@ int Parent(const QString& data, const std::vector<std::int64_t>& sizes, int runs
     std::printf("Goals at %s videos:\n", qPrintable(Grouped(big)));
     if (const Row* r = find(big, QStringLiteral("start"))) {
         goal(QStringLiteral("start under 0.2 s"), r->f.ours < 200, QStringLiteral("%1 ms").arg(Ms(r->f.ours)));
-        if (const Row* s0 = find(small, QStringLiteral("start")); s0 && small != big)
-            goal(QStringLiteral("start within 1.1x the start at %1").arg(Grouped(small)), r->f.ours / s0->f.ours <= 1.1,
-                 QStringLiteral("%1 (%2 ms)").arg(times(r->f.ours / s0->f.ours), Ms(s0->f.ours)));
+        if (const Row* paired = find(big, QStringLiteral("start, against")))
+            goal(QStringLiteral("start within 1.1x the start at %1").arg(Grouped(small)), ratio(*paired) <= 1.1,
+                 QStringLiteral("%1 (%2 ms against %3 ms, in turns)")
+                     .arg(times(ratio(*paired)), Ms(paired->f.ours), Ms(paired->f.base)));
     }
     // The row of the highest ratio among those at the largest size that match.
     auto worstOf = [&](const std::function<bool(const QString& op)>& match) -> const Row* {
