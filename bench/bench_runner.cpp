@@ -981,29 +981,23 @@ Row MeasureStartAgainstSmallest(std::int64_t big, std::int64_t small, const QStr
     return r;
 }
 
-// A start or a slow operation on a smaller collection takes little time and
-// varies the most from run to run: more runs of it keep its median steady.
+// A start takes little time and varies the most from run to run: more runs
+// of it keep its median steady.
 constexpr int kStartRuns = 15;
-constexpr int kSmallSlowRuns = 5;
-int SlowRunsAt(std::int64_t videos, int slowRuns)
-{
-    return videos < 1000000 ? std::max(slowRuns, kSmallSlowRuns) : slowRuns;
-}
 
 int Parent(const QString& data, const std::vector<std::int64_t>& sizes, int runs, int slowRuns)
 {
     QDir().mkpath(data);
     QElapsedTimer total;
     total.start();
-    std::printf("Kelvra Videos benchmark: medians of %d runs (%d for the start; %d for export, import and the\n"
-                "reports, %d below a million videos);\n"
+    std::printf("Kelvra Videos benchmark: medians of %d runs (%d for the start, %d for export, import and the\n"
+                "reports);\n"
                 "ratio = ours / baseline. The baseline is plain sqlite3 doing the same work, except for the report\n"
                 "to a file, whose baseline is our own export of the same videos. Rows marked [trigram] count the\n"
                 "search's videos through an FTS5 trigram table over Title and KeyWords, the others by a full scan.\n"
                 "peak = VmHWM of our process read after each run of an operation, reset before it, in MB.\n"
                 "Data: %s\n\n",
-                runs, std::max(runs, kStartRuns), slowRuns, SlowRunsAt(0, slowRuns),
-                qPrintable(QDir(data).absolutePath()));
+                runs, std::max(runs, kStartRuns), slowRuns, qPrintable(QDir(data).absolutePath()));
     std::printf("%-10s %-52s %11s %11s %8s %8s  %s\n", "videos", "operation", "ours ms", "base ms", "ratio", "peak MB",
                 "");
     std::vector<Row> all;
@@ -1014,7 +1008,7 @@ int Parent(const QString& data, const std::vector<std::int64_t>& sizes, int runs
         QStringList common{QStringLiteral("--size"),      QString::number(videos),
                            QStringLiteral("--data"),      data,
                            QStringLiteral("--runs"),      QString::number(runs),
-                           QStringLiteral("--slow-runs"), QString::number(SlowRunsAt(videos, slowRuns))};
+                           QStringLiteral("--slow-runs"), QString::number(slowRuns)};
         bool ok = false;
         RunWorker(QStringList{QStringLiteral("--worker"), QStringLiteral("prepare")} + common, videos, ok);
         if (!ok) {
@@ -1154,7 +1148,7 @@ int main(int argc, char** argv)
     std::vector<std::int64_t> sizes{10000, 100000, 1000000};
     QString worker;
     std::int64_t size = 0;
-    int runs = 5, slowRuns = 3;
+    int runs = 5, slowRuns = 5;
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
         const bool more = i + 1 < args.size();
