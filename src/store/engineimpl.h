@@ -601,6 +601,10 @@ public:
     // bulk load's indexes, the new key, the open transaction. False when the
     // insert cannot go on (reported).
     bool BeforeInsert(SessionState& s, Cursor& c, const QString& what, std::int64_t* key);
+    // What both inserts do after the record's step: a key given to a record
+    // that was not written goes back, then FinishWrite; the table has
+    // changed when it returns true.
+    bool AfterInsert(SessionState& s, Cursor& c, const QString& what, std::int64_t key, bool stepped, bool told);
     sqlite3_stmt* InsertStatement(DatabaseState& db, TableState& t);
 
     // Through a derived table: the change is made to the collection's record

@@ -352,6 +352,17 @@ bool EngineImpl::BeforeInsert(SessionState& s, Cursor& c, const QString& what, s
     return true;
 }
 
+bool EngineImpl::AfterInsert(SessionState& s, Cursor& c, const QString& what, std::int64_t key, bool stepped, bool told)
+{
+    TableState& t = *c.table;
+    if (!stepped && t.keyColumn >= 0)
+        storage::GiveBackKey(t, key);
+    if (!FinishWrite(s, *c.db, what, stepped, told))
+        return false;
+    Touched(t);
+    return true;
+}
+
 sqlite3_stmt* EngineImpl::InsertStatement(DatabaseState& db, TableState& t)
 {
     return Slot(db, t, kInsert, -1, [&] {
@@ -400,11 +411,8 @@ bool EngineImpl::Insert(SessionState& s, Cursor& c, const QString& list)
         told = !ok && !db.sql.HasFailure();
         rowId = sqlite3_last_insert_rowid(db.sql.handle());
     }
-    if (!ok && t.keyColumn >= 0)
-        storage::GiveBackKey(t, key);
-    if (!FinishWrite(s, db, what, ok, told))
+    if (!AfterInsert(s, c, what, key, ok, told))
         return false;
-    Touched(t);
     c.hasAnchor = c.onRecord = true;
     c.anchorKey = storage::OrderKey(t, c.order, row);
     c.anchorRow = rowId;
@@ -464,11 +472,8 @@ bool EngineImpl::InsertTexts(SessionState& s, Cursor& c, const std::vector<std::
         ok = StepWrite(db, raw);
         told = !ok && !db.sql.HasFailure();
     }
-    if (!ok && t.keyColumn >= 0)
-        storage::GiveBackKey(t, key);
-    if (!FinishWrite(s, db, what, ok, told))
+    if (!AfterInsert(s, c, what, key, ok, told))
         return false;
-    Touched(t);
     c.hasAnchor = c.onRecord = false;
     return true;
 }
