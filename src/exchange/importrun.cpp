@@ -1,7 +1,7 @@
 #include "importrun.h"
 
 #include "delimitedreader.h"
-#include "handoff.h"
+#include "common/handoff.h"
 
 #include "store/collection.h"
 #include "store/engine.h"

@@ -17,9 +17,9 @@
 
 #include "fieldcatalogue.h"
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include "common/handoff.h"
+
+#include <memory>
 #include <thread>
 
 namespace kelvra {
@@ -79,8 +79,8 @@ public:
             sqlite3_bind_blob(raw, 1, at_.orderKey.constData(), int(at_.orderKey.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int64(raw, 2, at_.rowId);
         }
-        done_ = stop_ = false;
         failure_ = {};
+        queue_ = std::make_unique<Handoff<Batch>>(kBatchesAhead);
         thread_ = std::thread([this] { Run(); });
         return true;
     }
@@ -117,7 +117,8 @@ public:
             visit(views);
             ++visited;
         }
-        if (!failure_.reason.isEmpty() && next_ >= current_.ids.size()) {
+        // The reader's failure is known once its last batch is taken.
+        if (ended_ && !failure_.reason.isEmpty()) {
             db_.sql.NoteFailure(failure_);
             d_.FailSql(db_, what);
             return -1;
@@ -133,14 +134,13 @@ private:
     // The next batch becomes current; false at the end (or on a failure).
     bool Take()
     {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !queue_.empty() || done_; });
-        if (queue_.empty())
+        std::optional<Batch> batch = queue_ ? queue_->Pop() : std::nullopt;
+        if (!batch) {
+            ended_ = true;
             return false;
-        current_ = std::move(queue_.front());
-        queue_.pop_front();
+        }
+        current_ = std::move(*batch);
         next_ = 0;
-        changed_.notify_all();
         return true;
     }
 
@@ -158,20 +158,19 @@ private:
                 batch.ends.push_back(batch.texts.size());
             }
             if (int(batch.ids.size()) == kBatch) {
-                if (!Push(std::move(batch)))
+                if (!queue_->Push(std::move(batch)))
                     return;
                 batch = Batch{};
             }
         }
-        std::unique_lock lock(mutex_);
-        if (!batch.ids.empty())
-            queue_.push_back(std::move(batch));
+        if (!batch.ids.empty() && !queue_->Push(std::move(batch)))
+            return;
+        // Noted before the queue closes, which the taker sees after it.
         if (rc != SQLITE_DONE) {
             connection_->NoteFailure();
             failure_ = connection_->TakeFailure();
         }
-        done_ = true;
-        changed_.notify_all();
+        queue_->Close();
     }
 
     void AppendField(const TableState& t, int f, std::string& out) const
@@ -194,34 +193,20 @@ private:
         }
     }
 
-    // False when the reader is to stop.
-    bool Push(Batch&& batch)
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return queue_.size() < kBatchesAhead || stop_; });
-        if (stop_)
-            return false;
-        queue_.push_back(std::move(batch));
-        changed_.notify_all();
-        return true;
-    }
-
     void Stop()
     {
-        {
-            std::unique_lock lock(mutex_);
-            stop_ = true;
-            changed_.notify_all();
-        }
+        if (queue_)
+            queue_->Stop();
         if (thread_.joinable())
             thread_.join();
         if (statement_)
             sqlite3_finalize(statement_);
         statement_ = nullptr;
         connection_.reset();
-        queue_.clear();
+        queue_.reset();
         current_ = {};
         next_ = 0;
+        ended_ = false;
     }
 
     EngineImpl& d_;
@@ -234,14 +219,11 @@ private:
     std::unique_ptr<SqlConnection> connection_;
     sqlite3_stmt* statement_ = nullptr;
     std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Batch> queue_;
-    bool done_ = false;
-    bool stop_ = false;
-    SqlFailure failure_;
+    std::unique_ptr<Handoff<Batch>> queue_; // a new one for each start
+    SqlFailure failure_;                    // the reader's, written before the queue closes
     Batch current_;
     size_t next_ = 0;
+    bool ended_ = false; // the last batch was taken
 };
 
 ReadAhead::ReadAhead(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}

@@ -1,6 +1,7 @@
 // Hands items from one thread to another through a queue of bounded length,
-// so that a run's two halves (reading the file and storing its records)
-// overlap while the memory held stays that of a few items.
+// so that a run's two halves (reading a file and storing its records, or
+// reading a table and writing its pages) overlap while the memory held stays
+// that of a few items.
 #pragma once
 
 #include <condition_variable>
