@@ -245,8 +245,8 @@ bool EngineImpl::NextKey(SessionState& s, Cursor& c, std::int64_t& key)
         // A load into an empty table reads the file at its groups' first
         // inserts only; its other keys follow the last one given, and the
         // key's unique index refuses one given already (design note 5).
-        const bool inLoad = s.bulk && c.db->loading && t.indexesDeferred && c.db->inTransaction &&
-                            c.db->pendingWrites > 0 && t.counterFd >= 0 && t.counterKnown;
+        const bool inLoad = s.bulk && t.indexesDeferred && c.db->inTransaction && c.db->pendingWrites > 0 &&
+                            t.counterFd >= 0 && t.counterKnown;
         std::int32_t last = inLoad ? t.counterValue : 0;
         if (!inLoad && !storage::ReadCounter(t, last)) {
             const bool absent = errno == ENOENT;
